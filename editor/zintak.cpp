@@ -1,0 +1,22 @@
+#include "editor/zintak.h"
+
+#include "console/console.h"
+
+namespace editor {
+
+int run(int argc, char** argv) {
+  if (!con::init(argc, argv, "Zintak")) return 2;
+  int status = 0;
+  try {
+    con::cls();
+    con::printAt(30, 11, "Ｚｉｎｔａｋ", 6);
+    con::printAt(31, 16, "Hit Any Key", 7);
+    con::waitKey();
+  } catch (const con::Quit& q) {
+    status = q.status;
+  }
+  con::shutdown();
+  return status;
+}
+
+}  // namespace editor

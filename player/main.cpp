@@ -1,0 +1,3 @@
+#include "player/quorle.h"
+
+int main(int argc, char** argv) { return player::run(argc, argv); }
