@@ -7,6 +7,26 @@
 //   13 a line that holds no number where a number is read ("type mismatch")
 //   70 permission denied / in use            75 path/file access error
 //   53 (not used for opens: reads report 63)  5 anything else
+//
+// errno is mapped once, by errnoToError. "Reading" is the open (or the look-up) of a
+// file to be read; "writing" is everything done to save a file and any failure after
+// a file to be read was opened. A deletion reports 63 for the first row (no such
+// file, or a name that cannot be one) and maps everything else as writing.
+//
+//   errno                                              reading   writing
+//   ENOENT ENOTDIR ENAMETOOLONG EINVAL EILSEQ ELOOP       63        75
+//     EISDIR  (no such file or folder, a name the file system cannot use)
+//   EEXIST                                                64        64
+//   ENOSPC EDQUOT EFBIG                                   67        67
+//   EROFS                                                 73        73
+//   EACCES EPERM EBUSY ETXTBSY                            70        70
+//   EIO ENXIO ENODEV ENOMEDIUM                            63        72
+//   anything else                                         75        75
+//
+// Permission problems are 70 rather than 75 so that a handler can tell "the file is
+// there but may not be touched" from a failure it knows nothing about. A no-disk
+// error while a file to be read is opened counts as "cannot be found" (63); the same
+// error later, while reading or writing, means the disk stopped being ready (72).
 #pragma once
 
 #include <functional>
@@ -33,28 +53,39 @@ struct FileError {
   std::string fileName;
 };
 
-// Maps an errno value of a failed open/read/write once, for every caller.
+// Maps an errno value of a failed call once, for every caller (table above).
+// `forReading`: the failed call opened or looked up a file to be read.
 int errnoToError(int err, bool forReading);
 
 // Finds the file to read: the exact name, or else one in the same folder whose
-// name differs only in letter case. Empty when there is none.
+// name differs only in ASCII letter case (only the last component of the name is
+// compared that way; when several match, the byte-wise smallest is taken). Empty
+// when there is none.
 std::string resolveForReading(const std::string& name);
 
 bool fileExists(const std::string& name);     // exact or case-insensitive
-void deleteFile(const std::string& name);     // FileError 63 when missing
+// Deletes the file of exactly this name: the one a write of that name would meet
+// (writes create the exact name). FileError 63 when missing, else the mapped error.
+void deleteFile(const std::string& name);
 
 // Reads a whole file (case-insensitive fallback). Throws FileError.
 std::vector<unsigned char> readFile(const std::string& name);
 
 // Writes a whole file without ever destroying the old one: a temporary file in the
 // same folder, flushed and synced, renamed over the old name, folder synced. On any
-// failure the old file is untouched and FileError is thrown.
-// `replace` false: error 64 when the file exists (sequential output never replaces).
+// failure the old file is untouched, the temporary file removed and FileError is
+// thrown. The temporary file is ".<name>.<pid>.<n>.tmp" beside the target, created
+// exclusively with mode 0644 less the umask. Syncing the folder after the rename is
+// best effort (the new content is complete in place by then) and is not reported.
+// `replace` false: error 64 when the file exists, before anything is written
+// (sequential output never replaces; the handlers delete the file and retry).
 void writeFileAtomic(const std::string& name, const std::vector<unsigned char>& bytes,
                      bool replace = true);
 
 // Sequential reading of a text file written one value per line: CR LF or LF line
-// ends, an optional 0x1A end byte.
+// ends, an optional 0x1A end byte (the first 0x1A ends the data; nothing after it is
+// read). A last line without a line end still counts; a line end at the very end
+// does not start another, empty line.
 class LineReader {
  public:
   explicit LineReader(const std::string& name);   // FileError 63
@@ -75,7 +106,8 @@ class LineWriter {
  public:
   explicit LineWriter(std::string name) : name_(std::move(name)) {}
   void line(const std::string& text);
-  void close(bool replace = true);   // FileError on failure
+  void close(bool replace = true);   // FileError on failure; may be called again
+                                     // after one (the end byte is added once)
   const std::vector<unsigned char>& bytes() const { return data_; }
 
  private:
@@ -83,8 +115,10 @@ class LineWriter {
   std::vector<unsigned char> data_;
 };
 
-// Fault injection for tests: the next `n`-th write of a file fails with `error`
-// after `afterBytes` bytes (0 = off).
+// Fault injection for tests: the next writeFileAtomic stores `afterBytes` bytes of
+// its content (all of it when there are fewer) in its temporary file and then fails
+// with the numbered `error` (67 for a disk that fills up half-way). Once only;
+// error 0 turns it off.
 void injectWriteFault(int error, size_t afterBytes = 0);
 void clearWriteFault();
 
@@ -93,7 +127,14 @@ void clearWriteFault();
 // A handler is called with the numbered error of a failed operation. It returns to
 // ask for the operation to be tried again, or throws Resume (or another exception)
 // to leave. A routine's own handler replaces its caller's while it runs
-// (HandlerScope). An error raised while a handler runs ends the program.
+// (HandlerScope); the replaced handler comes back when the scope ends. An empty
+// Handler switches handling off inside its scope (errors propagate).
+//
+// An error raised while a handler runs ends the program: a FileError that escapes
+// from a handler, or that a guarded() operation meets while the handler it would
+// call is itself running, becomes FatalError, which no handler sees and which the
+// program's main catches to report the error and end. A handler may run a routine
+// that installs its own HandlerScope: that inner handler handles errors normally.
 
 using Handler = std::function<void(const FileError&)>;
 
@@ -106,7 +147,7 @@ class HandlerScope {
 };
 
 // Runs `op`; on FileError calls the current handler and, if it returns, runs `op`
-// again. Without a handler the error propagates.
+// again (as often as the handler asks). Without a handler the error propagates.
 void guarded(const std::function<void()>& op);
 
 template <class T>
@@ -119,6 +160,12 @@ T guardedValue(const std::function<T()>& op) {
 // Thrown by a handler to continue at a screen of the program's dispatcher.
 struct Resume {
   int screen;
+};
+
+// An error raised while an error handler ran (see above): the program ends.
+struct FatalError {
+  int number;
+  std::string fileName;
 };
 
 }  // namespace con

@@ -1,0 +1,383 @@
+// Sequential files, numbered errors and the error handler stack. Plain POSIX: this
+// file knows nothing of the window.
+#include "console/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+namespace con {
+
+namespace {
+
+// ---- names ---------------------------------------------------------------------------
+
+// "dir/" (with its slash) and the last component of a name; the folder part is empty
+// for a bare name.
+std::pair<std::string, std::string> splitName(const std::string& name) {
+  size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return {std::string(), name};
+  return {name.substr(0, slash + 1), name.substr(slash + 1)};
+}
+
+// Letter case is folded for ASCII letters only: other bytes (CP932 or UTF-8 names)
+// must match exactly.
+unsigned char foldAscii(unsigned char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+bool sameIgnoringAsciiCase(const char* a, const std::string& b) {
+  size_t i = 0;
+  for (; a[i] != '\0'; ++i) {
+    if (i >= b.size()) return false;
+    if (foldAscii(static_cast<unsigned char>(a[i])) != foldAscii(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return i == b.size();
+}
+
+[[noreturn]] void fail(int number, const std::string& name) { throw FileError{number, name}; }
+
+// ---- fault injection -----------------------------------------------------------------
+
+struct WriteFault {
+  int error = 0;
+  size_t afterBytes = 0;
+};
+WriteFault g_fault;
+
+// ---- low-level writing ---------------------------------------------------------------
+
+// Writes every byte, through short writes and interruptions. Returns 0 or an errno.
+int writeAll(int fd, const unsigned char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (w == 0) return EIO;  // a regular file never accepts nothing; do not spin
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return 0;
+}
+
+int closeFd(int fd) {
+  // Linux releases the descriptor even when close reports an error, so it is never
+  // retried; EINTR is not a failure of the data.
+  if (::close(fd) != 0 && errno != EINTR) return errno;
+  return 0;
+}
+
+// Syncs the folder so that the rename itself survives a crash. Best effort: the new
+// content is complete under its name by now, and some file systems cannot sync a
+// folder at all, so a failure here is not reported as a failed save.
+void syncFolder(const std::string& folder) {
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  while (::fsync(fd) != 0 && errno == EINTR) {
+  }
+  ::close(fd);
+}
+
+// Puts the finished temporary file in place under `name` without replacing an
+// existing file. Returns 0 or an errno (EEXIST when a file of that name appeared).
+int placeNoReplace(const std::string& tmp, const std::string& name) {
+  if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  int e = errno;
+  if (e != EINVAL && e != ENOSYS && e != ENOTSUP) return e;
+  // The file system cannot refuse atomically: a hard link can, where links exist.
+  if (::link(tmp.c_str(), name.c_str()) == 0) {
+    ::unlink(tmp.c_str());
+    return 0;
+  }
+  e = errno;
+  if (e == EEXIST) return e;
+  // No links either (FAT-like file systems): check, then rename.
+  struct stat st;
+  if (::lstat(name.c_str(), &st) == 0) return EEXIST;
+  return ::rename(tmp.c_str(), name.c_str()) == 0 ? 0 : errno;
+}
+
+// ---- the handler stack ---------------------------------------------------------------
+
+struct HandlerEntry {
+  Handler fn;
+  bool running = false;
+};
+
+// Entries are shared so that a handler that installs a scope of its own (and so
+// grows the stack) keeps running on a live object.
+thread_local std::vector<std::shared_ptr<HandlerEntry>> t_handlers;
+
+struct RunningMark {
+  explicit RunningMark(HandlerEntry& e) : entry(e) { entry.running = true; }
+  ~RunningMark() { entry.running = false; }
+  HandlerEntry& entry;
+};
+
+}  // namespace
+
+// ---- errno mapping -------------------------------------------------------------------
+
+namespace {
+// No such file or folder, or a name that cannot be one.
+bool isNameError(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EILSEQ:
+    case ELOOP:
+    case EISDIR:
+      return true;
+    default:
+      return false;
+  }
+}
+}  // namespace
+
+int errnoToError(int err, bool forReading) {
+  if (isNameError(err)) return forReading ? kErrNotFound : kErrAccess;
+  switch (err) {
+    case EEXIST:
+      return kErrExists;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kErrDiskFull;
+    case EROFS:
+      return kErrWriteProtected;
+    case EACCES:
+    case EPERM:
+    case EBUSY:
+    case ETXTBSY:
+      return kErrInUse;
+    case EIO:
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+      return forReading ? kErrNotFound : kErrNotReady;
+    default:
+      return kErrAccess;
+  }
+}
+
+// ---- looking files up ----------------------------------------------------------------
+
+std::string resolveForReading(const std::string& name) {
+  if (name.empty()) return {};
+  struct stat st;
+  if (::stat(name.c_str(), &st) == 0) return name;
+  // Anything but "no such entry" (a folder part that is no folder, a folder we may
+  // not search) is left to the open to report.
+  if (errno != ENOENT) return errno == ENOTDIR ? std::string() : name;
+
+  auto [folder, base] = splitName(name);
+  if (base.empty()) return {};
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return {};
+  std::string best;
+  while (struct dirent* ent = ::readdir(dir)) {
+    if (!sameIgnoringAsciiCase(ent->d_name, base)) continue;
+    // Only the entry's own name is joined to the caller's folder part.
+    std::string candidate = folder + ent->d_name;
+    if (::stat(candidate.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (best.empty() || candidate < best) best = std::move(candidate);
+  }
+  ::closedir(dir);
+  return best;
+}
+
+bool fileExists(const std::string& name) { return !resolveForReading(name).empty(); }
+
+void deleteFile(const std::string& name) {
+  if (name.empty()) fail(kErrNotFound, name);
+  if (::unlink(name.c_str()) == 0) return;
+  int e = errno;
+  fail(isNameError(e) ? kErrNotFound : errnoToError(e, false), name);
+}
+
+std::vector<unsigned char> readFile(const std::string& name) {
+  std::string path = resolveForReading(name);
+  if (path.empty()) fail(kErrNotFound, name);
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) fail(errnoToError(errno, true), name);
+
+  std::vector<unsigned char> data;
+  struct stat st;
+  if (::fstat(fd, &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      fail(kErrNotFound, name);
+    }
+    if (S_ISREG(st.st_mode) && st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
+  }
+  unsigned char buf[65536];
+  for (;;) {
+    ssize_t r = ::read(fd, buf, sizeof buf);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      ::close(fd);
+      fail(errnoToError(e, false), name);
+    }
+    if (r == 0) break;
+    data.insert(data.end(), buf, buf + r);
+  }
+  ::close(fd);
+  return data;
+}
+
+// ---- atomic saving -------------------------------------------------------------------
+
+void writeFileAtomic(const std::string& name, const std::vector<unsigned char>& bytes,
+                     bool replace) {
+  auto [folder, base] = splitName(name);
+  if (base.empty() || base == "." || base == "..") fail(kErrAccess, name);
+
+  struct stat st;
+  if (!replace && ::lstat(name.c_str(), &st) == 0) fail(kErrExists, name);
+
+  // A hidden, unique name beside the target, so that the rename stays in one file
+  // system and a stray file left by a crash is recognisable.
+  static std::atomic<unsigned> counter{0};
+  std::string tmp;
+  int fd = -1;
+  int openErr = 0;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    tmp = folder + "." + base + "." + std::to_string(::getpid()) + "." +
+          std::to_string(counter.fetch_add(1)) + ".tmp";
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    openErr = fd < 0 ? errno : 0;
+    if (fd < 0 && openErr != EEXIST && openErr != EINTR) break;
+  }
+  // EEXIST here only means no free temporary name was found, not the target's 64.
+  if (fd < 0) fail(openErr == EEXIST ? kErrAccess : errnoToError(openErr, false), name);
+
+  WriteFault fault = std::exchange(g_fault, WriteFault{});
+  int number = 0;
+  if (fault.error != 0) {
+    size_t n = std::min(fault.afterBytes, bytes.size());
+    int e = writeAll(fd, bytes.data(), n);
+    number = e != 0 ? errnoToError(e, false) : fault.error;
+  } else if (int e = writeAll(fd, bytes.data(), bytes.size()); e != 0) {
+    number = errnoToError(e, false);
+  } else if (::fsync(fd) != 0) {
+    number = errnoToError(errno, false);
+  }
+  if (int e = closeFd(fd); e != 0 && number == 0) number = errnoToError(e, false);
+
+  if (number == 0) {
+    int e = replace ? (::rename(tmp.c_str(), name.c_str()) == 0 ? 0 : errno)
+                    : placeNoReplace(tmp, name);
+    if (e != 0) number = errnoToError(e, false);
+  }
+  if (number != 0) {
+    ::unlink(tmp.c_str());
+    fail(number, name);
+  }
+  syncFolder(folder);
+}
+
+void injectWriteFault(int error, size_t afterBytes) { g_fault = WriteFault{error, afterBytes}; }
+void clearWriteFault() { g_fault = WriteFault{}; }
+
+// ---- lines ---------------------------------------------------------------------------
+
+namespace {
+constexpr unsigned char kEndOfFile = 0x1A;
+
+void cutAtEndByte(std::vector<unsigned char>& data) {
+  for (size_t i = 0; i < data.size(); ++i) {
+    if (data[i] == kEndOfFile) {
+      data.resize(i);
+      return;
+    }
+  }
+}
+}  // namespace
+
+LineReader::LineReader(const std::string& name) : data_(readFile(name)), name_(name) {
+  cutAtEndByte(data_);
+}
+
+LineReader::LineReader(std::vector<unsigned char> bytes, std::string name)
+    : data_(std::move(bytes)), name_(std::move(name)) {
+  cutAtEndByte(data_);
+}
+
+bool LineReader::atEnd() const { return pos_ >= data_.size(); }
+
+std::string LineReader::line() {
+  if (atEnd()) fail(kErrPastEnd, name_);
+  size_t end = pos_;
+  while (end < data_.size() && data_[end] != '\n') ++end;
+  size_t next = end < data_.size() ? end + 1 : end;
+  // A CR belongs to the line end when it stands right before the LF (or before the
+  // end of the data, the first half of a line end that was cut off).
+  if (end > pos_ && data_[end - 1] == '\r') --end;
+  std::string text(reinterpret_cast<const char*>(data_.data()) + pos_, end - pos_);
+  pos_ = next;
+  return text;
+}
+
+void LineWriter::line(const std::string& text) {
+  data_.insert(data_.end(), text.begin(), text.end());
+  data_.push_back('\r');
+  data_.push_back('\n');
+}
+
+void LineWriter::close(bool replace) {
+  // A retried close (after the handler removed a file in the way) must not add a
+  // second end byte: every line ends in LF, so a last byte of 0x1A is our own.
+  if (data_.empty() || data_.back() != kEndOfFile) data_.push_back(kEndOfFile);
+  writeFileAtomic(name_, data_, replace);
+}
+
+// ---- handlers ------------------------------------------------------------------------
+
+HandlerScope::HandlerScope(Handler h) {
+  auto entry = std::make_shared<HandlerEntry>();
+  entry->fn = std::move(h);
+  t_handlers.push_back(std::move(entry));
+}
+
+HandlerScope::~HandlerScope() { t_handlers.pop_back(); }
+
+void guarded(const std::function<void()>& op) {
+  for (;;) {
+    try {
+      op();
+      return;
+    } catch (const FileError& err) {
+      if (t_handlers.empty() || !t_handlers.back()->fn) throw;
+      std::shared_ptr<HandlerEntry> entry = t_handlers.back();
+      // The handler that would take this error is the one running now: the error
+      // was raised inside it and is not handled again.
+      if (entry->running) throw FatalError{err.number, err.fileName};
+      RunningMark mark(*entry);
+      try {
+        entry->fn(err);
+      } catch (const FileError& inner) {
+        throw FatalError{inner.number, inner.fileName};
+      }
+    }
+  }
+}
+
+}  // namespace con

@@ -1,0 +1,411 @@
+#include "console/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<unsigned char>;
+
+namespace {
+
+Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// Raw bytes of a file, read without the code under test.
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void put(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> entries(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+int errorOf(const std::function<void()>& op) {
+  try {
+    op();
+  } catch (const con::FileError& e) {
+    return e.number;
+  }
+  return 0;
+}
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "files_test.XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    con::clearWriteFault();
+    if (mounted_) ::umount2(mnt_.c_str(), MNT_DETACH);
+    fs::remove_all(dir_);
+  }
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+  // A small tmpfs under the test folder; false (test skipped) where mounting is not
+  // permitted.
+  bool mountTmpfs(const char* options) {
+    mnt_ = path("mnt");
+    fs::create_directory(mnt_);
+    if (::mount("tmpfs", mnt_.c_str(), "tmpfs", 0, options) != 0) return false;
+    mounted_ = true;
+    return true;
+  }
+
+  std::string dir_;
+  std::string mnt_;
+  bool mounted_ = false;
+};
+
+}  // namespace
+
+TEST(FileErrors, ErrnoTable) {
+  struct Row {
+    int err, reading, writing;
+  };
+  const Row rows[] = {
+      {ENOENT, 63, 75},   {ENOTDIR, 63, 75}, {ENAMETOOLONG, 63, 75}, {EINVAL, 63, 75},
+      {EILSEQ, 63, 75},   {EISDIR, 63, 75},  {EEXIST, 64, 64},       {ENOSPC, 67, 67},
+      {EDQUOT, 67, 67},   {EFBIG, 67, 67},   {EROFS, 73, 73},        {EACCES, 70, 70},
+      {EPERM, 70, 70},    {EBUSY, 70, 70},   {ETXTBSY, 70, 70},      {EIO, 63, 72},
+      {ENXIO, 63, 72},    {ENODEV, 63, 72},  {ENOMEDIUM, 63, 72},    {EMFILE, 75, 75},
+      {ENOMEM, 75, 75},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(con::errnoToError(r.err, true), r.reading) << strerror(r.err);
+    EXPECT_EQ(con::errnoToError(r.err, false), r.writing) << strerror(r.err);
+  }
+}
+
+TEST_F(FilesTest, LookupPrefersExactNameThenAnyLetterCase) {
+  put(path("a-s.dat"), "lower");
+  EXPECT_EQ(con::resolveForReading(path("A-S.DAT")), path("a-s.dat"));
+  EXPECT_EQ(slurp(path("a-s.dat")), "lower");
+  EXPECT_EQ(con::readFile(path("A-S.DAT")), bytesOf("lower"));
+  EXPECT_TRUE(con::fileExists(path("A-s.Dat")));
+
+  put(path("A-S.DAT"), "exact");
+  EXPECT_EQ(con::resolveForReading(path("A-S.DAT")), path("A-S.DAT"));
+  EXPECT_EQ(con::readFile(path("A-S.DAT")), bytesOf("exact"));
+  // Two case variants and no exact match: always the same one.
+  EXPECT_EQ(con::resolveForReading(path("a-S.dat")), path("A-S.DAT"));
+
+  // Only the last component is compared without case; a folder is not a file.
+  fs::create_directory(path("Sub"));
+  put(path("Sub/1G.BMP"), "x");
+  fs::create_directory(path("2G.BMP"));
+  EXPECT_EQ(con::resolveForReading(path("Sub/1g.bmp")), path("Sub/1G.BMP"));
+  EXPECT_EQ(con::resolveForReading(path("sub/1G.BMP")), "");
+  EXPECT_EQ(con::resolveForReading(path("2g.bmp")), "");
+  EXPECT_EQ(con::resolveForReading(path("a-s.da")), "");
+  EXPECT_EQ(errorOf([&] { con::readFile(path("NONE.DAT")); }), 63);
+  EXPECT_EQ(errorOf([&] { con::readFile(path("a-s.dat/x")); }), 63);
+  EXPECT_EQ(errorOf([&] { con::readFile(path("2G.BMP")); }), 63);
+  EXPECT_FALSE(con::fileExists(path("NONE.DAT")));
+
+  // Bare names are looked up in the current folder, as the programs use them.
+  std::string old = fs::current_path();
+  fs::current_path(dir_);
+  EXPECT_EQ(con::resolveForReading("a-s.dat"), "a-s.dat");
+  EXPECT_EQ(con::resolveForReading("Sub/1G.bmp"), "Sub/1G.BMP");
+  fs::current_path(old);
+}
+
+TEST_F(FilesTest, DeleteTakesTheExactNameOnly) {
+  put(path("x.dat"), "1");
+  con::deleteFile(path("x.dat"));
+  EXPECT_FALSE(fs::exists(path("x.dat")));
+  EXPECT_EQ(errorOf([&] { con::deleteFile(path("x.dat")); }), 63);
+  put(path("y.dat"), "1");
+  EXPECT_EQ(errorOf([&] { con::deleteFile(path("Y.DAT")); }), 63);
+  EXPECT_TRUE(fs::exists(path("y.dat")));
+}
+
+TEST(LineReader, LineEndsAndEndByte) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"A\r\nB\r\n\x1A", {"A", "B"}},
+      {"A\nB\n", {"A", "B"}},                         // bare LF, no end byte
+      {"A\r\nB", {"A", "B"}},                         // last line without a line end
+      {"A\r\n\r\n\x1A", {"A", ""}},                   // an empty last line counts
+      {"A\r\n\x1A" "B\r\n", {"A"}},                   // nothing after the end byte
+      {"A\r\nB\x1A\r\n", {"A", "B"}},                 // end byte inside a line
+      {"", {}},
+      {"\x1A", {}},
+      {"\r\n", {""}},
+      {" 12 \r\n,a: \"b\"\r\nx\ry\r\n", {" 12 ", ",a: \"b\"", "x\ry"}},
+      {"\x83\x41\x83\x8B\r\n", {"\x83\x41\x83\x8B"}}, // Shift-JIS bytes unchanged
+  };
+  for (const Case& c : cases) {
+    con::LineReader r(bytesOf(c.bytes), "T.DAT");
+    std::vector<std::string> got;
+    while (!r.atEnd()) got.push_back(r.line());
+    EXPECT_EQ(got, c.lines) << testing::PrintToString(c.bytes);
+    try {
+      r.line();
+      ADD_FAILURE() << "no error past the end";
+    } catch (const con::FileError& e) {
+      EXPECT_EQ(e.number, 54);
+      EXPECT_EQ(e.fileName, "T.DAT");
+    }
+  }
+}
+
+TEST_F(FilesTest, LineReaderOpensByNameWithCaseFallback) {
+  put(path("1c.dat"), "HELLO\r\n\x1A");
+  con::LineReader r(path("1C.DAT"));
+  EXPECT_EQ(r.line(), "HELLO");
+  EXPECT_TRUE(r.atEnd());
+  try {
+    con::LineReader missing(path("2C.DAT"));
+    ADD_FAILURE();
+  } catch (const con::FileError& e) {
+    EXPECT_EQ(e.number, 63);
+    EXPECT_EQ(e.fileName, path("2C.DAT"));
+  }
+}
+
+TEST_F(FilesTest, LineWriterBytesAndNoReplace) {
+  con::LineWriter w(path("A-C.DAT"));
+  w.line(" 1234 ");
+  w.line("");
+  w.line("名前");
+  w.close(false);
+  EXPECT_EQ(slurp(path("A-C.DAT")), " 1234 \r\n\r\n\x96\xBC\x91\x4F\r\n\x1A");
+
+  // Output never replaces: 64, nothing written, old file and folder as they were.
+  con::LineWriter again(path("A-C.DAT"));
+  again.line("new");
+  EXPECT_EQ(errorOf([&] { again.close(false); }), 64);
+  EXPECT_EQ(slurp(path("A-C.DAT")), " 1234 \r\n\r\n\x96\xBC\x91\x4F\r\n\x1A");
+  EXPECT_EQ(entries(dir_), std::vector<std::string>{"A-C.DAT"});
+
+  // The handlers' answer: delete and close again; the end byte is added once.
+  con::deleteFile(path("A-C.DAT"));
+  again.close(false);
+  EXPECT_EQ(slurp(path("A-C.DAT")), "new\r\n\x1A");
+
+  con::LineWriter empty(path("E.DAT"));
+  empty.close();
+  EXPECT_EQ(slurp(path("E.DAT")), "\x1A");
+  con::writeFileAtomic(path("E.DAT"), bytesOf("replaced"));
+  EXPECT_EQ(slurp(path("E.DAT")), "replaced");
+  struct stat st;
+  ASSERT_EQ(::stat(path("E.DAT").c_str(), &st), 0);
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(st.st_mode & 0777, 0644 & ~mask);
+}
+
+TEST_F(FilesTest, SaveFailingHalfWayKeepsOldFile) {
+  const std::string old = std::string("old content\r\n\x1A");
+  put(path("A-S.DAT"), old);
+  Bytes big(100000, 'x');
+
+  for (size_t after : {size_t{0}, size_t{4096}, big.size()}) {
+    con::injectWriteFault(67, after);
+    EXPECT_EQ(errorOf([&] { con::writeFileAtomic(path("A-S.DAT"), big); }), 67) << after;
+    EXPECT_EQ(slurp(path("A-S.DAT")), old);
+    EXPECT_EQ(entries(dir_), std::vector<std::string>{"A-S.DAT"});
+  }
+  // A failed first save leaves no file at all; the fault fires once.
+  con::injectWriteFault(72, 10);
+  EXPECT_EQ(errorOf([&] { con::writeFileAtomic(path("NEW.DAT"), big, false); }), 72);
+  EXPECT_FALSE(fs::exists(path("NEW.DAT")));
+  con::writeFileAtomic(path("NEW.DAT"), big, false);
+  EXPECT_EQ(slurp(path("NEW.DAT")).size(), big.size());
+}
+
+TEST_F(FilesTest, RealFullDiskKeepsOldFile) {
+  if (!mountTmpfs("size=64k")) GTEST_SKIP() << "cannot mount a tmpfs here: " << strerror(errno);
+  const std::string name = mnt_ + "/A-S.DAT";
+  const std::string old(20000, 'o');
+  put(name, old);
+  EXPECT_EQ(errorOf([&] { con::writeFileAtomic(name, Bytes(200000, 'n')); }), 67);
+  EXPECT_EQ(slurp(name), old);
+  EXPECT_EQ(entries(mnt_), std::vector<std::string>{"A-S.DAT"});
+  // The space of the failed attempt was given back: a save that fits still works.
+  con::writeFileAtomic(name, Bytes(30000, 'm'));
+  EXPECT_EQ(slurp(name), std::string(30000, 'm'));
+}
+
+TEST_F(FilesTest, ReadOnlyFolder) {
+  std::string folder;
+  int expected;
+  if (::geteuid() == 0) {
+    // Folder permissions do not stop root: a read-only file system does.
+    if (!mountTmpfs("size=64k")) GTEST_SKIP() << "cannot mount a tmpfs here: " << strerror(errno);
+    put(mnt_ + "/A-S.DAT", "kept");
+    ASSERT_EQ(::mount("tmpfs", mnt_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+    folder = mnt_;
+    expected = 73;
+  } else {
+    folder = path("ro");
+    fs::create_directory(folder);
+    put(folder + "/A-S.DAT", "kept");
+    ::chmod(folder.c_str(), 0555);
+    expected = 70;
+  }
+  EXPECT_EQ(errorOf([&] { con::writeFileAtomic(folder + "/A-S.DAT", bytesOf("new")); }), expected);
+  EXPECT_EQ(errorOf([&] { con::writeFileAtomic(folder + "/B.DAT", bytesOf("new"), false); }),
+            expected);
+  EXPECT_EQ(errorOf([&] { con::deleteFile(folder + "/A-S.DAT"); }), expected);
+  EXPECT_EQ(con::readFile(folder + "/a-s.dat"), bytesOf("kept"));
+  EXPECT_EQ(entries(folder), std::vector<std::string>{"A-S.DAT"});
+  if (::geteuid() != 0) ::chmod(folder.c_str(), 0755);
+}
+
+// ---- handler stack ---------------------------------------------------------------------
+
+namespace {
+// An operation that fails `failures` times with `number`, then succeeds.
+struct Flaky {
+  int failures;
+  int number = 72;
+  int runs = 0;
+  void operator()() {
+    ++runs;
+    if (runs <= failures) throw con::FileError{number, "F.DAT"};
+  }
+};
+}  // namespace
+
+TEST(Handlers, RetryReplaceAndRestore) {
+  Flaky none{1};
+  EXPECT_EQ(errorOf([&] { con::guarded(std::ref(none)); }), 72);  // no handler: propagates
+
+  std::vector<std::string> calls;
+  con::HandlerScope outer([&](const con::FileError& e) { calls.push_back("outer" + std::to_string(e.number)); });
+  Flaky op{3};
+  con::guarded(std::ref(op));
+  EXPECT_EQ(op.runs, 4);
+  EXPECT_EQ(calls, (std::vector<std::string>{"outer72", "outer72", "outer72"}));
+
+  calls.clear();
+  {
+    con::HandlerScope inner([&](const con::FileError&) { calls.push_back("inner"); });
+    Flaky op2{1};
+    con::guarded(std::ref(op2));
+    {
+      con::HandlerScope off{con::Handler{}};  // handling switched off inside
+      Flaky op3{1};
+      EXPECT_EQ(errorOf([&] { con::guarded(std::ref(op3)); }), 72);
+    }
+    Flaky op4{1};
+    con::guarded(std::ref(op4));
+  }
+  Flaky op5{1};
+  con::guarded(std::ref(op5));
+  EXPECT_EQ(calls, (std::vector<std::string>{"inner", "inner", "outer72"}));
+
+  int n = 0;
+  EXPECT_EQ(con::guardedValue<int>([&] {
+              if (++n < 2) throw con::FileError{63, ""};
+              return 42;
+            }),
+            42);
+}
+
+TEST(Handlers, ResumeLeavesAndHandlerStaysUsable) {
+  int handled = 0;
+  con::HandlerScope scope([&](const con::FileError& e) {
+    ++handled;
+    if (e.number == 67) throw con::Resume{7};
+  });
+  Flaky full{5, 67};
+  try {
+    con::guarded(std::ref(full));
+    ADD_FAILURE();
+  } catch (const con::Resume& r) {
+    EXPECT_EQ(r.screen, 7);
+  }
+  EXPECT_EQ(full.runs, 1);
+  // After a resume the handler is not "running": the next error is handled again.
+  Flaky later{1};
+  con::guarded(std::ref(later));
+  EXPECT_EQ(handled, 2);
+}
+
+TEST(Handlers, ErrorWhileHandlerRunsIsFatal) {
+  // A file error escaping from the handler itself.
+  {
+    con::HandlerScope scope([](const con::FileError&) { throw con::FileError{73, "G.DAT"}; });
+    try {
+      con::guarded(Flaky{1});
+      ADD_FAILURE();
+    } catch (const con::FatalError& f) {
+      EXPECT_EQ(f.number, 73);
+      EXPECT_EQ(f.fileName, "G.DAT");
+    }
+  }
+  // A guarded operation inside the handler meets the same, running handler: not
+  // handled again, even by an outer handler.
+  {
+    int outerCalls = 0;
+    con::HandlerScope outer([&](const con::FileError&) { ++outerCalls; });
+    int calls = 0;
+    con::HandlerScope scope([&](const con::FileError&) {
+      ++calls;
+      con::guarded(Flaky{1, 67});
+    });
+    try {
+      con::guarded(Flaky{1});
+      ADD_FAILURE();
+    } catch (const con::FatalError& f) {
+      EXPECT_EQ(f.number, 67);
+    }
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(outerCalls, 0);
+  }
+}
+
+TEST_F(FilesTest, HandlerRunningARoutineWithItsOwnHandler) {
+  // The player's pattern: a floor file is missing, the handler saves the roster
+  // through a writer that installs its own handler (delete the file in the way,
+  // retry), then resumes elsewhere.
+  put(path("A-C.DAT"), "old roster");
+  auto writeRoster = [&] {
+    con::HandlerScope own([&](const con::FileError& e) {
+      if (e.number != 64) throw con::Resume{-1};
+      con::deleteFile(e.fileName);
+    });
+    con::LineWriter w(path("A-C.DAT"));
+    w.line("new roster");
+    con::guarded([&] { w.close(false); });
+  };
+  con::HandlerScope floorLoader([&](const con::FileError& e) {
+    ASSERT_EQ(e.number, 63);
+    writeRoster();
+    throw con::Resume{3};
+  });
+  try {
+    con::guarded([&] { con::LineReader r(path("A-1F.DAT")); });
+    ADD_FAILURE();
+  } catch (const con::Resume& r) {
+    EXPECT_EQ(r.screen, 3);
+  }
+  EXPECT_EQ(slurp(path("A-C.DAT")), "new roster\r\n\x1A");
+}
