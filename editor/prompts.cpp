@@ -1,0 +1,105 @@
+// The scenario name prompts and the road that creates a new scenario.
+#include <string>
+
+#include "console/console.h"
+#include "editor/shell.h"
+#include "scenario/basic.h"
+#include "scenario/defaults.h"
+
+namespace editor {
+
+namespace {
+
+const std::string kBlanks50(50, ' ');
+
+// The scenario letter: the first byte of the answer, or none.
+std::string firstByte(const std::string& answer) { return answer.substr(0, 1); }
+
+// Every file name of a scenario is built from its letter, so only a half-width letter
+// or digit is taken as one: never "/", ".", a blank or the lead byte of a character.
+bool isScenarioLetter(const std::string& letter) {
+  if (letter.size() != 1) return false;
+  char c = letter[0];
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The answer area of both prompts: 50 blanks, then the question in colour 7.
+std::string askName(std::string_view prompt) {
+  con::printAt(21, 10, kBlanks50);
+  con::locate(21, 10);
+  con::color(7);
+  return con::inputText(prompt);
+}
+
+}  // namespace
+
+Screen askScenarioToModify(State& s) {
+  s.errorContext = kContextOpening;
+  s.TT[kTTScenarioOpen] = 0;
+  TITLE();
+  con::printAt(23, 13, "数字または英字１文字 (半角に限る)", 6);
+  con::printAt(20, 21, "ＭＥＮＵに戻るときは 0 を入力して下さい");
+  con::printAt(11, 17, "（サンプルシナリオ 1 , 2 , 3 のうち変更できるのは 3 だけです）");
+  for (;;) {
+    s.t.DA1 = firstByte(askName("変更するシナリオのファイル名は ?  "));
+    if (s.t.DA1 == "0") return Screen::EditorTitle;
+    // The samples 1 and 2 may not be changed; the third help text says why.
+    if (s.t.DA1 == "1" || s.t.DA1 == "2" || !isScenarioLetter(s.t.DA1)) continue;
+    return Screen::LoadDefinitionFile;
+  }
+}
+
+Screen askScenarioToCreate(State& s) {
+  s.errorContext = kContextCreating;
+  TITLE();
+  for (;;) {
+    con::printAt(23, 14, "数字または英字１文字 (半角に限る)", 6);
+    con::printAt(25, 17, "ただし 1 , 2 , 3 は使えません");
+    con::printAt(19, 20, "ＭＥＮＵに戻るときは 0 を入力して下さい");
+    for (;;) {
+      s.t.DA1 = firstByte(askName("作成するシナリオのファイル名は ?  "));
+      if (s.t.DA1 == "0") return Screen::EditorTitle;
+      if (s.t.DA1 == "1" || s.t.DA1 == "2" || s.t.DA1 == "3" || !isScenarioLetter(s.t.DA1))
+        break;  // asked again, help texts included
+      // The name is free when its scenario definition file cannot be found: the error
+      // handler then goes on at createScenario.
+      s.currentFileName = s.t.DA1 + "-S.DAT";
+      con::guarded([&] { con::readFile(s.currentFileName); });
+      con::color(3);
+      con::printAt(23, 12, "その名のシナリオは既に存在しています");
+      con::sleep10(100);
+      con::printAt(21, 12, kBlanks50);
+    }
+  }
+}
+
+Screen createScenario(State& s) {
+  TITLE();
+  // The new scenario's PIN, its identity number, then every table's default.
+  s.ZP[0] = askPin(29, 10);
+  s.t.RD[0] = static_cast<float>(1000 + scenario::INT(con::rnd() * 8000));
+  scenario::fillDefaultTables(s.t);
+  s.t.RD[1] = 0;
+  s.t.RD[2] = 0;
+
+  // createScenarioFiles: the whole scenario goes to disk before the author changes
+  // anything, so every later road finds all its files.
+  con::cls();
+  con::printAt(23, 11, "ただいま ＤＡＴＡ ＦＩＬＥ 作成中");
+  showPleaseWait();
+  saveMainData(s);
+  WriteUnderWay writing(s, Screen::EditMenu);
+  for (int floor = 1; floor <= scenario::kFloors; ++floor) {
+    for (auto& column : s.t.F)
+      for (auto& square : column) square.fill(0);
+    for (auto& message : s.t.MSX) message.assign(28, ' ');
+    s.t.FS.fill(0);
+    s.currentFloor = floor;
+    s.TT[kTTFloorNumber] = static_cast<float>(floor);
+    writeFloorFile(s);
+  }
+  s.currentFloor = scenario::kFloors + 1;
+  return Screen::EditMenu;
+}
+
+}  // namespace editor

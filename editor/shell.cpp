@@ -1,0 +1,289 @@
+// Start-up, the dispatcher, the title block, the top menu, the edit menu and the ways
+// out of the editor.
+#include "editor/shell.h"
+
+#include <cstdio>
+
+#include "console/console.h"
+#include "editor/entries.h"
+#include "editor/lists.h"
+#include "scenario/basic.h"
+
+namespace editor {
+
+namespace {
+
+// The whole part of a key's numeric value: a digit's value, 0 for any other key.
+int keyValue(int key) { return (key >= '0' && key <= '9') ? key - '0' : 0; }
+
+}  // namespace
+
+// ---- start-up and the dispatcher ----------------------------------------------------------
+
+void runEditor(State& s) {
+  // The work tables are part of State and start as zeros and empty texts.
+  {
+    con::HandlerScope handler([&s](const con::FileError& e) { editorErrorHandler(s, e); });
+    con::timerEvents(false);
+    TEIGI(s);
+    s.facingNames = {"北", "東", "南", "西"};
+
+    Screen next = Screen::EditorTitle;
+    while (next != Screen::End) {
+      try {
+        ScreenFn fn = screenFunction(next);
+        // A screen of an editor that is not part of the program yet is never entered
+        // through the menus; should anything resume there, the edit menu stands in.
+        next = fn ? fn(s) : Screen::EditMenu;
+      } catch (const con::Resume& r) {
+        next = static_cast<Screen>(r.screen);
+      } catch (const con::FileError& e) {
+        // A numbered error raised outside a file operation (a number beyond what the
+        // tables hold): the handler's general road, which cannot retry anything.
+        next = Screen::QuitEditor;
+        try {
+          editorErrorHandler(s, e);
+        } catch (const con::Resume& r) {
+          next = static_cast<Screen>(r.screen);
+        }
+      }
+    }
+  }  // the error handler is removed before the end
+  endEditor(s);
+}
+
+ScreenFn screenFunction(Screen id) {
+  switch (id) {
+    case Screen::EditorTitle: return editorTitle;
+    case Screen::AskScenarioToCreate: return askScenarioToCreate;
+    case Screen::CreateScenario: return createScenario;
+    case Screen::AskScenarioToModify: return askScenarioToModify;
+    case Screen::LoadDefinitionFile: return loadDefinitionFile;
+    case Screen::LoadRosterFile: return loadRosterFile;
+    case Screen::CheckPinOnOpen: return checkPinOnOpen;
+    case Screen::VerifyMainData: return verifyMainData;
+    case Screen::DataMismatch: return editorDataMismatch;
+    case Screen::FloorDataMismatch: return floorDataMismatch;
+    case Screen::EditMenu: return editMenu;
+    case Screen::SaveAndEndMenu: return saveAndEndMenu;
+    case Screen::RulesEditor:
+      return [](State& st) {
+        if constexpr (entries::SYSTM != nullptr) entries::SYSTM(st);
+        return Screen::EditMenu;
+      };
+    case Screen::MapEditor:
+    case Screen::MapEditorFloorPrompt: return entries::mapEditor;
+    case Screen::MissingFloor: return missingFloor;
+    case Screen::ShowOpenedFloor: return entries::showOpenedFloor;
+    case Screen::MonsterEditor:
+      return [](State& st) {
+        con::cls();
+        if constexpr (entries::MONST != nullptr) entries::MONST(st);
+        return Screen::EditMenu;
+      };
+    case Screen::ItemEditor:
+      return [](State& st) {
+        con::cls();
+        if constexpr (entries::ITEM != nullptr) entries::ITEM(st);
+        return Screen::EditMenu;
+      };
+    case Screen::CharacterList: return characterList;
+    case Screen::ChangePin: return changePin;
+    case Screen::QuitEditor: return quitEditor;
+    case Screen::End: break;
+  }
+  return nullptr;
+}
+
+// ---- name tables, title block, help ---------------------------------------------------------
+
+void TEIGI(State& s) {
+  con::randomize(static_cast<uint32_t>(con::localSeconds()));
+  s.TP = {"戦士", "魔術師", "聖職者", "盗賊",     "巨人", "神仏", "ドラゴン", "動物",
+          "獣人", "アンデッド", "悪魔", "魔物", "昆虫", "幻獣", "精霊"};
+  s.MR = {"",
+          "モンスターをすべて消滅させる",
+          "全員のＡＣを２０低下させる",
+          "全員の状態を正常に戻す",
+          "全員のＨＰをもとに戻す",
+          "全員の呪文使用可能量を戻す",
+          "モンスターの呪文を打ち消す",
+          "死者を一人生き返らせる",
+          "一人の年齢を若返らせる",
+          "全員を街に戻す",
+          "一人のＨＰ上限を上昇させる"};
+  s.N = {"体力", "健康", "知識", "信仰", "敏捷", "器用", "幸運", "魅力"};
+  s.SX = {"", "正常", "眠り", "麻痺", "毒", "石化", "死亡", "霊魂", "消失", "迷宮内"};
+  s.A = {"", "Ｇ", "Ｎ", "Ｅ"};
+}
+
+void TITLE() {
+  con::cls();
+  con::printAt(17, 2, "ＯＳＫＥＲＲＡ", 3);
+  con::printAt(27, 4, "ＷＯＲＫＢＥＮＣＨ", 3);
+  con::printAt(63, 3, "Version 1.0", 7);
+  con::printAt(65, 5, "by OSK Project", 4);
+  con::printAt(35, 6, "for  WINDOWS 95", 6);
+  con::color(6);
+}
+
+void HYOJI4() {
+  con::printAt(29, 13, "８桁以下の正の整数です");
+  con::printAt(23, 16, "設定しないときは０を入力して下さい");
+  con::printAt(21, 19, "一度暗証番号を設定すると,その数字を忘れた場合");
+  con::printAt(19, 20, "シナリオの修正はできなくなりますので注意して下さい");
+}
+
+void showPleaseWait() { con::printAt(30, 15, "しばらくお待ち下さい"); }
+
+// ---- the top menu -----------------------------------------------------------------------------
+
+Screen editorTitle(State&) {
+  con::flushKeys();
+  TITLE();
+  con::printAt(29, 10, "どれにしますか ?");
+  con::printAt(25, 14, "１　シナリオの新規作成");
+  con::printAt(25, 16, "２　既成シナリオの変更");
+  con::printAt(25, 18, "０　プログラムを終了する");
+  con::locate(31, 21);
+  con::printLine("Hit 0 - 2 Key");
+  for (;;) {
+    switch (con::waitKey()) {
+      case '0': return Screen::QuitEditor;
+      case '1': return Screen::AskScenarioToCreate;
+      case '2': return Screen::AskScenarioToModify;
+      default: break;  // every other key is ignored
+    }
+  }
+}
+
+// ---- the edit menu ----------------------------------------------------------------------------
+
+Screen editMenu(State& s) {
+  s.TT[kTTScenarioOpen] = 1;
+  TITLE();
+  con::printAt(27, 6, "どれを変更しますか ?      ");
+  con::printAt(29, 8, "１　ＳＹＳＴＥＭ");
+  con::printAt(29, 10, "２　ＭＡＰ");
+  con::printAt(29, 12, "３　ＭＯＮＳＴＥＲ");
+  con::printAt(29, 14, "４  ＩＴＥＭ");
+  con::printAt(29, 16, "５  ＣＨＡＲＡＣＴＥＲ");
+  con::printAt(29, 18, "６  暗証番号の変更");
+  con::printAt(29, 20, "０  ＳＡＶＥ(ＭＡＰ以外) および ＥＤＩＴ 終了");
+  con::printAt(31, 23, "Hit 0 - 6 Key");
+  for (;;) {
+    // A key that is not a digit counts as 0, the save-and-end entry.
+    switch (keyValue(con::waitKey())) {
+      case 0: return Screen::SaveAndEndMenu;
+      case 1:
+        if (entries::SYSTM != nullptr) return Screen::RulesEditor;
+        break;
+      case 2:
+        if (entries::mapEditor != nullptr) return Screen::MapEditor;
+        break;
+      case 3:
+        if (entries::MONST != nullptr) return Screen::MonsterEditor;
+        break;
+      case 4:
+        if (entries::ITEM != nullptr) return Screen::ItemEditor;
+        break;
+      case 5: return Screen::CharacterList;
+      case 6: return Screen::ChangePin;
+      default: break;  // "7" to "9"
+    }
+  }
+}
+
+// ---- the save-and-end screen --------------------------------------------------------------------
+
+Screen saveAndEndMenu(State& s) {
+  saveMainData(s);
+  con::busyPointer(false);
+  con::cls();
+  con::color(6);
+  con::printAt(25, 9, "１　ＭＥＮＵに戻る");
+  con::printAt(25, 12, "０　プログラムを終了する");
+  con::printAt(29, 16, "Hit 0 - 1 Key");
+  for (;;) {
+    switch (keyValue(con::waitKey())) {
+      case 0: return Screen::QuitEditor;
+      case 1:
+        s.savedFloorRestrictions = s.t.TL;
+        return Screen::EditMenu;
+      default: break;  // "2" to "9"
+    }
+  }
+}
+
+// ---- the character list -------------------------------------------------------------------------
+
+Screen characterList(State& s) {
+  for (;;) {
+    con::cls();
+    for (int r = 0; r < scenario::kRoster; ++r) {
+      char number[4];
+      std::snprintf(number, sizeof number, "%2d", r + 1);
+      con::printAt(28, r + 4, number, 7);
+      con::printAt(33, r + 4, s.t.C[r][0] == 0 ? std::string("未登録") : s.t.CX[r], 6);
+    }
+    con::printAt(29, 2, "戻るときは 0");
+    bool redraw = false;
+    while (!redraw) {
+      static constexpr std::string_view kPrompt = "誰を変更しますか ?  ";
+      con::locate(27, 1);
+      std::string answer = con::inputText(kPrompt);
+      // Compared as a real number: an answer too large for any table is only out of
+      // range, and asked again like one.
+      std::optional<double> v = numberValue(answer);
+      double n = v ? scenario::INT(*v) : -1;
+      if (n == 0) return Screen::EditMenu;
+      if (n == 99 && entries::PARTY != nullptr) {
+        entries::PARTY(s);
+        redraw = true;
+      } else if (n >= 1 && n <= 20 && entries::LOOK != nullptr) {
+        s.TT[kTTRosterRow] = static_cast<float>(n - 1);
+        entries::LOOK(s);
+        redraw = true;
+      } else {
+        // Asked again in place; the previous answer is blanked first.
+        blankAnswer(27, 1, kPrompt.size() + answer.size());
+      }
+    }
+  }
+}
+
+// ---- the PIN change ---------------------------------------------------------------------------
+
+Screen changePin(State& s) {
+  con::cls();
+  HYOJI4();
+  s.ZP[0] = askPin(29, 10);
+  con::cls();
+  showPleaseWait();
+  saveMainData(s);
+  return Screen::EditMenu;
+}
+
+// ---- the quit path ------------------------------------------------------------------------------
+
+Screen quitEditor(State& s) {
+  if (s.TT[kTTScenarioOpen] == 0) return Screen::End;
+  con::cls();
+  if (s.t.TL == s.savedFloorRestrictions) return Screen::End;
+  // In the colour selected last: after the error handler, its colour 3.
+  con::locate(19, 9);
+  con::print("ＭＡＰのＳＹＳＴＥＭ領域を変更しています");
+  con::locate(19, 12);
+  con::print("ＭＡＩＮ ＤＡＴＡをＳＡＶＥしてください");
+  con::locate(31, 16);
+  con::print("Hit Any Key");
+  con::waitKey();
+  return Screen::EditMenu;
+}
+
+void endEditor(State&) {
+  con::busyPointer(false);
+  con::cls();
+}
+
+}  // namespace editor

@@ -1,0 +1,103 @@
+// The editor's program state: the shared scenario tables plus the editor's own
+// argument block, work tables and name tables, owned by one object for the whole run.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "scenario/datafiles.h"
+#include "scenario/tables.h"
+
+namespace editor {
+
+// ---- the argument block TT ---------------------------------------------------------------
+//
+// Routines take their inputs from numbered slots and leave their outputs there. The
+// slots the shell uses have names; one slot serves several protocols.
+constexpr int kTTSlots = 17;
+enum TTSlot : int {
+  kTTFloorNumber = 8,           // floor whose file writeFloorFile writes (1-15)
+  kTTRosterKey = 8,             // the roster file's masking key handed to WRTCAL
+  kTTRosterRow = 8,             // the roster row (0-19) handed to LOOK
+  kTTScenarioOpen = 14,         // 1 once the edit menu has been shown
+  kTTFloorSettingsChanged = 15, // set by the map editor, cleared by a main save
+};
+
+// ---- error context -----------------------------------------------------------------------
+//
+// What a missing file means to editorErrorHandler.
+enum ErrorContext : int {
+  kContextCreating = 0,     // from the new scenario's name prompt on: the name is free
+  kContextOpening = 1,      // from the prompt for a scenario to change on: no such scenario
+  kContextFloor = 2,        // once a floor file is read: the floor file is missing
+};
+
+// ---- screens -----------------------------------------------------------------------------
+//
+// Every label of the main flow that is jumped to and never returns. A screen function
+// returns the next screen; `run` dispatches, so the stack stays flat.
+enum class Screen : int {
+  EditorTitle,
+  AskScenarioToCreate,
+  CreateScenario,
+  AskScenarioToModify,
+  LoadDefinitionFile,
+  LoadRosterFile,
+  CheckPinOnOpen,
+  VerifyMainData,
+  DataMismatch,          // main data refused: back to the top menu
+  FloorDataMismatch,     // a floor file refused: back to the map editor's floor prompt
+  EditMenu,
+  SaveAndEndMenu,
+  RulesEditor,
+  MapEditor,
+  MapEditorFloorPrompt,
+  MissingFloor,          // a floor file is missing: offer to create it
+  ShowOpenedFloor,
+  MonsterEditor,
+  ItemEditor,
+  CharacterList,
+  ChangePin,
+  QuitEditor,
+  End,
+};
+
+struct State {
+  scenario::Tables t;
+
+  std::array<float, kTTSlots> TT{};
+  std::array<int32_t, 1> ZP{};        // ZP(0): the scenario PIN, 0 = none
+
+  int errorContext = kContextCreating;
+  std::string currentFileName;        // the scenario file being opened or written
+
+  // ---- work tables, created at start-up for the whole run
+  std::array<std::string, 4> facingNames{};                 // facing codes 0-3
+  // TL as the scenario definition file on disk holds it: set when a scenario has been
+  // opened and by every completed main save; the quit path compares TL with it.
+  scenario::Grid<float, scenario::kFloors, 2> savedFloorRestrictions{};
+  // The floor messages are t.MSX; the floor file layer keeps their stored byte codes
+  // and the masking keys of the floor files to itself.
+
+  // ---- the two main files between their reading and their checks: the definition
+  // file's identity number, PIN halves and growth factor parts and the roster header,
+  // still masked, with every other number read
+  scenario::MainFiles mainFiles;
+
+  int currentFloor = 0;               // the floor the map editor works on
+
+  // ---- a write under way: where the error handler sends the editor when it cannot be
+  // completed (the edit menu for a main save).
+  bool writing = false;
+  Screen failedWriteResume = Screen::EditMenu;
+
+  // ---- fixed name tables (TEIGI)
+  std::array<std::string, 15> TP{};   // monster type names
+  std::array<std::string, 11> MR{};   // miracle kinds 1-10 (0 empty)
+  std::array<std::string, 8> N{};     // ability names
+  std::array<std::string, 10> SX{};   // status names 1-9 (0 empty)
+  std::array<std::string, 4> A{};     // alignment letters 1-3 (0 empty)
+};
+
+}  // namespace editor

@@ -1,0 +1,133 @@
+// Screen tests of the editor's shell: a headless console in-process, a fresh working
+// folder, the editor's state and its error handler installed as at start-up.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/files.h"
+#include "console/testing.h"
+#include "editor/shell.h"
+#include "editor/state.h"
+
+namespace editor_test {
+
+namespace fs = std::filesystem;
+using editor::Screen;
+
+inline std::string utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+inline std::vector<unsigned char> readBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class EditorTest : public ::testing::Test {
+ protected:
+  fs::path root, work, oldCwd;
+  std::unique_ptr<editor::State> s = std::make_unique<editor::State>();
+  std::optional<con::HandlerScope> handler;
+
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "zintak-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    root = tmpl;
+    work = root / "work";
+    fs::create_directories(work);
+    oldCwd = fs::current_path();
+    fs::current_path(work);
+    startConsole("");
+    editor::TEIGI(*s);
+    handler.emplace([this](const con::FileError& e) { editor::editorErrorHandler(*s, e); });
+  }
+  void TearDown() override {
+    handler.reset();
+    con::clearWriteFault();
+    con::testing::reset();
+    fs::current_path(oldCwd);
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+
+  // A fresh headless console whose script holds `keys` (the --keys syntax); keys typed
+  // with con::testing::type come before the script.
+  void startConsole(const std::string& keys) {
+    fs::path file = root / "keys";
+    std::ofstream(file, std::ios::binary) << keys;
+    ASSERT_TRUE(con::testing::start({"--headless", "--seed", "1", "--keys", file.string()}));
+  }
+
+  // Runs one screen: its result, or the screen that the error handler resumes at.
+  Screen go(Screen (*fn)(editor::State&)) {
+    try {
+      return fn(*s);
+    } catch (const con::Resume& r) {
+      return static_cast<Screen>(r.screen);
+    }
+  }
+  // Runs a routine and tells where the error handler sent the editor, if it did.
+  template <class F>
+  std::optional<Screen> resumedBy(F&& f) {
+    try {
+      f();
+    } catch (const con::Resume& r) {
+      return static_cast<Screen>(r.screen);
+    }
+    return std::nullopt;
+  }
+
+  // Creates scenario `letter` through the create road, with the PIN answer given.
+  void makeScenario(const std::string& letter, const std::string& pin = "") {
+    s->t.DA1 = letter;
+    con::testing::type(pin + "\r");
+    ASSERT_EQ(go(editor::createScenario), Screen::EditMenu);
+  }
+  // Opens scenario `letter` through the opening road up to the edit menu (or wherever
+  // it leads).
+  Screen openScenario(const std::string& letter, const std::string& pinAnswer = "") {
+    s->t.DA1 = letter;
+    s->errorContext = editor::kContextOpening;
+    if (!pinAnswer.empty()) con::testing::type(pinAnswer + "\r");
+    Screen next = Screen::LoadDefinitionFile;
+    while (next == Screen::LoadDefinitionFile || next == Screen::LoadRosterFile ||
+           next == Screen::CheckPinOnOpen || next == Screen::VerifyMainData) {
+      next = go(editor::screenFunction(next));
+    }
+    return next;
+  }
+
+  static std::string text(int col, int row, size_t n) { return con::rowText(row).substr(col, n); }
+  static bool has(int col, int row, std::string_view sjis) { return text(col, row, sjis.size()) == sjis; }
+  static int colour(int col, int row) { return con::cellAt(col, row).colour; }
+  static std::set<int> colours(int col, int row, size_t n) {
+    std::set<int> out;
+    for (size_t i = 0; i < n; ++i) out.insert(colour(col + int(i), row));
+    return out;
+  }
+  static bool rowBlank(int row) { return con::rowText(row).find_first_not_of(' ') == std::string::npos; }
+
+  std::set<std::string> files() const {
+    std::set<std::string> out;
+    for (const auto& e : fs::directory_iterator(work)) out.insert(e.path().filename().string());
+    return out;
+  }
+  std::vector<unsigned char> bytes(const std::string& name) const { return readBytes(work / name); }
+
+  // Log lines from `from` on that start with `prefix`.
+  static size_t countLog(std::string_view prefix) {
+    size_t n = 0;
+    for (const std::string& l : con::testing::log()) n += l.rfind(prefix, 0) == 0;
+    return n;
+  }
+};
+
+}  // namespace editor_test

@@ -1,0 +1,194 @@
+// Saving and opening through the shell: failed saves keep the files and the tables,
+// the PIN check, the title line and the load-time correction.
+#include "console/files.h"
+#include "editor_fixture.h"
+#include "scenario/datafiles.h"
+
+namespace {
+
+using namespace editor_test;
+
+// Every table the two main files hold, in a form that compares whole: the files'
+// bytes under one fixed key.
+std::vector<unsigned char> tablesImage(const scenario::Tables& t) {
+  std::vector<unsigned char> a = scenario::definitionFileBytes(t, 5000);
+  std::vector<unsigned char> b = scenario::rosterFileBytes(t, 5000);
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+class SaveTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    makeScenario("Z");
+    // Edits since the last save: a floor restriction and a character.
+    s->t.TL[2][1] = 3;
+    s->t.CX[0] = "Ann";
+    s->t.C[0][0] = 1;
+    s->TT[editor::kTTScenarioOpen] = 1;
+    definitionBefore = bytes("Z-S.DAT");
+    rosterBefore = bytes("Z-C.DAT");
+    tablesBefore = tablesImage(s->t);
+    savedBefore = s->savedFloorRestrictions;
+  }
+  void expectNothingChanged() {
+    EXPECT_EQ(bytes("Z-S.DAT"), definitionBefore);
+    EXPECT_EQ(bytes("Z-C.DAT"), rosterBefore);
+    EXPECT_EQ(tablesImage(s->t), tablesBefore);
+    EXPECT_EQ(s->savedFloorRestrictions, savedBefore);
+    EXPECT_EQ(files(), fileSet);
+  }
+  std::vector<unsigned char> definitionBefore, rosterBefore, tablesBefore;
+  scenario::Grid<float, scenario::kFloors, 2> savedBefore{};
+  std::set<std::string> fileSet = [] {
+    std::set<std::string> out = {"Z-S.DAT", "Z-C.DAT"};
+    for (const char* f : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D", "E", "F"})
+      out.insert(std::string("Z-") + f + "F.DAT");
+    return out;
+  }();
+};
+
+TEST_F(SaveTest, AFullDiskKeepsBothFilesAndTheTablesAndReturnsToTheEditMenu) {
+  con::injectWriteFault(con::kErrDiskFull, 100);
+  EXPECT_EQ(go(editor::saveAndEndMenu), Screen::EditMenu);
+  EXPECT_TRUE(has(23, 11, "ＤＩＳＫにスペースがないです"));
+  EXPECT_EQ(countLog("sleep 1000"), 1u);
+  EXPECT_FALSE(has(25, 9, "１　ＭＥＮＵに戻る"));  // the end question never came
+  expectNothingChanged();
+  // The restrictions still count as unsaved, so ending warns.
+  con::testing::type("k");
+  EXPECT_EQ(go(editor::quitEditor), Screen::EditMenu);
+
+  // The disk has room again: the same save goes through.
+  con::testing::type("0");
+  EXPECT_EQ(go(editor::saveAndEndMenu), Screen::QuitEditor);
+  EXPECT_NE(bytes("Z-S.DAT"), definitionBefore);
+  EXPECT_EQ(s->savedFloorRestrictions, s->t.TL);
+  EXPECT_EQ(go(editor::quitEditor), Screen::End);
+}
+
+TEST_F(SaveTest, ARosterFileThatCannotBeWrittenPutsTheDefinitionFileBack) {
+  // Something that is no file stands under the roster file's name.
+  fs::remove(work / "Z-C.DAT");
+  fs::create_directories(work / "Z-C.DAT" / "inside");
+  con::testing::type("\r");
+  EXPECT_EQ(go(editor::changePin), Screen::EditMenu);
+  EXPECT_TRUE(has(23, 11, "ＤＩＳＫが書き込み禁止です　"));
+  EXPECT_EQ(bytes("Z-S.DAT"), definitionBefore);
+  EXPECT_EQ(tablesImage(s->t), tablesBefore);
+  EXPECT_EQ(s->savedFloorRestrictions, savedBefore);
+}
+
+TEST_F(SaveTest, AWriteProtectedDiskIsReportedAndTriedAgainAfterAKey) {
+  con::injectWriteFault(con::kErrWriteProtected, 0);
+  con::testing::type("k1");
+  EXPECT_EQ(go(editor::saveAndEndMenu), Screen::EditMenu);
+  EXPECT_EQ(countLog(utf8(u8"print 23 11 3 ＤＩＳＫが書き込み禁止です　")), 1u);
+  EXPECT_EQ(countLog("print 24 15 3 Hit Any Key"), 1u);
+  EXPECT_NE(bytes("Z-S.DAT"), definitionBefore);  // the retry wrote it
+  EXPECT_EQ(s->savedFloorRestrictions, s->t.TL);
+}
+
+TEST_F(EditorTest, ACreateRoadThatCannotWriteStaysWithTheNewScenarioInMemory) {
+  s->t.DA1 = "Q";
+  con::injectWriteFault(con::kErrDiskFull, 10);
+  con::testing::type("\r");
+  EXPECT_EQ(go(editor::createScenario), Screen::EditMenu);
+  EXPECT_TRUE(files().empty());
+  EXPECT_EQ(s->t.SN[1], "居酒屋");
+  // From the edit menu the author saves once the disk has room.
+  con::testing::type("0");
+  EXPECT_EQ(go(editor::saveAndEndMenu), Screen::QuitEditor);
+  EXPECT_EQ(files(), (std::set<std::string>{"Q-S.DAT", "Q-C.DAT"}));
+}
+
+TEST_F(EditorTest, OpeningAScenarioWithoutAPinClearsThePinOfTheOneBefore) {
+  makeScenario("A", "4321");
+  makeScenario("B");
+  s->ZP[0] = 4321;
+  EXPECT_EQ(openScenario("B"), Screen::EditMenu);
+  EXPECT_EQ(s->ZP[0], 0);
+  EXPECT_EQ(s->savedFloorRestrictions, s->t.TL);
+  EXPECT_EQ(s->TT[editor::kTTRosterKey], float(s->mainFiles.rosterKey));
+  EXPECT_EQ(openScenario("A", "4321"), Screen::EditMenu);
+  EXPECT_EQ(s->ZP[0], 4321);
+  EXPECT_TRUE(has(35, 15, "ＯＫ"));
+}
+
+TEST_F(EditorTest, TheTitleIsCutToThirtySixBytesAndCentred) {
+  struct Case {
+    std::string title;
+    std::string kept;
+    int col;
+  };
+  const std::string k36(36, 'T');
+  const Case cases[] = {
+      {k36, k36, 15},
+      {k36 + "XXXX", k36, 15},
+      {std::string(35, 'T'), std::string(35, 'T'), 16},
+      {"Seven77", "Seven77", 30},
+      {"T", "T", 33},
+      // A full-width character across the 36th byte is left out whole.
+      {std::string(35, 'T') + "ア", std::string(35, 'T'), 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    makeScenario("Z");
+    s->t.SN[0] = c.title;
+    ASSERT_EQ(resumedBy([&] { editor::saveMainData(*s); }), std::nullopt);
+    s->t.SN[0] = "";
+    s->t.DA1 = "Z";
+    EXPECT_EQ(go(editor::loadDefinitionFile), Screen::LoadRosterFile);
+    EXPECT_EQ(s->t.SN[0], c.kept);
+    EXPECT_TRUE(has(c.col, 19, "シナリオ名   " + c.kept));
+    EXPECT_TRUE(has(25, 11, "ただいま ＤＡＴＡ 読み込み中"));
+    EXPECT_TRUE(has(30, 15, "しばらくお待ち下さい"));
+  }
+  // No title: no line.
+  makeScenario("Z");
+  s->t.SN[0] = "old";
+  EXPECT_EQ(go(editor::loadDefinitionFile), Screen::LoadRosterFile);
+  EXPECT_EQ(s->t.SN[0], "");
+  EXPECT_TRUE(rowBlank(19));
+}
+
+TEST_F(EditorTest, ASpellWithoutACostCostsItsLevelAfterOpening) {
+  makeScenario("Z");
+  s->t.W[1][1] = 1;
+  s->t.W[2][1] = 305;
+  s->t.W[3][1] = 0;
+  s->t.W[4][1] = 2103;
+  s->t.W[0][1] = 7;
+  ASSERT_EQ(resumedBy([&] { editor::saveMainData(*s); }), std::nullopt);
+  EXPECT_EQ(openScenario("Z"), Screen::EditMenu);
+  EXPECT_EQ(s->t.W[1][1], 1001);
+  EXPECT_EQ(s->t.W[2][1], 5305);
+  EXPECT_EQ(s->t.W[3][1], 0);
+  EXPECT_EQ(s->t.W[4][1], 2103);
+  EXPECT_EQ(s->t.W[0][1], 7);
+  // Only in memory: the file keeps the old value until the next save.
+  EXPECT_EQ(openScenario("Z"), Screen::EditMenu);
+  EXPECT_EQ(s->t.W[2][1], 5305);
+}
+
+TEST_F(EditorTest, ChangedRosterValuesAreRefused) {
+  makeScenario("Z");
+  auto tamper = [&](auto change) {
+    makeScenario("Z");
+    change(s->t);
+    // Written with the check values of the unchanged roster.
+    std::vector<unsigned char> roster = scenario::rosterFileBytes(s->t, 4000);
+    con::writeFileAtomic("Z-C.DAT", roster);
+  };
+  // The roster as saved opens; with a changed check digit it does not.
+  tamper([](scenario::Tables&) {});
+  EXPECT_EQ(openScenario("Z"), Screen::EditMenu);
+  tamper([](scenario::Tables& t) { t.C[5][9] += 1; });
+  EXPECT_EQ(openScenario("Z"), Screen::DataMismatch);
+  EXPECT_EQ(go(editor::editorDataMismatch), Screen::EditorTitle);
+  EXPECT_TRUE(has(29, 15, "  ＤＡＴＡが違います  "));
+  EXPECT_EQ(countLog("sleep 1000"), 1u);
+}
+
+}  // namespace

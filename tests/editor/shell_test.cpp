@@ -1,0 +1,228 @@
+// The shell's menus, the quit path and the error handler, driven in-process.
+#include "console/files.h"
+#include "console/sjis.h"
+#include "editor/lists.h"
+#include "editor_fixture.h"
+#include "scenario/datafiles.h"
+
+namespace {
+
+using namespace editor_test;
+
+TEST_F(EditorTest, OnlyTheTopMenuDiscardsKeysTypedAhead) {
+  // A "1" typed ahead at the top menu is dropped; the script's "2" chooses.
+  startConsole("2");
+  con::testing::type("1");
+  EXPECT_EQ(go(editor::editorTitle), Screen::AskScenarioToModify);
+
+  // The edit menu takes a key already waiting as its choice.
+  startConsole("");
+  con::testing::type("5");
+  EXPECT_EQ(go(editor::editMenu), Screen::CharacterList);
+  EXPECT_EQ(s->TT[editor::kTTScenarioOpen], 1);
+
+  // The name prompts keep what was typed ahead, too.
+  startConsole("");
+  con::testing::type("0\r");
+  EXPECT_EQ(go(editor::askScenarioToModify), Screen::EditorTitle);
+  EXPECT_EQ(s->TT[editor::kTTScenarioOpen], 0);
+  EXPECT_EQ(s->errorContext, editor::kContextOpening);
+}
+
+TEST_F(EditorTest, QuitPathEndsAtOnceUntilAScenarioIsOpen) {
+  s->t.TL[3][1] = 2;  // differs from the saved copy, but nothing was ever open
+  EXPECT_EQ(go(editor::quitEditor), Screen::End);
+  EXPECT_EQ(countLog("cls"), 0u);
+
+  s->TT[editor::kTTScenarioOpen] = 1;
+  s->savedFloorRestrictions = s->t.TL;
+  EXPECT_EQ(go(editor::quitEditor), Screen::End);
+}
+
+TEST_F(EditorTest, QuitPathWarnsWhenTheFloorRestrictionsAreNotSaved) {
+  s->TT[editor::kTTScenarioOpen] = 1;
+  s->t.TL[14][0] = 1;
+  con::color(3);  // the colour the error handler leaves
+  con::testing::type("x");
+  EXPECT_EQ(go(editor::quitEditor), Screen::EditMenu);
+  EXPECT_TRUE(has(19, 9, "ＭＡＰのＳＹＳＴＥＭ領域を変更しています"));
+  EXPECT_TRUE(has(19, 12, "ＭＡＩＮ ＤＡＴＡをＳＡＶＥしてください"));
+  EXPECT_TRUE(has(31, 16, "Hit Any Key"));
+  EXPECT_EQ(colours(19, 9, 38), std::set<int>{3});
+  EXPECT_EQ(con::testing::queuedKeys(), 0u);  // it waited for the key
+
+  // Set back to the value on disk: nothing is lost, the program ends.
+  s->t.TL[14][0] = 0;
+  EXPECT_EQ(go(editor::quitEditor), Screen::End);
+}
+
+TEST_F(EditorTest, ErrorHandlerByNumberAndContext) {
+  struct Case {
+    int number;
+    int context;
+    bool writing;
+    std::optional<Screen> resumes;  // empty: the failed operation is tried again
+    const char* message;            // at column 23, row 11, colour 3
+  };
+  const Case cases[] = {
+      {63, editor::kContextCreating, false, Screen::CreateScenario, ""},
+      {63, editor::kContextOpening, false, Screen::AskScenarioToModify, "その名のシナリオはありません"},
+      {63, editor::kContextFloor, false, Screen::MissingFloor, "ＤＡＴＡがありません"},
+      {72, editor::kContextFloor, true, std::nullopt, "ＤＩＳＫがセットされてません"},
+      {73, editor::kContextOpening, false, std::nullopt, "ＤＩＳＫが書き込み禁止です　"},
+      {67, editor::kContextCreating, true, Screen::EditMenu, "ＤＩＳＫにスペースがないです"},
+      {67, editor::kContextOpening, false, Screen::QuitEditor, "ＤＩＳＫにスペースがないです"},
+      {70, editor::kContextOpening, true, Screen::EditMenu, "ＤＩＳＫが書き込み禁止です　"},
+      {75, editor::kContextFloor, false, Screen::QuitEditor, ""},
+      {54, editor::kContextOpening, false, Screen::QuitEditor, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    startConsole("k");
+    con::printAt(30, 15, "しばらくお待ち下さい", 6);
+    s->errorContext = c.context;
+    std::optional<Screen> resumed = resumedBy([&] {
+      if (c.writing) {
+        editor::WriteUnderWay w(*s, Screen::EditMenu);
+        editor::editorErrorHandler(*s, con::FileError{c.number, "Z-S.DAT"});
+      } else {
+        editor::editorErrorHandler(*s, con::FileError{c.number, "Z-S.DAT"});
+      }
+    });
+    EXPECT_EQ(resumed, c.resumes);
+    EXPECT_FALSE(s->writing);
+    bool keyWait = c.number == 72 || c.number == 73;
+    if (keyWait)
+      EXPECT_EQ(countLog("print 23 11 3 " + con::sjis::toUtf8(c.message)), 1u);
+    else
+      EXPECT_TRUE(has(23, 11, c.message));
+    if (*c.message && !keyWait) EXPECT_EQ(colours(23, 11, std::string_view(c.message).size()), std::set<int>{3});
+    EXPECT_EQ(countLog("print 24 15 3 Hit Any Key"), keyWait ? 1u : 0u);
+    // The waiting text of row 15 is gone in every case; after the key wait the
+    // message is gone as well.
+    EXPECT_TRUE(rowBlank(15));
+    if (keyWait) EXPECT_TRUE(rowBlank(11));
+    EXPECT_EQ(countLog("sleep 1000"), c.number == 67 || c.number == 70 ||
+                                              (c.number == 63 && c.context == editor::kContextOpening)
+                                          ? 1u
+                                          : 0u);
+  }
+}
+
+TEST_F(EditorTest, ErrorHandlerRemovesAFileInTheWayAndAsksForTheRetry) {
+  std::ofstream(work / "Z-C.DAT") << "old";
+  s->currentFileName = "Z-C.DAT";
+  EXPECT_EQ(resumedBy([&] { editor::editorErrorHandler(*s, con::FileError{64, "Z-C.DAT"}); }),
+            std::nullopt);
+  EXPECT_FALSE(fs::exists(work / "Z-C.DAT"));
+  EXPECT_EQ(con::currentColor(), 3);
+  // A file that cannot be removed is an error inside the handler: the program ends.
+  EXPECT_THROW(con::guarded([] { throw con::FileError{64, "Z-C.DAT"}; }), con::FatalError);
+}
+
+TEST_F(EditorTest, AMissingFloorIsCreatedEmptyOrDeclined) {
+  makeScenario("Z");
+  fs::remove(work / "Z-4F.DAT");
+  s->currentFloor = 4;
+  s->t.F[3][5][0] = 7;
+  s->t.MSX[0] = "abc";
+
+  // Reading the floor: the handler reports it and offers to create it.
+  EXPECT_EQ(resumedBy([&] { editor::readFloorFile(*s); }), Screen::MissingFloor);
+  EXPECT_EQ(s->errorContext, editor::kContextFloor);
+  EXPECT_TRUE(has(23, 11, "ＤＡＴＡがありません"));
+
+  con::testing::type("n");
+  EXPECT_EQ(go(editor::missingFloor), Screen::MapEditorFloorPrompt);
+  EXPECT_TRUE(has(21, 16, "ＭＡＰ ＤＡＴＡ を作成しますか ?"));
+  EXPECT_TRUE(has(27, 18, "Hit Y - N Key"));
+  EXPECT_EQ(colours(21, 16, 10), std::set<int>{6});
+  EXPECT_FALSE(fs::exists(work / "Z-4F.DAT"));
+  EXPECT_EQ(s->t.F[3][5][0], 7);  // nothing changed
+
+  con::testing::type("\r");  // any key but N and n creates it
+  EXPECT_EQ(go(editor::missingFloor), Screen::ShowOpenedFloor);
+  ASSERT_TRUE(fs::exists(work / "Z-4F.DAT"));
+  EXPECT_EQ(s->t.F[3][5][0], 0);
+  for (const std::string& m : s->t.MSX) EXPECT_EQ(m, std::string(28, '\0'));
+  // The floor written that way opens: its header carries the scenario and the floor.
+  s->t.F[3][5][0] = 9;
+  EXPECT_EQ(resumedBy([&] { editor::readFloorFile(*s); }), std::nullopt);
+  EXPECT_EQ(s->t.F[3][5][0], 0);
+}
+
+TEST_F(EditorTest, AFloorFileOfAnotherFloorGoesBackToTheFloorPrompt) {
+  makeScenario("Z");
+  fs::copy_file(work / "Z-2F.DAT", work / "Z-3F.DAT", fs::copy_options::overwrite_existing);
+  s->currentFloor = 3;
+  s->TT[editor::kTTScenarioOpen] = 1;
+  EXPECT_EQ(resumedBy([&] { editor::readFloorFile(*s); }), Screen::FloorDataMismatch);
+  EXPECT_EQ(go(editor::floorDataMismatch), Screen::MapEditorFloorPrompt);
+  EXPECT_TRUE(has(29, 15, "  ＤＡＴＡが違います  "));
+  EXPECT_EQ(s->TT[editor::kTTScenarioOpen], 1);
+}
+
+TEST_F(EditorTest, SaveAndEndCopiesTheRestrictionsOnReturnToTheMenu) {
+  makeScenario("Z");
+  s->t.TL[0][1] = 3;
+  s->TT[editor::kTTFloorSettingsChanged] = 1;
+  con::busyPointer(true);
+  con::testing::type("91");
+  EXPECT_EQ(go(editor::saveAndEndMenu), Screen::EditMenu);
+  EXPECT_EQ(s->savedFloorRestrictions, s->t.TL);
+  EXPECT_EQ(s->TT[editor::kTTFloorSettingsChanged], 0);
+  EXPECT_EQ(countLog("pointer arrow"), 1u);
+}
+
+TEST_F(EditorTest, ListsOfItemsMonstersAndMiracles) {
+  s->t.IX[1][0] = "Broken Item";
+  s->t.IX[81][0] = "0123456789ABC";
+  s->t.IX[21][0] = "アイウエオカ";  // 12 bytes: the cut keeps five characters
+  editor::IHYOJI(*s);
+  EXPECT_TRUE(has(1, 0, "  1Broken Ite"));
+  EXPECT_EQ(colours(1, 0, 3), std::set<int>{7});
+  EXPECT_EQ(colours(4, 0, 10), std::set<int>{6});
+  EXPECT_TRUE(has(14, 0, " 21アイウエオ"));
+  // Item 101's number follows item 81's ten bytes with no blank between them.
+  EXPECT_TRUE(has(53, 0, " 810123456789101"));
+  EXPECT_TRUE(has(66, 19, "120"));
+  EXPECT_EQ(con::currentColor(), 6);
+  for (int row = 20; row < 24; ++row) EXPECT_TRUE(rowBlank(row));
+
+  s->t.MX[0][0] = "Slime";
+  editor::MHYOJI(*s);
+  EXPECT_TRUE(has(1, 0, "  1Slime"));
+  EXPECT_TRUE(has(66, 19, "120"));
+
+  // Miracles: an ability switched off greys its own kind only; with only class 14 in
+  // use kind 33 is bright and 34-36 are grey.
+  s->t.S.fill(1);
+  s->t.S[72] = 0;
+  s->t.S[4 + 3] = 0;
+  for (auto& row : s->t.L) row[0] = 0;
+  s->t.L[14][0] = 11111;
+  s->t.LX[14] = "Hero";
+  editor::MIRACLE(*s);
+  EXPECT_TRUE(has(0, 0, " 1  モンスターをすべて消滅させる"));
+  EXPECT_TRUE(has(0, 13, "14  一人の信仰度を増加させる"));
+  EXPECT_EQ(colour(0, 13), 2);
+  EXPECT_EQ(colour(0, 12), 7);
+  EXPECT_TRUE(has(40, 14, "33  Heroになる (スキル４つ)"));
+  EXPECT_EQ(colour(40, 14), 7);
+  EXPECT_EQ(colour(40, 0), 2);
+  for (int row : {15, 16, 17}) EXPECT_EQ(colour(40, row), 2);
+  EXPECT_TRUE(has(40, 19, "38  本人を消失させる"));
+  EXPECT_EQ(colour(40, 19), 7);
+  EXPECT_TRUE(rowBlank(20));
+
+  // Schools of spells forbid every class change, and a note says so.
+  s->t.S[72] = 1;
+  s->t.L[0][0] = 10001;
+  editor::MIRACLE(*s);
+  for (int row = 0; row < 18; ++row) EXPECT_EQ(colour(40, row), 2) << row;
+  EXPECT_TRUE(has(5, 19, "呪文に系統がある場合は"));
+  EXPECT_TRUE(has(3, 20, "クラスは変更できません"));
+  EXPECT_EQ(colour(5, 19), 6);
+}
+
+}  // namespace
