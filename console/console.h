@@ -39,7 +39,33 @@ constexpr double kPollPeriodMs = 2.5;
 
 // Parses the headless options (--headless, --keys, --seed, --screen, --png, --log),
 // opens the window or the in-memory console. Returns false (after printing why on
-// stderr) when the options are wrong or the window cannot be opened.
+// stderr) when the options are wrong or the window cannot be opened. May be called
+// again (tests do): every call starts from the start state.
+//
+// Headless runs: no window; sleeps are recorded, not waited; a virtual clock that
+// starts at 12:00:00 moves only by sleeps. Keys come from the --keys script (none
+// without it), handed out one at a time when the program reads a key and nothing
+// typed ahead is queued; when the program wants a key and the script is done, the
+// screen files are written and Quit{3} is thrown. The same script works with the
+// window too.
+//
+// --screen FILE: 24 lines of the 80 cells in UTF-8 (a full-width character once for
+// its two cells), then 24 lines of 80 text colours '0'-'7', '.' for a cell that
+// shows no character (empty, cleared, or a blank); each line ends in LF. The n-th
+// {snap} of the script writes FILE.n (and the --png image PNGFILE.n) when the
+// program next reads a key.
+//
+// --log FILE: one line per event, in order, UTF-8, fields separated by one blank:
+//   print COL ROW COLOUR TEXT       a print without line end (cursor and colour
+//   printline COL ROW COLOUR TEXT   before it; TEXT to the line end, blanks kept)
+//   cls                             the screen was cleared
+//   key CODE                        a key handed to the program (decimal)
+//   input TEXT                      a line read by line input ('*'s when masked)
+//   sleep MS                        a sleep of MS milliseconds
+//   pointer busy | pointer arrow    the mouse pointer changed
+//   beep                            a key was dropped (queue full, line full)
+//   snap N                          the N-th snapshot was written
+//   end of keys                     the script ran out (the run ends with status 3)
 bool init(int argc, char** argv, const char* title);
 // Writes the final screen files a headless run asked for and releases everything.
 void shutdown();
@@ -54,7 +80,9 @@ struct Quit {
 // ---- text -------------------------------------------------------------------------
 
 void cls();                       // clears text and drawings; cursor to (0,0)
-void locate(int col, int row);
+void locate(int col, int row);    // clamped to the screen
+// kCols when a print ended in the last column: the cursor waits there, and the
+// next character wraps (scrolling only then, on the last row).
 int cursorCol();
 int cursorRow();
 void color(int textColour);       // 0-7; 7 at start
@@ -65,7 +93,9 @@ void printLine(std::string_view sjis = {});  // with a line end
 void printAt(int col, int row, std::string_view sjis, int textColour = -1);
 
 // What a cell holds (tests and the screen dump): the byte of a half-width
-// character, or the lead/trail byte of a full-width one; 0 for an empty cell.
+// character, or the lead/trail byte of a full-width one; 0 for an empty cell. A NUL
+// prints as a blank; a lead byte without its second byte takes one cell and shows
+// nothing.
 struct Cell {
   uint8_t byte = 0;
   uint8_t colour = 0;
@@ -91,8 +121,14 @@ uint32_t pixelAt(int x, int y);
 
 // ---- pictures ---------------------------------------------------------------------
 
-// The one picture object: a BMP loaded by name (numbered error 63 when missing,
-// another number when unreadable), drawn stretched into a rectangle, then freed.
+// The numbered error of a picture file that exists but cannot be read as a BMP.
+constexpr int kErrPictureUnreadable = 60;
+
+// The one picture object: a BMP loaded by name (case-insensitive fallback; throws
+// con::FileError 63 when missing, the file's open error when it cannot be opened,
+// kErrPictureUnreadable when it is no readable BMP), drawn stretched into a
+// rectangle (inclusive corners, nearest pixel), then freed. Drawing without a
+// picture draws nothing.
 void loadPicture(const std::string& fileName);
 void drawPicture(int x1, int y1, int x2, int y2);
 void freePicture();
@@ -104,14 +140,17 @@ int inkey();
 // Discards every key typed ahead.
 void flushKeys();
 // Waits for a key at most `polls` poll periods (polls < 0: for ever) without using
-// the processor; -1 when none came.
+// the processor; -1 when none came. Key reads keep the window responsive; when it
+// was closed they throw Quit{0} (so do sleeps, and prints now and then).
 int waitKey(long polls = -1);
 
 // ---- line input -------------------------------------------------------------------
 
 // Prints the prompt as given at the cursor and reads one line of at most 255 bytes
 // with echo after the prompt and Backspace editing; Enter on row 23 does not scroll.
-// `masked` echoes one '*' per byte typed. Returns the raw line (CP932).
+// `masked` echoes one '*' per byte typed. Returns the raw line (CP932). Afterwards
+// the cursor is at the start of the row after the answer (on row 23: of row 23).
+// In the window a caret marks the input position and the input method is on.
 std::string inputRaw(std::string_view prompt, bool masked = false);
 
 // The text form of line input: leading blanks skipped, trailing blanks dropped, a
@@ -130,7 +169,7 @@ void sleepMs(double ms);
 double secondsSinceMidnight();     // the time of day
 int localSeconds();                // seconds (0-59) of the local time
 void timerEvents(bool on);         // the console's periodic timer event
-double rnd();                      // [0, 1), strictly above 0
+double rnd();                      // strictly between 0 and 1 (also as a float)
 void randomize(uint32_t seed);     // no-op when --seed fixed the generator
 
 // ---- mouse pointer ----------------------------------------------------------------

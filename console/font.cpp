@@ -1,0 +1,170 @@
+#include "console/font.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <vector>
+
+#ifndef OSK_FONT_HEX
+#define OSK_FONT_HEX "/usr/share/unifont/unifont_jp.hex"
+#endif
+#ifndef OSK_FONT_TTF
+#define OSK_FONT_TTF "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"
+#endif
+
+namespace con::font {
+namespace {
+
+constexpr uint32_t kNone = 0xFFFFFFFF;
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The whole Basic Multilingual Plane of the .hex file, parsed once.
+struct BitmapFont {
+  std::vector<uint8_t> pool;
+  std::vector<uint32_t> offset = std::vector<uint32_t>(65536, kNone);
+  std::vector<uint8_t> width = std::vector<uint8_t>(65536, 0);
+  bool loaded = false;
+
+  BitmapFont() {
+    const char* env = std::getenv("OSK_FONT_HEX");
+    const char* path = env && *env ? env : OSK_FONT_HEX;
+    FILE* f = std::fopen(path, "rb");
+    if (!f) {
+      std::fprintf(stderr, "console: cannot read the font %s; text will not show\n", path);
+      return;
+    }
+    std::vector<char> data;
+    char buf[1 << 16];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
+    std::fclose(f);
+    pool.reserve(data.size() / 2);
+    size_t i = 0;
+    while (i < data.size()) {
+      size_t end = i;
+      while (end < data.size() && data[end] != '\n') ++end;
+      parseLine(data.data() + i, end - i);
+      i = end + 1;
+    }
+    loaded = true;
+  }
+
+  void parseLine(const char* s, size_t len) {
+    size_t colon = 0;
+    uint32_t cp = 0;
+    while (colon < len && s[colon] != ':') {
+      int v = hexValue(s[colon]);
+      if (v < 0) return;
+      cp = cp << 4 | uint32_t(v);
+      if (cp > 0xFFFF) return;  // only the Basic Multilingual Plane is ever needed
+      ++colon;
+    }
+    if (colon == 0 || colon >= len) return;
+    const char* hex = s + colon + 1;
+    size_t hexLen = len - colon - 1;
+    while (hexLen > 0 && (hex[hexLen - 1] == '\r' || hex[hexLen - 1] == ' ')) --hexLen;
+    int w = hexLen == 32 ? 8 : hexLen == 64 ? 16 : 0;
+    if (w == 0) return;
+    uint32_t off = uint32_t(pool.size());
+    for (size_t k = 0; k < hexLen; k += 2) {
+      int hi = hexValue(hex[k]), lo = hexValue(hex[k + 1]);
+      if (hi < 0 || lo < 0) {
+        pool.resize(off);
+        return;
+      }
+      pool.push_back(uint8_t(hi << 4 | lo));
+    }
+    offset[cp] = off;
+    width[cp] = uint8_t(w);
+  }
+};
+
+BitmapFont& bitmap() {
+  static BitmapFont font;
+  return font;
+}
+
+// The TrueType font, opened once per size.
+struct Scalable {
+  bool tried = false;
+  bool ok = false;
+  std::string path;
+  std::map<int, TTF_Font*> sizes;
+
+  ~Scalable() {
+    for (auto& [size, f] : sizes)
+      if (f) TTF_CloseFont(f);
+    if (ok) TTF_Quit();
+  }
+
+  TTF_Font* at(int pixelHeight) {
+    if (!tried) {
+      tried = true;
+      const char* env = std::getenv("OSK_FONT_TTF");
+      path = env && *env ? env : OSK_FONT_TTF;
+      ok = (TTF_WasInit() || TTF_Init() == 0);
+      if (ok) {
+        FILE* f = std::fopen(path.c_str(), "rb");
+        ok = f != nullptr;
+        if (f) std::fclose(f);
+      }
+      if (!ok)
+        std::fprintf(stderr, "console: cannot use the font %s; using the bitmap font\n",
+                     path.c_str());
+    }
+    if (!ok) return nullptr;
+    auto it = sizes.find(pixelHeight);
+    if (it != sizes.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(path.c_str(), pixelHeight);
+    sizes[pixelHeight] = f;
+    return f;
+  }
+};
+
+Scalable& scalable() {
+  static Scalable s;
+  return s;
+}
+
+}  // namespace
+
+Glyph glyph(uint32_t cp) {
+  BitmapFont& f = bitmap();
+  if (cp > 0xFFFF || f.offset[cp] == kNone) return {};
+  return Glyph{f.pool.data() + f.offset[cp], f.width[cp]};
+}
+
+bool bitmapFontLoaded() { return bitmap().loaded; }
+
+bool renderScalable(std::string_view utf8, int pixelHeight, Mask& out) {
+  if (utf8.empty() || pixelHeight < 1 || pixelHeight > 1000) return false;
+  TTF_Font* font = scalable().at(pixelHeight);
+  if (!font) return false;
+  std::string text(utf8);
+  // Solid rendering: every pixel is ink or not, so the text takes exactly the
+  // drawing colour, as the rest of the drawings do.
+  SDL_Surface* s = TTF_RenderUTF8_Solid(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+  if (!s) return false;
+  if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+  out.width = s->w;
+  out.height = s->h;
+  out.bits.assign(size_t(s->w) * size_t(s->h), 0);
+  const uint8_t* px = static_cast<const uint8_t*>(s->pixels);
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x) out.bits[size_t(y) * s->w + x] = px[y * s->pitch + x] ? 1 : 0;
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  SDL_FreeSurface(s);
+  return true;
+}
+
+}  // namespace con::font

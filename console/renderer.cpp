@@ -1,0 +1,371 @@
+#include "console/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "console/font.h"
+#include "console/sjis.h"
+
+namespace con::detail {
+namespace {
+
+constexpr uint32_t kGraphics[16] = {
+    0x000000, 0x808080, 0x000080, 0x0000FF, 0x800000, 0xFF0000, 0x800080, 0xFF00FF,
+    0x008000, 0x00FF00, 0x008080, 0x00FFFF, 0x808000, 0xFFFF00, 0xC0C0C0, 0xFFFFFF,
+};
+constexpr uint32_t kText[8] = {
+    0x000000, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0xFFFFFF,
+};
+
+// Windows' dashed pen: 18 pixels drawn, 6 left out.
+constexpr int kDashOn = 18;
+constexpr int kDashPeriod = 24;
+
+}  // namespace
+
+uint32_t graphicsRgb(int c) { return kGraphics[c & 15]; }
+uint32_t textRgb(int c) { return kText[c & 7]; }
+
+Renderer::Renderer()
+    : frame_(size_t(kWidth) * kHeight, 0),
+      drawing_(size_t(kWidth) * kHeight, 0),
+      cells_(size_t(kCols) * kRows) {}
+
+void Renderer::reset() {
+  cls();
+  colour_ = 7;
+}
+
+void Renderer::cls() {
+  std::fill(frame_.begin(), frame_.end(), 0);
+  std::fill(drawing_.begin(), drawing_.end(), 0);
+  std::fill(cells_.begin(), cells_.end(), Cell{});
+  col_ = row_ = 0;
+  touchAll();
+}
+
+void Renderer::locate(int col, int row) {
+  col_ = std::clamp(col, 0, kCols - 1);
+  row_ = std::clamp(row, 0, kRows - 1);
+}
+
+void Renderer::setCursor(int col, int row) {
+  col_ = std::clamp(col, 0, kCols);
+  row_ = std::clamp(row, 0, kRows - 1);
+}
+
+void Renderer::setColour(int c) { colour_ = std::clamp(c, 0, 7); }
+
+void Renderer::touch(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+  x0 = std::max<int64_t>(x0, 0);
+  y0 = std::max<int64_t>(y0, 0);
+  x1 = std::min<int64_t>(x1, kWidth - 1);
+  y1 = std::min<int64_t>(y1, kHeight - 1);
+  if (x0 > x1 || y0 > y1) return;
+  damage.x0 = std::min(damage.x0, int(x0));
+  damage.y0 = std::min(damage.y0, int(y0));
+  damage.x1 = std::max(damage.x1, int(x1));
+  damage.y1 = std::max(damage.y1, int(y1));
+}
+
+uint32_t Renderer::pixel(int x, int y) const {
+  if (unsigned(x) >= unsigned(kWidth) || unsigned(y) >= unsigned(kHeight)) return 0;
+  return frame_[size_t(y) * kWidth + size_t(x)];
+}
+
+uint32_t Renderer::drawingPixel(int x, int y) const {
+  if (unsigned(x) >= unsigned(kWidth) || unsigned(y) >= unsigned(kHeight)) return 0;
+  return drawing_[size_t(y) * kWidth + size_t(x)];
+}
+
+// ---- text ------------------------------------------------------------------------
+
+void Renderer::restoreCells(int col, int row, int count) {
+  for (int y = row * kCellH; y < (row + 1) * kCellH; ++y) {
+    size_t i = size_t(y) * kWidth + size_t(col) * kCellW;
+    std::memcpy(&frame_[i], &drawing_[i], sizeof(uint32_t) * size_t(count) * kCellW);
+  }
+  touch(col * kCellW, row * kCellH, (col + count) * kCellW - 1, (row + 1) * kCellH - 1);
+}
+
+void Renderer::blankCell(int col, int row) {
+  cells_[row * kCols + col] = Cell{};
+  restoreCells(col, row, 1);
+}
+
+void Renderer::blankCells(int col, int row, int count) {
+  if (row < 0 || row >= kRows) return;
+  int end = std::min(kCols, col + count);
+  col = std::max(0, col);
+  if (col >= end) return;
+  if (cells_[row * kCols + col].kind == Cell::Trail && col > 0) blankCell(col - 1, row);
+  if (cells_[row * kCols + end - 1].kind == Cell::Lead && end < kCols) blankCell(end, row);
+  for (int c = col; c < end; ++c) cells_[row * kCols + c] = Cell{};
+  restoreCells(col, row, end - col);
+}
+
+void Renderer::drawGlyph(int col, int row, uint16_t code, int cells) {
+  if (code < 0x20 || code == 0x7F) return;
+  int32_t cp = sjis::toUnicode(code);
+  if (cp < 0) return;
+  font::Glyph g = font::glyph(uint32_t(cp));
+  if (!g.rows) return;
+  int area = cells * kCellW;
+  // A glyph narrower than its cells (the arrows and × of CP932 are 8 pixels wide
+  // in the font but two cells on the screen) is centred in them.
+  int dx = g.width < area ? (area - g.width) / 2 : 0;
+  int w = std::min(g.width, area);
+  uint32_t ink = textRgb(colour_);
+  int x0 = col * kCellW + dx, y0 = row * kCellH + 1;
+  int stride = g.width / 8;
+  for (int y = 0; y < 16; ++y) {
+    // The row as 16 bits, its leftmost pixel in the top bit.
+    uint32_t bits =
+        stride == 1 ? uint32_t(g.rows[y]) << 8 : uint32_t(g.rows[2 * y]) << 8 | g.rows[2 * y + 1];
+    if (!bits) continue;
+    uint32_t* out = &frame_[size_t(y0 + y) * kWidth + size_t(x0)];
+    for (int x = 0; x < w; ++x)
+      if (bits & (0x8000u >> x)) out[x] = ink;
+  }
+}
+
+void Renderer::putChar(int col, uint16_t code, int width) {
+  Cell* rowCells = &cells_[row_ * kCols];
+  // Overwriting one half of a full-width character blanks its other half.
+  if (rowCells[col].kind == Cell::Trail && col > 0) blankCell(col - 1, row_);
+  if (rowCells[col + width - 1].kind == Cell::Lead && col + width < kCols)
+    blankCell(col + width, row_);
+  restoreCells(col, row_, width);
+  uint8_t c8 = uint8_t(colour_);
+  if (width == 2) {
+    rowCells[col] = Cell{uint8_t(code >> 8), c8, Cell::Lead};
+    rowCells[col + 1] = Cell{uint8_t(code & 0xFF), c8, Cell::Trail};
+  } else {
+    rowCells[col] = Cell{uint8_t(code), c8, Cell::Single};
+  }
+  drawGlyph(col, row_, code, width);
+}
+
+void Renderer::scroll() {
+  std::memmove(&cells_[0], &cells_[kCols], sizeof(Cell) * size_t(kCols) * (kRows - 1));
+  std::fill(cells_.end() - kCols, cells_.end(), Cell{});
+  // The drawing layer scrolls with the text, so that what a row shows and what
+  // printing restores under it stay the same picture.
+  size_t band = size_t(kWidth) * kCellH;
+  for (auto* layer : {&frame_, &drawing_}) {
+    std::memmove(layer->data(), layer->data() + band, sizeof(uint32_t) * (layer->size() - band));
+    std::fill(layer->end() - band, layer->end(), 0);
+  }
+  touchAll();
+}
+
+void Renderer::newLine(int& scrolls) {
+  col_ = 0;
+  if (row_ == kRows - 1) {
+    scroll();
+    ++scrolls;
+  } else {
+    ++row_;
+  }
+}
+
+int Renderer::print(std::string_view s, bool lineEnd) {
+  int scrolls = 0;
+  size_t i = 0;
+  while (i < s.size()) {
+    uint8_t b = uint8_t(s[i]);
+    int width = 1;
+    uint16_t code = b == 0 ? uint16_t(' ') : b;
+    if (sjis::isLead(b) && i + 1 < s.size() && sjis::isTrail(uint8_t(s[i + 1]))) {
+      width = 2;
+      code = uint16_t(b << 8 | uint8_t(s[i + 1]));
+    }
+    if (col_ >= kCols) newLine(scrolls);
+    if (width == 2 && col_ == kCols - 1) {
+      // A double-byte character never splits: the last cell is left blank.
+      putChar(col_, ' ', 1);
+      newLine(scrolls);
+    }
+    putChar(col_, code, width);
+    col_ += width;  // kCols: pending at the row end until something more is printed
+    i += size_t(width);
+  }
+  if (lineEnd) newLine(scrolls);
+  return scrolls;
+}
+
+// ---- drawing ---------------------------------------------------------------------
+
+void Renderer::pset(int x, int y, uint32_t rgb) {
+  plot(x, y, rgb);
+  touch(x, y, x, y);
+}
+
+namespace {
+
+// Cuts a segment to the rectangle [lo, hi] (Liang-Barsky); false when nothing is left.
+bool clipSegment(double& x1, double& y1, double& x2, double& y2, double lo_x, double lo_y,
+                 double hi_x, double hi_y) {
+  double t0 = 0, t1 = 1, dx = x2 - x1, dy = y2 - y1;
+  double p[4] = {-dx, dx, -dy, dy};
+  double q[4] = {x1 - lo_x, hi_x - x1, y1 - lo_y, hi_y - y1};
+  for (int k = 0; k < 4; ++k) {
+    if (p[k] == 0) {
+      if (q[k] < 0) return false;
+    } else {
+      double t = q[k] / p[k];
+      if (p[k] < 0)
+        t0 = std::max(t0, t);
+      else
+        t1 = std::min(t1, t);
+    }
+  }
+  if (t0 > t1) return false;
+  double ox = x1, oy = y1;
+  x1 = ox + t0 * dx;
+  y1 = oy + t0 * dy;
+  x2 = ox + t1 * dx;
+  y2 = oy + t1 * dy;
+  return true;
+}
+
+}  // namespace
+
+void Renderer::line(int x1i, int y1i, int x2i, int y2i, uint32_t rgb, bool dashed) {
+  int64_t x1 = x1i, y1 = y1i, x2 = x2i, y2 = y2i;
+  // Only a line far beyond the window is cut first (a few pixels of its slope may
+  // differ); every ordinary line is stepped whole and clipped pixel by pixel.
+  constexpr int64_t kFar = 4 * kWidth;
+  if (std::max(std::llabs(x2 - x1), std::llabs(y2 - y1)) > kFar) {
+    double a = double(x1), b = double(y1), c = double(x2), d = double(y2);
+    if (!clipSegment(a, b, c, d, -1, -1, kWidth, kHeight)) return;
+    x1 = std::llround(a);
+    y1 = std::llround(b);
+    x2 = std::llround(c);
+    y2 = std::llround(d);
+  }
+  bool inside = x1 >= 0 && x2 >= 0 && y1 >= 0 && y2 >= 0 && x1 < kWidth && x2 < kWidth &&
+                y1 < kHeight && y2 < kHeight;
+  if (inside)
+    step<false>(int(x1), int(y1), int(x2), int(y2), rgb, dashed);
+  else
+    step<true>(x1, y1, x2, y2, rgb, dashed);
+  touch(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+}
+
+// Bresenham's steps from one end point to the other, both drawn.
+template <bool kClip, class T>
+void Renderer::step(T x1, T y1, T x2, T y2, uint32_t rgb, bool dashed) {
+  T dx = x2 > x1 ? x2 - x1 : x1 - x2, dy = y2 > y1 ? y1 - y2 : y2 - y1;
+  int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+  T err = dx + dy;
+  T x = x1, y = y1;
+  for (int64_t n = 0;; ++n) {
+    if (!dashed || n % kDashPeriod < kDashOn) {
+      if (kClip) {
+        plot(int(x), int(y), rgb);
+      } else {
+        size_t i = size_t(y) * kWidth + size_t(x);
+        frame_[i] = drawing_[i] = rgb;
+      }
+    }
+    if (x == x2 && y == y2) break;
+    T e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+}
+
+void Renderer::box(int x1, int y1, int x2, int y2, uint32_t rgb) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  fillBox(x1, y1, x2, y1, rgb);
+  fillBox(x1, y2, x2, y2, rgb);
+  fillBox(x1, y1, x1, y2, rgb);
+  fillBox(x2, y1, x2, y2, rgb);
+}
+
+void Renderer::fillBox(int x1, int y1, int x2, int y2, uint32_t rgb) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  x1 = std::max(x1, 0);
+  y1 = std::max(y1, 0);
+  x2 = std::min(x2, kWidth - 1);
+  y2 = std::min(y2, kHeight - 1);
+  if (x1 > x2 || y1 > y2) return;
+  for (int y = y1; y <= y2; ++y) {
+    size_t i = size_t(y) * kWidth;
+    std::fill(&frame_[i + x1], &frame_[i + x2] + 1, rgb);
+    std::fill(&drawing_[i + x1], &drawing_[i + x2] + 1, rgb);
+  }
+  touch(x1, y1, x2, y2);
+}
+
+void Renderer::paint(int x, int y, uint32_t rgb) {
+  if (unsigned(x) >= unsigned(kWidth) || unsigned(y) >= unsigned(kHeight)) return;
+  auto open = [&](int px, int py) { return frame_[size_t(py) * kWidth + size_t(px)] != rgb; };
+  if (!open(x, y)) return;
+  // Scan-line fill with an explicit stack: each seed fills its whole run on one
+  // row, then seeds the open runs directly above and below it (4-connected: a run
+  // is never extended diagonally past its ends).
+  std::vector<std::pair<int, int>> stack{{x, y}};
+  while (!stack.empty()) {
+    auto [sx, sy] = stack.back();
+    stack.pop_back();
+    if (!open(sx, sy)) continue;
+    int left = sx, right = sx;
+    while (left > 0 && open(left - 1, sy)) --left;
+    while (right < kWidth - 1 && open(right + 1, sy)) ++right;
+    for (int px = left; px <= right; ++px) plot(px, sy, rgb);
+    for (int ny : {sy - 1, sy + 1}) {
+      if (ny < 0 || ny >= kHeight) continue;
+      bool inRun = false;
+      for (int px = left; px <= right; ++px) {
+        bool o = open(px, ny);
+        if (o && !inRun) stack.emplace_back(px, ny);
+        inRun = o;
+      }
+    }
+  }
+  touchAll();
+}
+
+void Renderer::drawMask(int x0, int y0, int w, int h, const uint8_t* bits, uint32_t rgb) {
+  for (int y = 0; y < h; ++y) {
+    int64_t py = int64_t(y0) + y;
+    if (py < 0 || py >= kHeight) continue;
+    for (int x = 0; x < w; ++x) {
+      int64_t px = int64_t(x0) + x;
+      if (px >= 0 && px < kWidth && bits[size_t(y) * w + x]) plot(int(px), int(py), rgb);
+    }
+  }
+  touch(x0, y0, int64_t(x0) + w - 1, int64_t(y0) + h - 1);
+}
+
+void Renderer::drawImage(const uint32_t* src, int w, int h, int x1, int y1, int x2, int y2) {
+  if (w <= 0 || h <= 0) return;
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  int64_t dw = int64_t(x2) - x1 + 1, dh = int64_t(y2) - y1 + 1;
+  int cx1 = std::max(x1, 0), cy1 = std::max(y1, 0);
+  int cx2 = std::min(x2, kWidth - 1), cy2 = std::min(y2, kHeight - 1);
+  for (int y = cy1; y <= cy2; ++y) {
+    int64_t sy = (int64_t(y) - y1) * h / dh;
+    for (int x = cx1; x <= cx2; ++x) {
+      int64_t sx = (int64_t(x) - x1) * w / dw;
+      plot(x, y, src[sy * w + sx] & 0xFFFFFF);
+    }
+  }
+  touch(cx1, cy1, cx2, cy2);
+}
+
+}  // namespace con::detail

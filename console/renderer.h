@@ -1,0 +1,91 @@
+// The one software renderer of the console: the text cells, the drawing layer
+// under them and the frame the window shows, all in memory. The window backend
+// copies the frame to the screen; the headless backend reads it for dumps.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+
+namespace con::detail {
+
+// Graphics colours 0-15 and text colours 0-7 as 0xRRGGBB.
+uint32_t graphicsRgb(int colour);
+uint32_t textRgb(int colour);
+
+class Renderer {
+ public:
+  Renderer();
+  void reset();  // the start state: everything clear, cursor (0,0), colour 7
+
+  // ---- text ----
+  void cls();
+  void locate(int col, int row);
+  // Puts the cursor back exactly where it stood, a pending row end (col kCols) included.
+  void setCursor(int col, int row);
+  int col() const { return col_; }  // kCols while the cursor is pending at a row end
+  int row() const { return row_; }
+  void setColour(int c);
+  int colour() const { return colour_; }
+  // Prints at the cursor; `lineEnd` adds a line end. Returns the number of
+  // times the screen scrolled.
+  int print(std::string_view sjis, bool lineEnd);
+  // Blanks `count` cells from (col,row) on that row only, as printing blanks
+  // would, without moving the cursor.
+  void blankCells(int col, int row, int count);
+  const Cell& cell(int col, int row) const { return cells_[row * kCols + col]; }
+
+  // ---- drawing ----
+  void pset(int x, int y, uint32_t rgb);
+  void line(int x1, int y1, int x2, int y2, uint32_t rgb, bool dashed);
+  void box(int x1, int y1, int x2, int y2, uint32_t rgb);
+  void fillBox(int x1, int y1, int x2, int y2, uint32_t rgb);
+  void paint(int x, int y, uint32_t rgb);
+  // A mask of ink (1) and no ink (0), w x h, with its top left at (x, y).
+  void drawMask(int x, int y, int w, int h, const uint8_t* bits, uint32_t rgb);
+  // An image of w x h pixels (0xRRGGBB) stretched into the inclusive rectangle.
+  void drawImage(const uint32_t* src, int w, int h, int x1, int y1, int x2, int y2);
+
+  // ---- what is shown ----
+  const uint32_t* frame() const { return frame_.data(); }
+  uint32_t pixel(int x, int y) const;
+  uint32_t drawingPixel(int x, int y) const;
+  // The part of the frame changed since the presenter last took it.
+  struct Rect {
+    int x0 = 0, y0 = 0, x1 = kWidth - 1, y1 = kHeight - 1;  // inclusive
+    bool empty() const { return x1 < x0 || y1 < y0; }
+  };
+  Rect damage;
+  Rect takeDamage() {
+    Rect d = damage;
+    damage = Rect{kWidth, kHeight, -1, -1};
+    return d;
+  }
+  void touchAll() { touch(0, 0, kWidth - 1, kHeight - 1); }
+
+ private:
+  void putChar(int col, uint16_t code, int width);
+  void blankCell(int col, int row);
+  void restoreCells(int col, int row, int count);
+  void drawGlyph(int col, int row, uint16_t code, int cells);
+  void newLine(int& scrolls);
+  template <bool kClip, class T>
+  void step(T x1, T y1, T x2, T y2, uint32_t rgb, bool dashed);
+  void scroll();
+  void touch(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+  void plot(int x, int y, uint32_t rgb) {
+    if (unsigned(x) < unsigned(kWidth) && unsigned(y) < unsigned(kHeight)) {
+      size_t i = size_t(y) * kWidth + size_t(x);
+      frame_[i] = drawing_[i] = rgb;
+    }
+  }
+
+  std::vector<uint32_t> frame_;    // what the window shows
+  std::vector<uint32_t> drawing_;  // the drawings alone, under the text
+  std::vector<Cell> cells_;
+  int col_ = 0, row_ = 0, colour_ = 7;
+};
+
+}  // namespace con::detail

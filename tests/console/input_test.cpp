@@ -1,0 +1,149 @@
+// Line input: echo and editing, the masked echo, and the refusing text and number
+// forms.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "console_fixture.h"
+
+namespace {
+
+std::string row(int r, int from = 0, int n = 80) {
+  return con::rowText(r).substr(size_t(from), size_t(n));
+}
+
+}  // namespace
+
+TEST_F(ConsoleTest, TextAnswers) {
+  struct {
+    const char* typed;
+    const char* answer;
+  } cases[] = {
+      {"  abc  \r", "abc"},
+      {"\r", ""},
+      {"   \r", ""},
+      {"\"a,b: c \"\r", "a,b: c "},
+      {"  \"open\r", "open"},
+      {"あいx\b\bう\r", "あう"},  // Backspace takes a whole double-byte character
+      {"\b\bok\r", "ok"},
+      {"a,b\rc:d\rfine\r", "fine"},  // refused twice, then taken
+  };
+  for (auto& c : cases) {
+    con::cls();
+    con::testing::type(c.typed);
+    con::locate(10, 5);
+    EXPECT_EQ(con::inputText("名前は ?  "), c.answer) << c.typed;
+    EXPECT_EQ(row(5, 10, 10), "名前は ?  ");  // the prompt as given, no mark added
+    EXPECT_EQ(con::cursorCol(), 0);
+    EXPECT_EQ(con::cursorRow(), 6);
+    EXPECT_EQ(row(6), std::string(80, ' ')) << "no re-ask message is left";
+  }
+}
+
+TEST_F(ConsoleTest, EchoFollowsThePromptAndBackspaceBlanksIt) {
+  con::testing::type("あいx\b\bう");
+  con::testing::typeKey(con::kKeyLeft);  // other control keys do nothing
+  con::testing::type("\r");
+  con::locate(5, 2);
+  EXPECT_EQ(con::inputRaw("? "), "あう");
+  EXPECT_EQ(row(2, 5, 10), "? あう    ");
+  EXPECT_EQ(con::cellAt(11, 2).kind, con::Cell::Empty);
+  EXPECT_EQ(cellColours(11, 2), std::set<uint32_t>{0});
+  auto log = con::testing::log();
+  EXPECT_EQ(log.front(), "print 5 2 7 ? ");
+  EXPECT_EQ(log.back(), utf8(u8"input あう"));
+}
+
+TEST_F(ConsoleTest, RefusedAnswersAreAskedAgain) {
+  con::printAt(0, 9, "row nine stays");
+  con::testing::type("1,2\r");
+  con::locate(20, 8);
+  con::testing::type("x\b7\r");
+  EXPECT_EQ(con::inputNumber("いくつ ?  "), 7);
+  auto log = con::testing::log();
+  int messages = 0, prompts = 0;
+  for (auto& l : log) {
+    if (l == utf8(u8"print 20 9 7 もう一度入力してください")) ++messages;
+    if (l == utf8(u8"print 20 8 7 いくつ ?  ")) ++prompts;
+  }
+  EXPECT_EQ(messages, 1);
+  EXPECT_EQ(prompts, 2);
+  EXPECT_EQ(row(8, 20, 12), "いくつ ?  7 ");
+  // The message went with the accepted answer; the rest of its row is untouched.
+  EXPECT_EQ(row(9), "row nine stays" + std::string(66, ' '));
+}
+
+TEST_F(ConsoleTest, NumberAnswers) {
+  struct {
+    const char* typed;
+    double value;
+    int refusals;
+  } cases[] = {
+      {"12\r", 12, 0},      {" -1.5E2 \r", -150, 0},
+      {"+.5d1\r", 5, 0},    {"&H1F\r", 31, 0},
+      {"&o17\r", 15, 0},    {"\r", 0, 0},
+      {"abc\r7\r", 7, 1},   {"1 2\r3\r", 3, 1},
+      {"3,4\r5\r", 5, 1},   {"12abc\r.\r1e\r-\r2\r", 2, 4},
+      {"\"5\"\r6\r", 6, 1}, {"1e999\r8\r", 8, 1},
+  };
+  for (auto& c : cases) {
+    con::cls();
+    con::testing::clearLog();
+    con::testing::type(c.typed);
+    con::locate(0, 3);
+    EXPECT_EQ(con::inputNumber("N? "), c.value) << c.typed;
+    int refusals = 0;
+    for (auto& l : con::testing::log()) refusals += l.find(utf8(u8"もう一度")) != std::string::npos;
+    EXPECT_EQ(refusals, c.refusals) << c.typed;
+  }
+}
+
+TEST_F(ConsoleTest, MaskedEchoShowsOneStarPerByte) {
+  con::testing::type("12ア\r");
+  con::locate(29, 10);
+  EXPECT_EQ(con::inputText("暗証番号は ?  ", true), "12ア");
+  EXPECT_EQ(row(10, 29, 20), "暗証番号は ?  ****  ");
+  EXPECT_EQ(con::testing::log().back(), "input ****");
+  // Backspace takes both stars of a double-byte character.
+  con::testing::type("9ア\b\r");
+  con::locate(0, 12);
+  EXPECT_EQ(con::inputText("? ", true), "9");
+  EXPECT_EQ(row(12, 0, 5), "? *  ");
+}
+
+TEST_F(ConsoleTest, EnterOnTheLastRowDoesNotScroll) {
+  con::printAt(0, 22, "row 22");
+  con::testing::type("abc\r");
+  con::locate(0, 23);
+  EXPECT_EQ(con::inputText("? "), "abc");
+  EXPECT_EQ(row(22, 0, 6), "row 22");
+  EXPECT_EQ(row(23, 0, 6), "? abc ");
+  EXPECT_EQ(con::cursorRow(), 23);
+  // A refused answer there puts the message over the prompt's row.
+  con::testing::type("a:b\rz\r");
+  con::locate(40, 23);
+  EXPECT_EQ(con::inputText("? "), "z");
+  EXPECT_EQ(row(22, 0, 6), "row 22");
+  EXPECT_EQ(row(23, 40, 4), "? z ");
+}
+
+TEST_F(ConsoleTest, EchoWrapsAndBackspaceReturnsOverTheRowEnd) {
+  con::testing::type("abcd\b\b\bX\r");
+  con::locate(76, 4);
+  EXPECT_EQ(con::inputRaw("? "), "aX");
+  EXPECT_EQ(row(4, 76), "? aX");
+  EXPECT_EQ(row(5, 0, 3), "   ");
+}
+
+TEST(LineInput, AtMost255Bytes) {
+  auto dir =
+      std::filesystem::temp_directory_path() / ("console_long_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string keys = (dir / "keys.txt").string();
+  std::ofstream(keys) << std::string(300, 'a') << "{bs}b{enter}";
+  ASSERT_TRUE(con::testing::start({"--headless", "--keys", keys}));
+  EXPECT_EQ(con::inputRaw(""), std::string(254, 'a') + "b");
+  con::testing::reset();
+  std::filesystem::remove_all(dir);
+}

@@ -1,0 +1,183 @@
+// Text cells over the drawing layer: restoring, overprinting, wrapping, scrolling.
+#include <string>
+
+#include "console_fixture.h"
+
+using con::Cell;
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF, kRed = 0xFF0000, kGreen = 0x00FF00;
+
+// The y of a horizontal line through the middle of a text row.
+int midY(int row) { return row * con::kCellH + 9; }
+
+}  // namespace
+
+TEST_F(ConsoleTest, BlanksBringBackTheDrawingAndDrawingsHideText) {
+  con::line(0, midY(5), 639, midY(5), 15);
+  con::printAt(0, 5, "ABC", 2);
+  // Text is drawn over the line with a transparent background: the line still
+  // shows between the strokes, and red ink is there.
+  EXPECT_TRUE(cellColours(0, 5).count(kRed));
+  EXPECT_TRUE(cellColours(0, 5).count(kWhite));
+  con::printAt(0, 5, "   ");
+  for (int x = 0; x < 24; ++x) EXPECT_EQ(con::pixelAt(x, midY(5)), kWhite) << x;
+  EXPECT_EQ(cellColours(1, 5), (std::set<uint32_t>{0, kWhite}));
+
+  con::printAt(10, 3, "XYZ", 7);
+  con::fillBox(80, 54, 87, 71, 9);  // exactly cell (10,3)
+  EXPECT_EQ(cellColours(10, 3), std::set<uint32_t>{kGreen});
+  EXPECT_EQ(con::cellAt(10, 3).byte, 'X');  // the text model keeps the character
+  // Printing into the cell again restores the drawing (green) and draws over it.
+  con::printAt(10, 3, " ");
+  EXPECT_EQ(cellColours(10, 3), std::set<uint32_t>{kGreen});
+
+  con::cls();
+  con::printAt(0, 5, "   ");
+  EXPECT_EQ(cellColours(1, 5), std::set<uint32_t>{0});
+  EXPECT_EQ(con::cursorCol(), 3);
+}
+
+TEST_F(ConsoleTest, OverwritingHalfAFullWidthCharacterBlanksTheOtherHalf) {
+  struct Case {
+    int col;
+    const char* over;
+    const char* row;  // the row afterwards, CP932, cells 0-5
+  } cases[] = {
+      {1, "x", " x\x82\xA2  "},         // over the trail of あ: its lead goes
+      {2, "x", "\x82\xA0x   "},         // over the lead of い: its trail goes
+      {1, "\x82\xA4", " \x82\xA4   "},  // う over two halves: both neighbours go
+  };
+  for (const Case& c : cases) {
+    con::cls();
+    con::printAt(0, 0, "あい");
+    con::printAt(c.col, 0, c.over);
+    EXPECT_EQ(con::rowText(0).substr(0, 6), std::string(c.row).substr(0, 6)) << c.col << c.over;
+    for (int col = 0; col < 6; ++col) {
+      Cell cell = con::cellAt(col, 0);
+      if (cell.kind == Cell::Empty) {
+        EXPECT_EQ(cellColours(col, 0), std::set<uint32_t>{0}) << col;
+      }
+    }
+  }
+  Cell lead = con::cellAt(1, 0), trail = con::cellAt(2, 0);
+  EXPECT_EQ(lead.kind, Cell::Lead);
+  EXPECT_EQ(trail.kind, Cell::Trail);
+  EXPECT_EQ(lead.byte, 0x82);
+  EXPECT_EQ(trail.byte, 0xA4);
+  EXPECT_EQ(lead.colour, 7);
+}
+
+TEST_F(ConsoleTest, WrapNeverSplitsADoubleByteCharacter) {
+  con::printAt(78, 0, "aあb");
+  EXPECT_EQ(con::cellAt(78, 0).byte, 'a');
+  EXPECT_EQ(con::cellAt(79, 0).kind, Cell::Single);  // left blank
+  EXPECT_EQ(con::cellAt(79, 0).byte, ' ');
+  EXPECT_EQ(con::cellAt(0, 1).kind, Cell::Lead);
+  EXPECT_EQ(con::cellAt(1, 1).kind, Cell::Trail);
+  EXPECT_EQ(con::cellAt(2, 1).byte, 'b');
+  EXPECT_EQ(con::cursorCol(), 3);
+  EXPECT_EQ(con::cursorRow(), 1);
+
+  // A NUL prints as a blank; a lead byte with nothing after it takes one cell.
+  con::printAt(0, 2, std::string("A\0B\x82", 4));
+  EXPECT_EQ(con::rowText(2).substr(0, 4), "A B\x82");
+  EXPECT_EQ(con::cellAt(3, 2).kind, Cell::Single);
+  EXPECT_EQ(cellColours(1, 2), std::set<uint32_t>{0});
+}
+
+TEST_F(ConsoleTest, PrintEndingAtTheLastCellDoesNotScroll) {
+  con::printAt(0, 22, "above");
+  con::printAt(70, 23, "0123456789");
+  EXPECT_EQ(con::rowText(22).substr(0, 5), "above");
+  EXPECT_EQ(con::rowText(23).substr(70), "0123456789");
+  EXPECT_EQ(con::cursorCol(), con::kCols);  // pending at the row end
+  EXPECT_EQ(con::cursorRow(), 23);
+  // The same with a full-width character ending in column 79.
+  con::printAt(78, 23, "あ");
+  EXPECT_EQ(con::rowText(22).substr(0, 5), "above");
+
+  // The next character wraps and scrolls: everything moves up one row.
+  con::print("Z");
+  EXPECT_EQ(con::rowText(21).substr(0, 5), "above");
+  EXPECT_EQ(con::rowText(22).substr(70, 8), "01234567");
+  EXPECT_EQ(con::rowText(23).substr(0, 2), "Z ");
+  EXPECT_EQ(con::cursorCol(), 1);
+
+  // A line end on the last row scrolls once, also from the pending row end.
+  con::printAt(75, 23, "12345");
+  con::printLine();
+  EXPECT_EQ(con::rowText(22).substr(75), "12345");
+  EXPECT_EQ(con::cursorCol(), 0);
+  EXPECT_EQ(con::cursorRow(), 23);
+  EXPECT_EQ(con::rowText(23), std::string(80, ' '));
+}
+
+TEST_F(ConsoleTest, ScrollingMovesTextPixelsAndTheDrawingLayer) {
+  con::box(100, midY(10) - 2, 200, midY(10) + 2, 15);
+  con::printAt(0, 10, "Q", 6);
+  con::locate(0, 23);
+  con::printLine("x");
+  EXPECT_EQ(con::rowText(9)[0], 'Q');
+  EXPECT_EQ(con::pixelAt(150, midY(9) - 2), kWhite);
+  EXPECT_EQ(con::pixelAt(150, midY(10) - 2), 0u);
+  EXPECT_TRUE(cellColours(0, 9).count(0xFFFF00));
+  // Blanks over the scrolled row restore the drawing at its new place.
+  con::printAt(12, 9, "                ");
+  EXPECT_EQ(con::pixelAt(150, midY(9) - 2), kWhite);
+  EXPECT_EQ(con::testing::drawingPixelAt(150, midY(9) + 2), kWhite);
+}
+
+TEST_F(ConsoleTest, GlyphsAndColours) {
+  EXPECT_EQ(con::currentColor(), 7);
+  const uint32_t text[8] = {0x000000, 0x0000FF, 0xFF0000, 0xFF00FF,
+                            0x00FF00, 0x00FFFF, 0xFFFF00, 0xFFFFFF};
+  for (int c = 1; c < 8; ++c) {
+    con::printAt(c, 0, "#", c);
+    EXPECT_EQ(cellColours(c, 0), (std::set<uint32_t>{0, text[c]})) << c;
+    EXPECT_EQ(con::cellAt(c, 0).colour, c);
+  }
+  // An 8-pixel glyph of a two-byte character (×) is centred in its two cells; a
+  // full-width one (あ) uses both; rows 0 and 17 of a cell stay free.
+  auto inkSpan = [](int col) {
+    int lo = 99, hi = -1;
+    for (int y = 18; y < 36; ++y)
+      for (int x = col * 8; x < col * 8 + 16; ++x)
+        if (con::pixelAt(x, y)) {
+          lo = std::min(lo, x - col * 8);
+          hi = std::max(hi, x - col * 8);
+          EXPECT_TRUE(y > 18 && y < 35) << y;
+        }
+    return std::pair(lo, hi);
+  };
+  con::printAt(0, 1, "×あ", 7);
+  auto [lo, hi] = inkSpan(0);
+  EXPECT_GE(lo, 4);
+  EXPECT_LE(hi, 11);
+  EXPECT_LT(lo, 8);
+  EXPECT_GE(hi, 8);
+  auto [lo2, hi2] = inkSpan(2);
+  EXPECT_LT(lo2, 4);
+  EXPECT_GT(hi2, 11);
+  // Half-width katakana are one byte and one cell.
+  con::printAt(0, 2, "ｱｲ");
+  EXPECT_EQ(con::cellAt(0, 2).kind, Cell::Single);
+  EXPECT_EQ(con::cellAt(1, 2).byte, 0xB2);
+  EXPECT_GT(cellColours(0, 2).size(), 1u);
+}
+
+TEST_F(ConsoleTest, GraphTextPaintsTheDrawingLayerInItsColour) {
+  con::graphText(297, 206, "  Go  ", 13, 16);
+  int ink = 0;
+  for (int y = 200; y < 240; ++y)
+    for (int x = 290; x < 400; ++x) {
+      uint32_t p = con::pixelAt(x, y);
+      ASSERT_TRUE(p == 0 || p == 0xFFFF00) << x << "," << y;
+      if (p) {
+        ++ink;
+        EXPECT_EQ(con::testing::drawingPixelAt(x, y), p);
+      }
+    }
+  EXPECT_GT(ink, 20);
+}

@@ -1,0 +1,131 @@
+// The SDL window: the same pixels as the headless console, its key events and its
+// close button. Needs a display (the test script gives one through Xvfb).
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "console_fixture.h"
+
+// SDL's video start opens a D-Bus connection whose library keeps a small buffer
+// to the end of the process (SDL 2.26 never shuts D-Bus down); not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+namespace {
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(con::testing::start({}));
+    ASSERT_FALSE(con::headless());
+  }
+  void TearDown() override { con::testing::reset(); }
+};
+
+void drawScreen() {
+  con::cls();
+  for (int c = 0; c < 8; ++c) con::printAt(c * 10, 0, "Colour #", c);
+  con::printAt(0, 2, "漢字とかなの全角テキスト×←↑→↓", 6);
+  con::printAt(0, 3, "ﾊﾝｶｸ ｶﾀｶﾅ", 5);
+  con::line(0, 100, 639, 300, 15);
+  con::dashedLine(62, 320, 639, 320, 13);
+  con::box(5, 17, 635, 413, 15);
+  con::fillBox(300, 150, 340, 190, 4);
+  con::line(400, 150, 450, 200, 9);
+  con::line(450, 200, 400, 250, 9);
+  con::line(400, 250, 350, 200, 9);
+  con::line(350, 200, 400, 150, 9);
+  con::paint(400, 200, 9);
+  con::printAt(45, 11, "over the fill", 7);
+  con::graphText(297, 206, "  Go  ", 13);
+  con::printAt(75, 23, "12345", 3);
+}
+
+void pushKey(SDL_Keycode sym, Uint16 mod) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  e.key.state = SDL_PRESSED;
+  SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+TEST_F(WindowTest, WindowPixelsEqualTheHeadlessFrame) {
+  drawScreen();
+  std::vector<uint32_t> window = con::testing::windowPixels();
+  ASSERT_EQ(window.size(), size_t(con::kWidth) * con::kHeight);
+  ASSERT_TRUE(con::testing::start({"--headless"}));
+  drawScreen();
+  std::vector<uint32_t> headless = con::testing::frame();
+  int differ = 0, ink = 0;
+  for (size_t i = 0; i < window.size(); ++i) {
+    differ += window[i] != headless[i];
+    ink += headless[i] != 0;
+  }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(ink, 5000);
+}
+
+TEST_F(WindowTest, KeyEventsBecomeKeyCodes) {
+  struct {
+    SDL_Keycode sym;
+    Uint16 mod;
+    int key;
+  } cases[] = {
+      {SDLK_a, KMOD_NONE, 'a'},        {SDLK_a, KMOD_LSHIFT, 'A'},
+      {SDLK_a, KMOD_CAPS, 'A'},        {SDLK_1, KMOD_RSHIFT, '!'},
+      {SDLK_SLASH, KMOD_NONE, '/'},    {SDLK_EQUALS, KMOD_LSHIFT, '+'},
+      {SDLK_RETURN, KMOD_NONE, 13},    {SDLK_KP_ENTER, KMOD_NONE, 13},
+      {SDLK_BACKSPACE, KMOD_NONE, 8},  {SDLK_TAB, KMOD_NONE, 9},
+      {SDLK_ESCAPE, KMOD_NONE, 27},    {SDLK_RIGHT, KMOD_NONE, 28},
+      {SDLK_LEFT, KMOD_NONE, 29},      {SDLK_UP, KMOD_NONE, 30},
+      {SDLK_DOWN, KMOD_NONE, 31},      {SDLK_KP_8, KMOD_NONE, '8'},
+      {SDLK_KP_MINUS, KMOD_NONE, '-'}, {SDLK_KP_MULTIPLY, KMOD_NONE, '*'},
+  };
+  for (auto& c : cases) {
+    pushKey(SDLK_F1, KMOD_NONE);  // no key for the programs
+    pushKey(SDLK_c, KMOD_LCTRL);  // nor this
+    pushKey(c.sym, c.mod);
+    EXPECT_EQ(con::waitKey(400), c.key) << SDL_GetKeyName(c.sym);
+  }
+  EXPECT_EQ(con::inkey(), -1);
+  EXPECT_EQ(con::waitKey(4), -1);  // a short wait that times out
+  pushKey(SDLK_b, KMOD_NONE);
+  con::sleep10(1);
+  con::flushKeys();
+  EXPECT_EQ(con::inkey(), -1);
+}
+
+// Typing while the line is read (from a timer, since the read blocks): the input
+// method's text is taken, the key event of the same key is not taken twice.
+Uint32 typeLine(Uint32, void*) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  SDL_strlcpy(e.text.text, utf8(u8"あｱ1").c_str(), sizeof e.text.text);
+  SDL_PushEvent(&e);
+  pushKey(SDLK_x, KMOD_NONE);
+  pushKey(SDLK_RETURN, KMOD_NONE);
+  return 0;
+}
+
+TEST_F(WindowTest, TypedTextArrivesAsShiftJisWhileALineIsRead) {
+  con::printAt(0, 4, "Name");  // the font is loaded before the timer runs
+  con::locate(0, 5);
+  SDL_TimerID timer = SDL_AddTimer(500, typeLine, nullptr);
+  ASSERT_NE(timer, 0);
+  EXPECT_EQ(con::inputRaw("? "), "あｱ1");
+}
+
+TEST_F(WindowTest, ClosingTheWindowEndsTheProgram) {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+  try {
+    con::waitKey();
+    ADD_FAILURE() << "no Quit";
+  } catch (const con::Quit& q) {
+    EXPECT_EQ(q.status, 0);
+  }
+}
