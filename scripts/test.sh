@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: once in a normal build and
-# once under AddressSanitizer + UndefinedBehaviorSanitizer.
+# Installs what is missing, builds, and runs every test: once in a normal build, then the
+# short fuzzing runs of the file readers, then once more under AddressSanitizer +
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -9,9 +10,11 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The window tests need a display; give them a virtual one.
 run() { if [ -z "${DISPLAY:-}" ]; then xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; else "$@"; fi; }
-for kind in release sanitize; do
-  echo "== $kind build"
-  bash scripts/build.sh "$kind"
-  run ctest --test-dir "build/$kind" --output-on-failure -j "$jobs"
-done
-if [ -x scripts/fuzz.sh ]; then bash scripts/fuzz.sh; fi
+tests() {
+  echo "== $1 build"
+  bash scripts/build.sh "$1"
+  run ctest --test-dir "build/$1" --output-on-failure -j "$jobs"
+}
+tests release
+bash scripts/fuzz.sh
+tests sanitize

@@ -1,0 +1,681 @@
+#include "scenario/datafiles.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <type_traits>
+
+#include "console/console.h"
+#include "console/files.h"
+#include "scenario/basic.h"
+#include "scenario/digits.h"
+#include "scenario/masking.h"
+
+namespace scenario {
+
+namespace mk = masking;
+
+namespace {
+
+// ---- layout positions ------------------------------------------------------------------
+
+constexpr int kDefinitionTexts = 613;
+constexpr int kDefinitionNumbers = kDefinitionLines - kDefinitionTexts;  // 5933
+constexpr int kDefinitionKeyAt = 388;       // among the numbers: S(0), line 1002
+constexpr int kDefinitionIdentityAt = 1083; // line 1697, then the two PIN halves
+constexpr int kRosterNames = 20;
+constexpr int kRosterNumbers = kRosterLines - kRosterNames;  // 2263
+constexpr int kRosterKeyAt = 920;           // line 941
+constexpr int kFloorKeyAt = 400;            // line 401
+
+// Work values that the files hold besides the tables.
+struct DefinitionExtras {
+  double identity = 0;
+  double a[kClasses]{};
+  double b[kClasses]{};
+};
+struct RosterExtras {
+  double identity = 0;
+  double checksum = 0;
+};
+struct FloorExtras {
+  double identity = 0;
+  double floor = 0;
+  double code[5][kFloorMessageBytes + 1]{};  // positions 1-28
+};
+
+// Every number of a file in file order: f(item, i, j, k, value) with item null for the
+// plain key. T is Tables or const Tables, X the extras (const when writing).
+
+template <class T, class X, class F>
+void eachDefinitionNumber(T& t, X& x, F&& f) {
+  for (int c = 0; c < kClasses; ++c) {
+    for (int j = 0; j < kClassFields; ++j) f(&mk::kL, c, j, 0, t.L[c][j]);
+    f(&mk::kGrowthA, 0, 0, 0, x.a[c]);
+    f(&mk::kGrowthB, 0, 0, 0, x.b[c]);
+  }
+  for (int r = 0; r < kRaces; ++r)
+    for (int j = 0; j < kRaceFields; ++j) f(&mk::kG, r, j, 0, t.G[r][j]);
+  f(nullptr, 0, 0, 0, t.S[0]);
+  for (int j = 1; j < kSettings; ++j) f(&mk::kS, j, 0, 0, t.S[j]);
+  auto grid = [&](const mk::Item& it, auto& g) {
+    for (int i = 0; i < int(g.size()); ++i)
+      for (int j = 0; j < int(g[i].size()); ++j) f(&it, i, j, 0, g[i][j]);
+  };
+  grid(mk::kE, t.E);
+  grid(mk::kT, t.T);
+  grid(mk::kW, t.W);
+  f(&mk::kIdentity, 0, 0, 0, x.identity);
+  f(&mk::kPinHalf, 1, 0, 0, t.RD[1]);
+  f(&mk::kPinHalf, 2, 0, 0, t.RD[2]);
+  grid(mk::kQ, t.Q);
+  grid(mk::kTL, t.TL);
+  grid(mk::kI, t.I);
+  grid(mk::kM, t.M);
+  for (int i = 0; i < kItems; ++i) f(&mk::kBO, i, 0, 0, t.BO[i]);
+}
+
+template <class T, class X, class F>
+void eachRosterNumber(T& t, X& x, F&& f) {
+  for (int c = 0; c < kRoster; ++c)
+    for (int j = 0; j < kCharFields; ++j) f(&mk::kC, c, j, 0, t.C[c][j]);
+  for (int c = 0; c < kRoster; ++c)
+    for (int j = 0; j < kCounters; ++j) f(&mk::kZC, c, j, 0, t.ZC[c][j]);
+  double key = 0;
+  f(nullptr, 0, 0, 0, key);
+  f(&mk::kRosterIdentity, 0, 0, 0, x.identity);
+  f(&mk::kRosterChecksum, 0, 0, 0, x.checksum);
+  for (int i = 0; i < kMapSize; ++i)
+    for (int j = 0; j < kMapSize; ++j)
+      for (int k = 0; k < 3; ++k) f(&mk::kD, i, j, k, t.D[i][j][k]);
+  for (int i = 0; i < kPartyRecord; ++i) f(&mk::kP, i, 0, 0, t.P[i]);
+  for (int i = 0; i < kItems; ++i) f(&mk::kB, i, 0, 0, t.B[i]);
+}
+
+template <class T, class X, class F>
+void eachFloorNumber(T& t, X& x, F&& f) {
+  auto plane = [&](int p, bool xUp, bool yUp) {
+    for (int a = 0; a < kMapSize; ++a)
+      for (int b = 0; b < kMapSize; ++b) {
+        int px = xUp ? a : kMapSize - 1 - a, py = yUp ? b : kMapSize - 1 - b;
+        f(&mk::kPlane[p], px, py, 0, t.F[px][py][p]);
+      }
+  };
+  plane(1, false, true);
+  double key = 0;
+  f(nullptr, 0, 0, 0, key);
+  f(&mk::kFloorIdentity, 0, 0, 0, x.identity);
+  f(&mk::kFloorNumber, 0, 0, 0, x.floor);
+  plane(2, false, false);
+  for (int m = 0; m < 5; ++m)
+    for (int k = 1; k <= kFloorMessageBytes; ++k) f(&mk::kMessageCode, m, k, 0, x.code[m][k]);
+  plane(3, true, false);
+  for (int i = 0; i < 4; ++i) f(&mk::kFS, i, 0, 0, t.FS[i]);
+  plane(0, true, true);
+}
+
+template <class T, class F>
+void eachDefinitionText(T& t, F&& f) {
+  for (auto& s : t.SN) f(s);
+  for (int s = 1; s < kSpells; ++s) f(t.WX[s]);
+  for (auto& s : t.GX) f(s);
+  for (auto& s : t.LX) f(s);
+  for (auto& s : t.TX) f(s);
+  for (auto& row : t.IX) f(row[0]), f(row[1]);
+  for (auto& row : t.MX) f(row[0]), f(row[1]);
+}
+
+// ---- the line forms ------------------------------------------------------------------------
+
+// A text never holds a line end or the end byte (no editor stores one): written as a
+// blank, so every later line keeps its place.
+std::string textLine(std::string s) {
+  for (char& c : s)
+    if (c == '\r' || c == '\n' || c == 0x1A) c = ' ';
+  return s;
+}
+
+// Blanks, a number in the plain or the exponent form, blanks. Nothing else.
+bool parseNumberLine(std::string_view line, double& out) {
+  size_t i = 0, n = line.size();
+  auto digits = [&] {
+    size_t from = i;
+    while (i < n && line[i] >= '0' && line[i] <= '9') ++i;
+    return i - from;
+  };
+  while (i < n && line[i] == ' ') ++i;
+  if (i < n && line[i] == '+') ++i;
+  size_t from = i;
+  if (i < n && line[i] == '-') ++i;
+  size_t mantissa = digits();
+  if (i < n && line[i] == '.') ++i, mantissa += digits();
+  if (mantissa == 0) return false;
+  bool dExponent = false;
+  if (i < n && (line[i] == 'E' || line[i] == 'e' || line[i] == 'D' || line[i] == 'd')) {
+    dExponent = line[i] == 'D' || line[i] == 'd';
+    ++i;
+    if (i < n && (line[i] == '-' || line[i] == '+')) ++i;
+    if (digits() == 0) return false;
+  }
+  size_t to = i;
+  while (i < n && line[i] == ' ') ++i;
+  if (i != n) return false;
+  double v = 0;
+  if (dExponent) {
+    std::string s(line.substr(from, to - from));
+    for (char& c : s)
+      if (c == 'D' || c == 'd') c = 'E';
+    v = std::strtod(s.c_str(), nullptr);
+  } else if (std::from_chars(line.data() + from, line.data() + to, v).ec != std::errc()) {
+    return false;
+  }
+  if (!std::isfinite(v) || std::fabs(v) > FLT_MAX) return false;
+  out = v;
+  return true;
+}
+
+bool splitLines(std::span<const unsigned char> bytes, int count, std::vector<std::string>& out) {
+  con::LineReader r(std::vector<unsigned char>(bytes.begin(), bytes.end()));
+  out.clear();
+  out.reserve(size_t(count));
+  for (int i = 0; i < count; ++i) {
+    if (r.atEnd()) return false;
+    out.push_back(r.line());
+  }
+  return true;
+}
+
+bool numbersFrom(const std::vector<std::string>& lines, size_t first, std::vector<double>& out) {
+  out.assign(lines.size() - first, 0);
+  for (size_t i = first; i < lines.size(); ++i)
+    if (!parseNumberLine(lines[i], out[i - first])) return false;
+  return true;
+}
+
+bool validKey(double k) { return k >= mk::kMinKey && k <= mk::kMaxKey && k == std::floor(k); }
+
+std::vector<unsigned char> finish(con::LineWriter& w) {
+  std::vector<unsigned char> bytes = w.bytes();
+  bytes.push_back(0x1A);
+  return bytes;
+}
+
+// Writes one number line per value: value + offset, the key plain.
+struct Emit {
+  con::LineWriter& w;
+  int64_t key;
+  template <class V>
+  void operator()(const mk::Item* it, int i, int j, int k, const V& v) const {
+    if (!it) {
+      w.line(integerText(key));
+      return;
+    }
+    int64_t off = mk::offset(*it, key, i, j, k);
+    if constexpr (std::is_same_v<V, int32_t>) w.line(integerText(int64_t(v) + off));
+    else w.line(numberText(double(v) + double(off)));
+  }
+};
+
+// Takes the stored numbers back, offset off, into their places; skips the key.
+struct Take {
+  const std::vector<double>& stored;
+  int64_t key;
+  size_t n = 0;
+  bool fits = true;
+  template <class V>
+  void operator()(const mk::Item* it, int i, int j, int k, V& v) {
+    double s = stored[n++];
+    if (!it) return;
+    double plain = s - double(mk::offset(*it, key, i, j, k));
+    if constexpr (std::is_same_v<V, int32_t>) {
+      auto r = roundHalfEven(plain);
+      fits = fits && r.has_value();
+      v = r.value_or(0);
+    } else {
+      v = static_cast<V>(plain);
+    }
+  }
+};
+
+// ---- whole numbers and residues ------------------------------------------------------------
+
+int64_t whole(double v) {
+  if (!(std::fabs(v) < 4.0e18)) return 0;
+  return static_cast<int64_t>(std::nearbyint(v));
+}
+int64_t residue(double v, int m) { return whole(v) % m; }
+int64_t floorMod(int64_t v, int64_t m) {
+  int64_t r = v % m;
+  return r < 0 ? r + m : r;
+}
+bool fitsInt32(double v) { return v >= -2147483648.0 && v <= 2147483647.0; }
+
+bool unmaskAll(Tables& t, const MainFiles& f, DefinitionExtras& dx, RosterExtras& rx) {
+  Take d{f.definitionNumbers, f.definitionKey};
+  eachDefinitionNumber(t, dx, d);
+  Take r{f.rosterNumbers, f.rosterKey};
+  eachRosterNumber(t, rx, r);
+  return d.fits && r.fits;
+}
+
+bool sizesRight(const MainFiles& f) {
+  return f.definitionNumbers.size() == size_t(kDefinitionNumbers) &&
+         f.rosterNumbers.size() == size_t(kRosterNumbers) && validKey(f.definitionKey) &&
+         validKey(f.rosterKey);
+}
+
+// ---- ranges of the values used as indexes or counts ---------------------------------------
+
+bool in(double v, double lo, double hi) { return v >= lo && v <= hi; }
+double above(double v, int place) { return std::floor(v / std::pow(10.0, place)); }  // INT(v/10^p)
+
+}  // namespace
+
+// The first value of the two main files that a program would use as an index or a
+// count out of its range; null when there is none. Digit fields are read only from
+// values of zero or more.
+const char* rangeProblem(const Tables& t) {
+  if (!in(t.S[28], 1, kFloors)) return "S(28) floors";
+  if (!in(t.S[30], 1, 8)) return "S(30) party size";
+  if (!in(t.S[37], 1, 10)) return "S(37) item slots";
+  for (const auto& e : t.E) {
+    if (!in(e[0], 0, 4)) return "E(f,0) monster groups";
+    for (int j = 1; j <= 6; ++j)
+      if (!in(e[j], 0, kMonsters - 1)) return "E(f,j) monster";
+  }
+  for (const auto& m : t.M) {
+    if (!in(above(m[1], 3), 0, 14)) return "M(m,1) monster type";
+    if (m[14] < 0 || !in(field(m[14], 2, 2), 0, kRanks - 1)) return "M(m,14) treasure rank";
+    if (m[15] < 0 || !in(field(m[15], 2, 2), 0, kRanks - 1)) return "M(m,15) treasure rank";
+    if (!in(above(m[17], 2), 0, kMonsters - 1)) return "M(m,17) companion";
+  }
+  for (const auto& it : t.I) {
+    if (it[7] < 0 || !in(digit(it[7], 0), 0, 7)) return "I(i,7) ability";
+    if (it[11] < 0 || !in(pair(it[11], 0), 0, kSpells - 1)) return "I(i,11) spell";
+    if (it[12] < 0 || !in(pair(it[12], 0), 0, 38)) return "I(i,12) miracle";
+    if (!in(above(it[13], 2), 0, kItems - 1)) return "I(i,13) successor";
+  }
+  for (int r = 15; r < kRanks; ++r) {
+    double lowest = above(t.Q[r][8], 2), range = t.Q[r][7] < 0 ? -1 : pair(t.Q[r][7], 0);
+    if (!in(lowest, 0, kItems - 1) || range < 0 || lowest + range - 1 > kItems - 1)
+      return "Q(r,7..8) chest items";
+  }
+  int slots = int(t.S[37]);
+  for (const auto& c : t.C) {
+    if (c[1] < 0 || !in(digit(c[1], 2), 0, 3)) return "C(c,1) alignment";
+    if (c[0] != 0) {
+      if (!in(pair(c[1], 0), 0, kClasses - 1)) return "C(c,1) class";
+      if (!in(digit(c[1], 3), 0, kRaces - 1)) return "C(c,1) race";
+      if (!in(above(c[1], 4), 0, 1)) return "C(c,1) sex";
+    }
+    for (int j = 0; j < slots; ++j)
+      if (c[14 + j] < 0 || field(c[14 + j], 0, 3) > kItems - 1) return "C(c,14..) item";
+  }
+  const auto& p = t.P;
+  if (!in(p[0], 0, 8)) return "P(0) party size";
+  for (int i = 1; i <= int(p[0]); ++i)
+    if (!in(p[i], 1, kRoster)) return "P(i) member";
+  for (int i : {9, 14})
+    if (p[i] < 0 || !in(above(p[i], 2), 0, kFloors) || !in(pair(p[i], 0), 0, 3))
+      return "P(9)/P(14) floor and facing";
+  for (int i : {10, 15})
+    if (p[i] < 0 || !in(above(p[i], 2), 0, kMapSize - 1) || !in(pair(p[i], 0), 0, kMapSize - 1))
+      return "P(10)/P(15) square";
+  return nullptr;
+}
+
+// The first square of the current floor whose code or parameters a program would use
+// as an index out of its range; null when there is none. Parameters are INT(value /
+// 100) of the planes (square parameters are read only from values of zero or more).
+const char* floorRangeProblem(const Tables& t) {
+  auto coord = [](double v) { return in(v, 0, kMapSize - 1); };
+  auto item = [](double v) { return in(v, 0, kItems - 1); };
+  auto floorNo = [](double v) { return in(v, 0, kFloors); };
+  auto facing = [](double v) { return in(v, 0, 14); };
+  for (int x = 0; x < kMapSize; ++x)
+    for (int y = 0; y < kMapSize; ++y) {
+      const auto& sq = t.F[x][y];
+      if (sq[0] < 0) return "square value below 0";
+      int code = pair(sq[0], 0);
+      if (code > 31) return "square code";
+      double p[4];
+      for (int k = 0; k < 4; ++k) p[k] = sq[k] < 0 ? -1 : above(sq[k], 2);
+      bool ok = true;
+      switch (code) {
+        case 2: ok = floorNo(p[0]) && floorNo(p[1]); break;
+        case 7: case 8: ok = coord(p[1]) && coord(p[2]); break;
+        case 9: case 18: ok = floorNo(p[0]) && coord(p[1]) && coord(p[2]); break;
+        case 12: case 16: ok = floorNo(p[0]) && coord(p[1]) && coord(p[2]) && item(p[3]); break;
+        case 10: case 15: case 20: case 23:
+          ok = in(p[0], 0, kMonsters - 1) && item(p[1]) && item(p[2]) && item(p[3]);
+          break;
+        case 29: case 30: ok = in(p[0], 0, kMonsters - 1) && item(p[1]) && item(p[3]); break;
+        case 11: case 24: ok = item(p[0]); break;
+        case 13: ok = item(p[1]) && item(p[2]); break;
+        case 14: ok = !(p[0] == 9 && p[2] == 1) || in(p[3], 0, kClasses - 1); break;
+        case 19: ok = in(digit(sq[0], 2), 1, 5) && facing(p[1]); break;
+        case 22: case 31: ok = facing(p[1]); break;
+        case 25:
+          ok = in(digit(sq[0], 2), 1, 5) && coord(above(sq[0], 3)) && sq[1] >= 0 &&
+               in(digit(sq[1], 2), 1, 5) && coord(above(sq[1], 3)) && coord(p[2]) && coord(p[3]);
+          break;
+        default: break;
+      }
+      if (!ok) return "square parameter";
+    }
+  return nullptr;
+}
+
+const char* checkName(Check c) {
+  switch (c) {
+    case Check::Ok: return "Ok";
+    case Check::Malformed: return "Malformed";
+    case Check::OutOfRange: return "OutOfRange";
+    case Check::Identity: return "Identity";
+    case Check::RosterChecksum: return "RosterChecksum";
+    case Check::CharacterCheck: return "CharacterCheck";
+    case Check::FloorIdentity: return "FloorIdentity";
+    case Check::FloorNumber: return "FloorNumber";
+  }
+  return "?";
+}
+
+std::string definitionFileName(std::string_view letter) { return std::string(letter) + "-S.DAT"; }
+std::string rosterFileName(std::string_view letter) { return std::string(letter) + "-C.DAT"; }
+std::string floorFileName(std::string_view letter, int floor) {
+  if (floor <= 0) return {};
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%X", unsigned(floor));
+  return std::string(letter) + "-" + hex + "F.DAT";
+}
+
+int32_t drawMaskingKey() {
+  double k = INT(con::rnd() * 7000) + 3000;
+  return static_cast<int32_t>(std::min<double>(std::max<double>(k, mk::kMinKey), mk::kMaxKey));
+}
+
+// ---- PIN halves and growth factors ----------------------------------------------------------
+
+namespace {
+int32_t reversed(int32_t four) {
+  return (four % 10) * 1000 + (four / 10 % 10) * 100 + (four / 100 % 10) * 10 + four / 1000;
+}
+constexpr int32_t kMaxPin = 99999999;
+}  // namespace
+
+PinHalves pinHalves(int32_t pin) {
+  if (pin < 0 || pin > kMaxPin) return {};
+  return {reversed(pin / 10000), reversed(pin % 10000)};
+}
+
+bool pinMatches(PinHalves stored, int32_t typed) {
+  return typed >= 0 && typed <= kMaxPin && pinHalves(typed) == stored;
+}
+
+GrowthParts growthParts(double zl) {
+  if (!std::isfinite(zl)) return {};
+  double t = std::round(std::clamp(zl, -1e9, 1e9) * 1000000.0);
+  int64_t n = static_cast<int64_t>(t);
+  int64_t a = n >= 0 ? n / 1000 : -((-n + 999) / 1000);
+  return {a, n - a * 1000};
+}
+
+double growthFactor(double a, double b) { return (a * 1000 + b) / 1000000.0; }
+
+// ---- check values ------------------------------------------------------------------------
+
+int32_t characterCheckValue(const Tables& t, int row) {
+  int64_t s = 0;
+  for (int f = 0; f < kCharFields; ++f)
+    if (f != 9) s += residue(t.C[row][f], mk::kFieldModulus[f % 5]);
+  for (int f = 0; f < kCounters; ++f) s += int64_t(t.ZC[row][f]) % mk::kCounterModulus[f];
+  return static_cast<int32_t>(floorMod(s, 1000));
+}
+
+void setCharacterCheckValues(Tables& t) {
+  for (int c = 0; c < kRoster; ++c) {
+    int64_t n = whole(t.C[c][9]);
+    int64_t high = n - floorMod(n, 1000);
+    t.C[c][9] = static_cast<float>(high + characterCheckValue(t, c));
+  }
+}
+
+int64_t rosterChecksum(const Tables& t) {
+  int64_t s = 0;
+  for (const auto& plane : t.D)
+    for (const auto& row : plane)
+      for (float v : row) s += residue(v, mk::kAutoMapModulus);
+  for (int i = 1; i < kItems; ++i) s += residue(t.B[i], mk::kShopStockModulus);
+  return s;
+}
+
+// ---- reading the main files -----------------------------------------------------------------
+
+Check parseDefinitionFile(std::span<const unsigned char> bytes, Tables& t, MainFiles& f) {
+  std::vector<std::string> lines;
+  std::vector<double> numbers;
+  if (!splitLines(bytes, kDefinitionLines, lines) || !numbersFrom(lines, kDefinitionTexts, numbers) ||
+      !validKey(numbers[kDefinitionKeyAt]))
+    return Check::Malformed;
+  size_t n = 0;
+  eachDefinitionText(t, [&](std::string& s) { s = lines[n++]; });
+  f.definitionKey = static_cast<int32_t>(numbers[kDefinitionKeyAt]);
+  f.definitionNumbers = std::move(numbers);
+  t.S[0] = float(f.definitionKey);
+  return Check::Ok;
+}
+
+Check parseRosterFile(std::span<const unsigned char> bytes, Tables& t, MainFiles& f) {
+  std::vector<std::string> lines;
+  std::vector<double> numbers;
+  if (!splitLines(bytes, kRosterLines, lines) || !numbersFrom(lines, kRosterNames, numbers) ||
+      !validKey(numbers[kRosterKeyAt]))
+    return Check::Malformed;
+  for (int c = 0; c < kRoster; ++c) t.CX[c] = lines[size_t(c)];
+  f.rosterKey = static_cast<int32_t>(numbers[kRosterKeyAt]);
+  f.rosterNumbers = std::move(numbers);
+  return Check::Ok;
+}
+
+Check readDefinitionFile(Tables& t, MainFiles& f) {
+  std::vector<unsigned char> bytes = con::readFile(definitionFileName(t.DA1));
+  return parseDefinitionFile(bytes, t, f);
+}
+
+Check readRosterFile(Tables& t, MainFiles& f) {
+  std::vector<unsigned char> bytes = con::readFile(rosterFileName(t.DA1));
+  return parseRosterFile(bytes, t, f);
+}
+
+PinHalves unmaskIdentityAndPin(Tables& t, const MainFiles& f) {
+  if (f.definitionNumbers.size() != size_t(kDefinitionNumbers)) return {-1, -1};  // matches nothing
+  const double* at = &f.definitionNumbers[kDefinitionIdentityAt];
+  int64_t key = f.definitionKey;
+  t.RD[0] = static_cast<float>(at[0] - double(mk::offset(mk::kIdentity, key)));
+  // A half that is no whole number in range never matches a typed PIN.
+  auto half = [&](int h) {
+    return roundHalfEven(at[h] - double(mk::offset(mk::kPinHalf, key, h))).value_or(-1);
+  };
+  return {half(1), half(2)};
+}
+
+Check WRTCAL(Tables& t, const MainFiles& f) {
+  if (!sizesRight(f)) return Check::Malformed;
+  DefinitionExtras dx;
+  RosterExtras rx;
+  return unmaskAll(t, f, dx, rx) ? Check::Ok : Check::OutOfRange;
+}
+
+Check verifyMainData(Tables& t, const MainFiles& f) {
+  if (!sizesRight(f)) return Check::Malformed;
+  unmaskIdentityAndPin(t, f);
+  DefinitionExtras dx;
+  RosterExtras rx;
+  bool fits = unmaskAll(t, f, dx, rx);
+  for (int c = 0; c < kClasses; ++c) t.ZL[c] = growthFactor(dx.a[c], dx.b[c]);
+
+  if (rx.identity != double(t.RD[0])) return Check::Identity;
+  auto all32 = [](const auto& range) {
+    for (float v : range)
+      if (!fitsInt32(v)) return false;
+    return true;
+  };
+  for (const auto& row : t.C) fits = fits && all32(row);
+  for (const auto& plane : t.D)
+    for (const auto& row : plane) fits = fits && all32(row);
+  fits = fits && all32(t.P) && all32(t.B);
+  if (!fits) return Check::OutOfRange;
+  if (double(rosterChecksum(t)) != rx.checksum) return Check::RosterChecksum;
+  for (int c = 0; c < kRoster; ++c)
+    if (characterCheckValue(t, c) != floorMod(whole(t.C[c][9]), 1000)) return Check::CharacterCheck;
+  if (rangeProblem(t)) return Check::OutOfRange;
+  return Check::Ok;
+}
+
+Check loadMainData(Tables& t) {
+  MainFiles f;
+  Check c = readDefinitionFile(t, f);
+  if (c != Check::Ok) return c;
+  c = readRosterFile(t, f);
+  if (c != Check::Ok) return c;
+  return verifyMainData(t, f);
+}
+
+// ---- writing the main files ---------------------------------------------------------------------
+
+std::vector<unsigned char> definitionFileBytes(const Tables& t, int32_t key) {
+  con::LineWriter w("");
+  eachDefinitionText(t, [&](const std::string& s) { w.line(textLine(s)); });
+  DefinitionExtras x;
+  x.identity = t.RD[0];
+  for (int c = 0; c < kClasses; ++c) {
+    GrowthParts g = growthParts(t.ZL[c]);
+    x.a[c] = double(g.a);
+    x.b[c] = double(g.b);
+  }
+  const DefinitionExtras& cx = x;
+  eachDefinitionNumber(t, cx, Emit{w, key});
+  return finish(w);
+}
+
+std::vector<unsigned char> rosterFileBytes(const Tables& t, int32_t key) {
+  con::LineWriter w("");
+  for (const auto& name : t.CX) w.line(textLine(name));
+  const RosterExtras x{double(t.RD[0]), double(rosterChecksum(t))};
+  eachRosterNumber(t, x, Emit{w, key});
+  return finish(w);
+}
+
+namespace {
+
+// Sets what a roster write leaves in the tables, writes, and puts everything back
+// when the write fails.
+template <class Write>
+void withRosterCheckValues(Tables& t, Write&& write) {
+  std::array<float, kRoster> old;
+  for (int c = 0; c < kRoster; ++c) old[c] = t.C[c][9];
+  setCharacterCheckValues(t);
+  try {
+    write();
+  } catch (...) {
+    for (int c = 0; c < kRoster; ++c) t.C[c][9] = old[c];
+    throw;
+  }
+}
+
+}  // namespace
+
+int32_t saveMainData(Tables& t, int32_t pin) {
+  int32_t definitionKey = drawMaskingKey();
+  int32_t rosterKey = drawMaskingKey();
+  const float oldKey = t.S[0], oldFirst = t.RD[1], oldSecond = t.RD[2];
+  PinHalves h = pinHalves(pin);
+  t.S[0] = float(definitionKey);
+  t.RD[1] = float(h.first);
+  t.RD[2] = float(h.second);
+  try {
+    withRosterCheckValues(t, [&] {
+      std::vector<unsigned char> definition = definitionFileBytes(t, definitionKey);
+      std::vector<unsigned char> roster = rosterFileBytes(t, rosterKey);
+      con::writeFileAtomic(definitionFileName(t.DA1), definition);
+      con::writeFileAtomic(rosterFileName(t.DA1), roster);
+    });
+  } catch (...) {
+    t.S[0] = oldKey;
+    t.RD[1] = oldFirst;
+    t.RD[2] = oldSecond;
+    throw;
+  }
+  return rosterKey;
+}
+
+int32_t writeRosterFile(Tables& t, double messagePause) {
+  int32_t key = drawMaskingKey();
+  t.B[0] = static_cast<float>(messagePause);
+  withRosterCheckValues(t, [&] { con::writeFileAtomic(rosterFileName(t.DA1), rosterFileBytes(t, key)); });
+  return key;
+}
+
+// ---- floor files ---------------------------------------------------------------------------------
+
+std::string floorMessageAsStored(std::string_view text) {
+  std::string s(text.substr(0, kFloorMessageBytes));
+  s.resize(kFloorMessageBytes, '\0');
+  return s;
+}
+
+std::vector<unsigned char> floorFileBytes(const Tables& t, int floor, int32_t key) {
+  con::LineWriter w("");
+  FloorExtras x;
+  x.identity = t.RD[0];
+  x.floor = floor;
+  for (int m = 0; m < 5; ++m)
+    for (int k = 1; k <= kFloorMessageBytes; ++k)
+      x.code[m][k] = size_t(k) <= t.MSX[m].size() ? double(uint8_t(t.MSX[m][size_t(k) - 1])) : 0;
+  const FloorExtras& cx = x;
+  eachFloorNumber(t, cx, Emit{w, key});
+  return finish(w);
+}
+
+void writeFloorFile(const Tables& t, int floor) {
+  std::string name = floorFileName(t.DA1, floor);
+  if (name.empty()) throw con::FileError{con::kErrIllegal, name};
+  con::writeFileAtomic(name, floorFileBytes(t, floor, drawMaskingKey()));
+}
+
+Check parseFloorFile(std::span<const unsigned char> bytes, Tables& t, int floor, bool checkHeader) {
+  std::vector<std::string> lines;
+  std::vector<double> numbers;
+  if (!splitLines(bytes, kFloorLines, lines) || !numbersFrom(lines, 0, numbers) ||
+      !validKey(numbers[kFloorKeyAt]))
+    return Check::Malformed;
+  FloorExtras x;
+  Take take{numbers, int64_t(numbers[kFloorKeyAt])};
+  eachFloorNumber(t, x, take);
+  for (const auto& message : x.code)
+    for (int k = 1; k <= kFloorMessageBytes; ++k)
+      if (!in(message[k], 0, 255) || message[k] != std::floor(message[k])) return Check::OutOfRange;
+  for (int m = 0; m < 5; ++m) {
+    std::string s(kFloorMessageBytes, '\0');
+    for (int k = 1; k <= kFloorMessageBytes; ++k) s[size_t(k) - 1] = char(uint8_t(x.code[m][k]));
+    t.MSX[m] = s;
+  }
+  if (checkHeader) {
+    if (x.identity != double(t.RD[0])) return Check::FloorIdentity;
+    if (x.floor != double(floor)) return Check::FloorNumber;
+  }
+  if (floorRangeProblem(t)) return Check::OutOfRange;
+  return Check::Ok;
+}
+
+Check readFloorFile(Tables& t, int floor, bool checkHeader) {
+  std::string name = floorFileName(t.DA1, floor);
+  if (name.empty()) throw con::FileError{con::kErrNotFound, name};
+  std::vector<unsigned char> bytes = con::readFile(name);
+  return parseFloorFile(bytes, t, floor, checkHeader);
+}
+
+}  // namespace scenario

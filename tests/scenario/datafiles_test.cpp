@@ -1,0 +1,575 @@
+// Writing, reading and checking the three scenario files through the file layer:
+// a new scenario's files, the checks against tampering, long save/read cycles, failed
+// saves, the forms a reader accepts, the PIN halves and the range checks.
+#include "scenario/datafiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "console/console.h"
+#include "console/files.h"
+#include "scenario/basic.h"
+#include "scenario/defaults.h"
+#include "test_support.h"
+
+namespace {
+
+using scenario::Check;
+using scenario::MainFiles;
+using scenario::Tables;
+using testsupport::bytesOf;
+using testsupport::linesOf;
+
+std::vector<unsigned char> fileBytes(const std::string& name) { return con::readFile(name); }
+
+// Both main files of t as bytes, with fresh check values.
+struct Pair {
+  std::vector<unsigned char> definition, roster;
+};
+Pair filesOf(Tables& t, int32_t keyS = 4000, int32_t keyC = 6000) {
+  scenario::setCharacterCheckValues(t);
+  return {scenario::definitionFileBytes(t, keyS), scenario::rosterFileBytes(t, keyC)};
+}
+
+Check readBack(const Pair& p, Tables& out) {
+  MainFiles f;
+  Check c = scenario::parseDefinitionFile(p.definition, out, f);
+  if (c != Check::Ok) return c;
+  c = scenario::parseRosterFile(p.roster, out, f);
+  if (c != Check::Ok) return c;
+  return scenario::verifyMainData(out, f);
+}
+
+// Adds delta to the number on line n (1-based) of a file.
+std::vector<unsigned char> bumped(const std::vector<unsigned char>& bytes, int n, double delta) {
+  auto lines = linesOf(bytes);
+  double v = std::strtod(lines.at(size_t(n - 1)).c_str(), nullptr) + delta;
+  lines[size_t(n - 1)] = v == std::floor(v) ? scenario::integerText(int64_t(v)) : scenario::numberText(v);
+  return bytesOf(lines);
+}
+
+// The tables a round trip must reproduce, compared through the bytes they write.
+void expectSameTables(const Tables& a, const Tables& b) {
+  EXPECT_EQ(scenario::definitionFileBytes(a, 5555), scenario::definitionFileBytes(b, 5555));
+  EXPECT_EQ(scenario::rosterFileBytes(a, 5555), scenario::rosterFileBytes(b, 5555));
+  EXPECT_EQ(a.ZL, b.ZL);
+}
+
+TEST(MainFiles, RoundTripOfVariedTablesKeepsEveryValue) {
+  auto t = testsupport::variedTables();
+  Pair p = filesOf(*t);
+  auto back = std::make_unique<Tables>();
+  back->DA1 = "Z";
+  ASSERT_EQ(readBack(p, *back), Check::Ok);
+  expectSameTables(*t, *back);
+  EXPECT_EQ(back->S[0], 4000);
+  EXPECT_EQ(back->ZC[0][0], 2147483647);
+  EXPECT_EQ(back->ZC[0][1], -2147483647 - 1);
+  EXPECT_EQ(back->IX[3][1], t->IX[3][1]);  // commas, colons, quotes and blanks kept
+}
+
+TEST(MainFiles, NewScenarioFilesHaveTheirLayoutAndReadBackAsTheDefaults) {
+  testsupport::TempDir dir;
+  con::randomize(99);
+  auto t = std::make_unique<Tables>();
+  scenario::fillDefaultTables(*t);
+  t->DA1 = "N";
+  t->RD[0] = 4321;
+  int32_t rosterKey = scenario::saveMainData(*t, 0);
+  t->F = {};
+  t->FS = {};
+  for (auto& m : t->MSX) m = std::string(28, ' ');
+  for (int f = 1; f <= 15; ++f) scenario::writeFloorFile(*t, f);
+
+  std::regex number("^[ -][0-9]+ $"), key("^ [3-9][0-9]{3} $");
+  struct Expect {
+    std::string name;
+    size_t lines, firstNumber, keyLine;
+  };
+  std::vector<Expect> files = {{"N-S.DAT", 6546, 613, 1002}, {"N-C.DAT", 2283, 20, 941}};
+  for (int f = 1; f <= 15; ++f) files.push_back({scenario::floorFileName("N", f), 1747, 0, 401});
+  for (const auto& e : files) {
+    auto bytes = fileBytes(e.name);
+    ASSERT_EQ(bytes.back(), 0x1A) << e.name;
+    auto lines = linesOf(bytes);
+    ASSERT_EQ(lines.size(), e.lines) << e.name;
+    for (size_t i = e.firstNumber; i < lines.size(); ++i)
+      ASSERT_TRUE(std::regex_match(lines[i], number)) << e.name << " line " << i + 1;
+    EXPECT_TRUE(std::regex_match(lines[e.keyLine - 1], key)) << e.name;
+  }
+  auto rosterLines = linesOf(fileBytes("N-C.DAT"));
+  EXPECT_EQ(std::atoi(rosterLines[940].c_str()), rosterKey);
+  EXPECT_EQ(std::atoi(linesOf(fileBytes("N-S.DAT"))[1001].c_str()), int(t->S[0]));
+
+  // Read back: the defaults, the new key, no PIN, every floor empty with blank messages.
+  auto back = std::make_unique<Tables>();
+  back->DA1 = "N";
+  ASSERT_EQ(scenario::loadMainData(*back), Check::Ok);
+  auto defaults = std::make_unique<Tables>();
+  scenario::fillDefaultTables(*defaults);
+  defaults->RD = {4321, 0, 0};
+  defaults->S[0] = back->S[0];
+  scenario::setCharacterCheckValues(*defaults);
+  expectSameTables(*defaults, *back);
+  EXPECT_EQ(back->RD[0], 4321);
+  for (int f = 1; f <= 15; ++f) {
+    ASSERT_EQ(scenario::readFloorFile(*back, f), Check::Ok) << f;
+    for (const auto& m : back->MSX) EXPECT_EQ(m, std::string(28, ' '));
+  }
+}
+
+TEST(MainFiles, SaveLeavesTheTablesAsTheyWereExceptKeyPinHalvesAndCheckDigits) {
+  testsupport::TempDir dir;
+  auto t = testsupport::variedTables();
+  t->C[4][9] = 21999;  // school digits 2, 1 and a stale check value
+  auto before = std::make_unique<Tables>(*t);
+  int32_t key = scenario::saveMainData(*t, 12345678);
+  EXPECT_GE(key, 3000);
+  EXPECT_LE(key, 9999);
+  EXPECT_EQ(t->RD[1], 4321);
+  EXPECT_EQ(t->RD[2], 8765);
+  EXPECT_GE(t->S[0], 3000);
+  EXPECT_EQ(int(t->C[4][9]) / 1000, 21);
+  EXPECT_EQ(int(t->C[4][9]) % 1000, scenario::characterCheckValue(*t, 4));
+  // Put back the three things a save changes: everything else is as before.
+  before->S[0] = t->S[0];
+  before->RD[1] = t->RD[1];
+  before->RD[2] = t->RD[2];
+  for (int c = 0; c < 20; ++c) before->C[c][9] = t->C[c][9];
+  expectSameTables(*before, *t);
+
+  // The files open with the PIN, and only with it.
+  auto back = std::make_unique<Tables>();
+  back->DA1 = "Z";
+  MainFiles f;
+  ASSERT_EQ(scenario::readDefinitionFile(*back, f), Check::Ok);
+  ASSERT_EQ(scenario::readRosterFile(*back, f), Check::Ok);
+  scenario::PinHalves h = scenario::unmaskIdentityAndPin(*back, f);
+  EXPECT_EQ(back->RD[0], t->RD[0]);
+  EXPECT_TRUE(scenario::pinIsSet(h));
+  EXPECT_TRUE(scenario::pinMatches(h, 12345678));
+  EXPECT_FALSE(scenario::pinMatches(h, 12345679));
+  ASSERT_EQ(scenario::verifyMainData(*back, f), Check::Ok);
+  EXPECT_EQ(back->RD[1], 4321);
+  EXPECT_EQ(back->RD[2], 8765);
+}
+
+TEST(MainFiles, FailedSaveKeepsOldFilesAndTables) {
+  testsupport::TempDir dir;
+  auto t = testsupport::variedTables();
+  scenario::saveMainData(*t, 77);
+  auto oldS = fileBytes("Z-S.DAT"), oldC = fileBytes("Z-C.DAT");
+  auto before = std::make_unique<Tables>(*t);
+  t->C[2][9] += 5;  // a stale check value that a completed save would rewrite
+  before->C[2][9] = t->C[2][9];
+
+  // The disk fills up half-way through the definition file.
+  con::injectWriteFault(con::kErrDiskFull, 3000);
+  try {
+    scenario::saveMainData(*t, 1234);
+    FAIL() << "no error";
+  } catch (const con::FileError& e) {
+    EXPECT_EQ(e.number, con::kErrDiskFull);
+  }
+  con::clearWriteFault();
+  EXPECT_EQ(fileBytes("Z-S.DAT"), oldS);
+  EXPECT_EQ(fileBytes("Z-C.DAT"), oldC);
+  EXPECT_EQ(t->S[0], before->S[0]);
+  EXPECT_EQ(t->RD, before->RD);
+  expectSameTables(*before, *t);
+
+  // The roster file cannot be replaced (a folder in its place): the definition file
+  // is new, the tables are still as they were.
+  std::filesystem::remove("Z-C.DAT");
+  std::filesystem::create_directory("Z-C.DAT");
+  std::filesystem::create_directory("Z-C.DAT/x");
+  EXPECT_THROW(scenario::saveMainData(*t, 1234), con::FileError);
+  EXPECT_EQ(t->RD, before->RD);
+  EXPECT_EQ(t->S[0], before->S[0]);
+  expectSameTables(*before, *t);
+
+  // The player's roster writer: the same.
+  EXPECT_THROW(scenario::writeRosterFile(*t, 3000), con::FileError);
+  EXPECT_EQ(t->B[0], 3000);  // the setting is taken whatever happens
+  before->B[0] = 3000;
+  expectSameTables(*before, *t);
+}
+
+TEST(MainFiles, RosterWriterStoresMessagePauseAndReadsBackInBothPrograms) {
+  testsupport::TempDir dir;
+  auto t = testsupport::variedTables();
+  scenario::saveMainData(*t, 0);
+  auto defBefore = fileBytes("Z-S.DAT");
+  t->ZC[3][1] = 99;
+  scenario::writeRosterFile(*t, 777);
+  EXPECT_EQ(fileBytes("Z-S.DAT"), defBefore);
+  auto back = std::make_unique<Tables>();
+  back->DA1 = "Z";
+  ASSERT_EQ(scenario::loadMainData(*back), Check::Ok);
+  EXPECT_EQ(back->B[0], 777);
+  EXPECT_EQ(back->ZC[3][1], 99);
+}
+
+// ---- the tamper table -----------------------------------------------------------------
+
+TEST(MainFiles, EachChangeIsRefusedByItsCheckAndUncheckedValuesPass) {
+  auto t = testsupport::variedTables(21);
+  t->C[3][9] = 12000;
+  Pair good = filesOf(*t);
+  auto other = testsupport::variedTables(21);
+  other->RD[0] = t->RD[0] + 1;  // the same roster, another scenario
+  Pair foreign = filesOf(*other);
+
+  struct Row {
+    const char* what;
+    bool roster;  // false: the definition file
+    int line;
+    double delta;
+    Check expected;
+  };
+  const Row rows[] = {
+      {"a D value", true, 944 + 60 * 7 + 3 * 2 + 1, 1, Check::RosterChecksum},
+      {"a B value", true, 2163 + 5, 1, Check::RosterChecksum},
+      {"a C field", true, 21 + 40 * 3 + 2, 1, Check::CharacterCheck},
+      {"a ZC counter", true, 821 + 6 * 3 + 1, 1, Check::CharacterCheck},
+      {"C(c,9) check digits", true, 21 + 40 * 3 + 9, 1, Check::CharacterCheck},
+      {"C(c,9) school digits", true, 21 + 40 * 3 + 9, 1000, Check::Ok},
+      {"B(0)", true, 2163, 1, Check::Ok},
+      {"P(16)", true, 2144 + 16, 1, Check::Ok},
+      {"the identity line", true, 942, 1, Check::Identity},
+      {"the checksum line", true, 943, 1, Check::RosterChecksum},
+      {"a member number out of range", true, 2144 + 1, 30, Check::OutOfRange},
+      {"S(37) out of range", false, 1002 + 37, 50, Check::OutOfRange},
+      {"a setting that is no index", false, 1002 + 40, 1, Check::Ok},
+  };
+  for (const Row& r : rows) {
+    Pair p = good;
+    auto& bytes = r.roster ? p.roster : p.definition;
+    bytes = bumped(bytes, r.line, r.delta);
+    auto back = std::make_unique<Tables>();
+    EXPECT_EQ(readBack(p, *back), r.expected) << r.what;
+  }
+  // A name changed: accepted.
+  {
+    Pair p = good;
+    auto lines = linesOf(p.roster);
+    lines[4] = "別の名前";
+    p.roster = bytesOf(lines);
+    auto back = std::make_unique<Tables>();
+    EXPECT_EQ(readBack(p, *back), Check::Ok);
+    EXPECT_EQ(back->CX[4], "別の名前");
+  }
+  // The roster file of another scenario.
+  {
+    Pair p{good.definition, foreign.roster};
+    auto back = std::make_unique<Tables>();
+    EXPECT_EQ(readBack(p, *back), Check::Identity);
+  }
+}
+
+TEST(FloorFiles, AnotherScenarioOrAnotherFloorIsRefused) {
+  testsupport::TempDir dir;
+  Tables t;
+  t.DA1 = "Q";
+  t.RD[0] = 2000;
+  t.F[3][4][0] = 7;
+  t.F[3][4][1] = 501;
+  t.F[3][4][2] = 1202;  // an up staircase to (5, 12)
+  t.FS = {1, 0, 1, 3};
+  t.MSX = {"HELLO", "", "\x93\xfa\x96\x7b\x8c\xea", std::string(28, 'x'), "y"};
+  scenario::writeFloorFile(t, 3);
+  scenario::writeFloorFile(t, 10);
+  EXPECT_TRUE(std::filesystem::exists("Q-3F.DAT"));
+  EXPECT_TRUE(std::filesystem::exists("Q-AF.DAT"));
+
+  Tables back;
+  back.DA1 = "Q";
+  back.RD[0] = 2000;
+  ASSERT_EQ(scenario::readFloorFile(back, 3), Check::Ok);
+  EXPECT_EQ(back.F, t.F);
+  EXPECT_EQ(back.FS, t.FS);
+  EXPECT_EQ(back.MSX[0], std::string("HELLO") + std::string(23, '\0'));
+  EXPECT_EQ(back.MSX[1], std::string(28, '\0'));
+  EXPECT_EQ(back.MSX[2].substr(0, 6), "\x93\xfa\x96\x7b\x8c\xea");
+  EXPECT_EQ(back.MSX[3], std::string(28, 'x'));
+  for (const auto& m : back.MSX) EXPECT_EQ(m, scenario::floorMessageAsStored(m));
+  EXPECT_EQ(scenario::floorMessageAsStored("y"), back.MSX[4]);
+
+  // Floor 10's file copied under floor 3's name; then the files of another scenario.
+  std::filesystem::copy_file("Q-AF.DAT", "Q-3F.DAT", std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(scenario::readFloorFile(back, 3), Check::FloorNumber);
+  EXPECT_EQ(back.F, t.F);  // the file's contents are in the tables all the same
+  EXPECT_EQ(scenario::readFloorFile(back, 3, false), Check::Ok);
+  back.RD[0] = 2001;
+  EXPECT_EQ(scenario::readFloorFile(back, 10), Check::FloorIdentity);
+
+  // Missing files are the numbered error 63, also for a floor that names no file.
+  EXPECT_THROW(scenario::readFloorFile(back, 5), con::FileError);
+  try {
+    scenario::readFloorFile(back, 0);
+  } catch (const con::FileError& e) {
+    EXPECT_EQ(e.number, con::kErrNotFound);
+  }
+  EXPECT_EQ(scenario::floorFileName("7", 12), "7-CF.DAT");
+  EXPECT_EQ(scenario::floorFileName("5", 9), "5-9F.DAT");
+  EXPECT_EQ(scenario::floorFileName("5", 15), "5-FF.DAT");
+}
+
+TEST(FloorFiles, BadCodesAndSquaresAreOutOfRange) {
+  Tables t;
+  t.RD[0] = 1500;
+  auto withSquare = [&](int plane, float v) {
+    Tables w = t;
+    w.F[2][9][plane] = v;
+    return scenario::floorFileBytes(w, 4, 3333);
+  };
+  struct Row {
+    const char* what;
+    int plane;
+    float value;
+    Check expected;
+  };
+  const Row rows[] = {
+      {"square code 32", 0, 32, Check::OutOfRange},
+      {"negative square", 0, -1, Check::OutOfRange},
+      {"stairs to (0, 0)", 0, 7, Check::Ok},
+      {"monster 119", 0, 11910, Check::Ok},
+      {"monster 120", 0, 12010, Check::OutOfRange},
+      {"warp to floor 16", 0, 1609, Check::OutOfRange},
+      {"message 6", 0, 619, Check::OutOfRange},
+      {"message 5", 0, 519, Check::Ok},
+      {"a wall code is not checked", 1, 77, Check::Ok},
+  };
+  for (const Row& r : rows) {
+    Tables back;
+    back.RD[0] = 1500;
+    EXPECT_EQ(scenario::parseFloorFile(withSquare(r.plane, r.value), back, 4), r.expected) << r.what;
+  }
+  {
+    Tables w = t;
+    w.F[2][9][0] = 7;
+    w.F[2][9][1] = 2000;  // stairs leading to x 20
+    Tables back;
+    back.RD[0] = 1500;
+    EXPECT_EQ(scenario::parseFloorFile(scenario::floorFileBytes(w, 4, 3333), back, 4), Check::OutOfRange);
+  }
+  // A message code that unmasks outside 0..255 (line 804: message 0, byte 1).
+  auto lines = linesOf(scenario::floorFileBytes(t, 4, 3333));
+  lines[803] = scenario::numberText(std::strtod(lines[803].c_str(), nullptr) + 256);
+  Tables back;
+  back.RD[0] = 1500;
+  EXPECT_EQ(scenario::parseFloorFile(bytesOf(lines), back, 4), Check::OutOfRange);
+}
+
+// ---- cycles -------------------------------------------------------------------------------
+
+TEST(MainFiles, GrowthFactorsSurviveFiftySaves) {
+  con::randomize(5);
+  auto t = testsupport::variedTables();
+  const double factors[] = {1, 1.004, 1.25, 2.000001, 3};
+  for (int c = 0; c < 15; ++c) t->ZL[c] = factors[c % 5];
+  for (int cycle = 0; cycle < 50; ++cycle) {
+    Pair p = filesOf(*t, scenario::drawMaskingKey(), scenario::drawMaskingKey());
+    auto back = std::make_unique<Tables>();
+    ASSERT_EQ(readBack(p, *back), Check::Ok) << cycle;
+    t = std::move(back);
+  }
+  for (int c = 0; c < 15; ++c) EXPECT_EQ(t->ZL[c], factors[c % 5]) << c;
+  auto parts = scenario::growthParts(2.000001);
+  EXPECT_EQ(parts.a, 2000);
+  EXPECT_EQ(parts.b, 1);
+  parts = scenario::growthParts(1.004);
+  EXPECT_EQ(parts.a, 1004);
+  EXPECT_EQ(parts.b, 0);
+  EXPECT_DOUBLE_EQ(scenario::growthFactor(1200, 1500), 1.2015);
+}
+
+TEST(MainFiles, NegativeRowSumsStayReadableAndKeepSchoolDigits) {
+  con::randomize(6);
+  auto t = testsupport::variedTables();
+  for (int c = 0; c < 20; ++c) {
+    for (int f = 2; f < 40; ++f)
+      if (f != 9) t->C[c][f] = float(-1000 - 37 * f - c);  // every row sum negative
+    t->C[c][6] = -32000;
+    for (int f = 14; f < 24; ++f) t->C[c][f] = 0;
+    for (auto& z : t->ZC[c]) z = -12345;
+    t->C[c][9] = 21000;
+  }
+  MainFiles f;
+  auto back = std::make_unique<Tables>();
+  ASSERT_EQ(scenario::parseDefinitionFile(scenario::definitionFileBytes(*t, 4444), *back, f), Check::Ok);
+  for (int cycle = 0; cycle < 2000; ++cycle) {
+    scenario::setCharacterCheckValues(*t);
+    ASSERT_EQ(scenario::parseRosterFile(scenario::rosterFileBytes(*t, scenario::drawMaskingKey()), *back, f),
+              Check::Ok);
+    ASSERT_EQ(scenario::verifyMainData(*back, f), Check::Ok) << cycle;
+    t->C = back->C;
+    t->ZC = back->ZC;
+  }
+  for (int c = 0; c < 20; ++c) {
+    EXPECT_EQ(int(t->C[c][9]) / 1000, 21) << c;
+    int32_t check = scenario::characterCheckValue(*t, c);
+    EXPECT_GE(check, 0);
+    EXPECT_EQ(int(t->C[c][9]) % 1000, check);
+  }
+}
+
+// ---- what readers accept and refuse ----------------------------------------------------------
+
+TEST(MainFiles, ReadersAcceptBareLineFeedsNoEndByteExtraLinesAndBothNumberForms) {
+  auto t = testsupport::variedTables();
+  Pair p = filesOf(*t);
+  auto defLines = linesOf(p.definition);
+  auto rosLines = linesOf(p.roster);
+  // Blanks around a number, an exponent form, a plus sign: the same values.
+  defLines[1002] = "   " + defLines[1002] + "  ";
+  double d = std::strtod(rosLines[2163].c_str(), nullptr);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, " %.5E ", d);
+  rosLines[2163] = buf;
+  rosLines.push_back("whatever follows is never read");
+  Pair q{bytesOf(defLines, "\n", false), bytesOf(rosLines, "\r\n", true)};
+  auto back = std::make_unique<Tables>();
+  ASSERT_EQ(readBack(q, *back), Check::Ok);
+  expectSameTables(*t, *back);
+}
+
+TEST(MainFiles, MalformedFilesAreMismatchesAndLeaveTheTables) {
+  auto t = testsupport::variedTables();
+  Pair p = filesOf(*t);
+  auto lines = linesOf(p.definition);
+  struct Row {
+    const char* what;
+    std::vector<std::string> lines;
+  };
+  auto change = [&](size_t n, std::string s) {
+    auto l = lines;
+    l[n - 1] = std::move(s);
+    return l;
+  };
+  std::vector<Row> rows = {
+      {"one line short", std::vector<std::string>(lines.begin(), lines.end() - 1)},
+      {"an empty number line", change(2000, "")},
+      {"a text on a number line", change(700, " 12x ")},
+      {"two numbers on a line", change(700, " 12 13 ")},
+      {"an exponent without digits", change(700, " 1E ")},
+      {"beyond a 4-byte real", change(700, " 1E+99 ")},
+      {"a key of 10000", change(1002, " 10000 ")},
+      {"a key that is no whole number", change(1002, " 4000.5 ")},
+      {"nothing at all", {}},
+  };
+  for (const auto& r : rows) {
+    auto back = std::make_unique<Tables>();
+    back->SN[0] = "untouched";
+    MainFiles f;
+    EXPECT_EQ(scenario::parseDefinitionFile(bytesOf(r.lines), *back, f), Check::Malformed) << r.what;
+    EXPECT_EQ(back->SN[0], "untouched") << r.what;
+  }
+  // A roster file cut short, and one whose counter does not fit in 32 bits.
+  auto rl = linesOf(p.roster);
+  MainFiles f;
+  auto back = std::make_unique<Tables>();
+  EXPECT_EQ(scenario::parseRosterFile(bytesOf(std::vector<std::string>(rl.begin(), rl.begin() + 2000)), *back, f),
+            Check::Malformed);
+  rl[820] = " 99999999999 ";
+  Pair q{p.definition, bytesOf(rl)};
+  EXPECT_EQ(readBack(q, *back), Check::OutOfRange);
+  // Verifying without both files read is a mismatch too.
+  MainFiles empty;
+  EXPECT_EQ(scenario::verifyMainData(*back, empty), Check::Malformed);
+}
+
+TEST(MainFiles, MissingFilesAreTheNumberedErrorNotFound) {
+  testsupport::TempDir dir;
+  Tables t;
+  t.DA1 = "X";
+  MainFiles f;
+  try {
+    scenario::readDefinitionFile(t, f);
+    FAIL();
+  } catch (const con::FileError& e) {
+    EXPECT_EQ(e.number, con::kErrNotFound);
+  }
+  EXPECT_THROW(scenario::loadMainData(t), con::FileError);
+}
+
+// ---- PIN halves ----------------------------------------------------------------------------
+
+TEST(Pin, HalvesAndMatching) {
+  struct Row {
+    int32_t pin;
+    int32_t first, second;
+  };
+  const Row rows[] = {{0, 0, 0},           {12345678, 4321, 8765}, {9999, 0, 9999},
+                      {1, 0, 1000},        {10000, 1000, 0},       {99990000, 9999, 0},
+                      {99999999, 9999, 9999}, {-5, 0, 0},          {100000000, 0, 0}};
+  for (const Row& r : rows) {
+    auto h = scenario::pinHalves(r.pin);
+    EXPECT_EQ(h.first, r.first) << r.pin;
+    EXPECT_EQ(h.second, r.second) << r.pin;
+  }
+  auto h = scenario::pinHalves(1234);
+  EXPECT_TRUE(scenario::pinIsSet(h));
+  EXPECT_TRUE(scenario::pinMatches(h, 1234));
+  EXPECT_FALSE(scenario::pinMatches(h, 0));
+  EXPECT_FALSE(scenario::pinMatches(h, -1234));
+  EXPECT_FALSE(scenario::pinMatches(h, 12340000));
+  EXPECT_FALSE(scenario::pinIsSet(scenario::pinHalves(0)));
+}
+
+// ---- range checks ------------------------------------------------------------------------
+
+TEST(Ranges, DefaultsAndVariedTablesPassEachBadIndexFails) {
+  auto d = std::make_unique<Tables>();
+  scenario::fillDefaultTables(*d);
+  EXPECT_EQ(scenario::rangeProblem(*d), nullptr) << scenario::rangeProblem(*d);
+  auto t = testsupport::variedTables();
+  ASSERT_EQ(scenario::rangeProblem(*t), nullptr) << scenario::rangeProblem(*t);
+  struct Row {
+    const char* what;
+    void (*spoil)(Tables&);
+  };
+  const Row rows[] = {
+      {"S(28) 16", [](Tables& x) { x.S[28] = 16; }},
+      {"S(30) 9", [](Tables& x) { x.S[30] = 9; }},
+      {"S(37) 0", [](Tables& x) { x.S[37] = 0; }},
+      {"E monster 120", [](Tables& x) { x.E[3][2] = 120; }},
+      {"E groups 5", [](Tables& x) { x.E[0][0] = 5; }},
+      {"M type 15", [](Tables& x) { x.M[5][1] = 15000; }},
+      {"M rank 30", [](Tables& x) { x.M[5][14] = 3000; }},
+      {"M companion 120", [](Tables& x) { x.M[5][17] = 12000; }},
+      {"I successor 121", [](Tables& x) { x.I[9][13] = 12100; }},
+      {"I spell 81", [](Tables& x) { x.I[9][11] = 81; }},
+      {"I ability 8", [](Tables& x) { x.I[9][7] = 8; }},
+      {"Q items past 120", [](Tables& x) { x.Q[20][8] = 12001, x.Q[20][7] = 2; }},
+      {"class 15", [](Tables& x) { x.C[2][1] = 15; }},
+      {"race 8", [](Tables& x) { x.C[2][1] = 8000; }},
+      {"sex 2", [](Tables& x) { x.C[2][1] = 20000; }},
+      {"alignment 4", [](Tables& x) { x.C[2][1] = 400; }},
+      {"negative type code", [](Tables& x) { x.C[2][1] = -1; }},
+      {"item 121 in a slot", [](Tables& x) { x.C[2][20] = 1121; }},
+      {"party of 9", [](Tables& x) { x.P[0] = 9; }},
+      {"member 0", [](Tables& x) { x.P[2] = 0; }},
+      {"floor 16", [](Tables& x) { x.P[9] = 1600; }},
+      {"facing 4", [](Tables& x) { x.P[9] = 104; }},
+      {"x 20", [](Tables& x) { x.P[10] = 2000; }},
+      {"previous y 20", [](Tables& x) { x.P[15] = 120; }},
+  };
+  for (const Row& r : rows) {
+    auto x = std::make_unique<Tables>(*t);
+    r.spoil(*x);
+    EXPECT_NE(scenario::rangeProblem(*x), nullptr) << r.what;
+  }
+  // Class, race and sex of an empty row are not looked at.
+  auto x = std::make_unique<Tables>(*t);
+  x->C[2][0] = 0;
+  x->C[2][1] = 28015;
+  EXPECT_EQ(scenario::rangeProblem(*x), nullptr);
+}
+
+}  // namespace
