@@ -1,0 +1,81 @@
+// Loading and checking a full scenario as the player does it at start-up: both main
+// files read, unmasked, checked, and the load-time corrections made. The files are a
+// scenario with every text at its longest, every roster row in use and a visited map.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "console/console.h"
+#include "console/testing.h"
+#include "player/screens.h"
+#include "player/state.h"
+#include "scenario/datafiles.h"
+#include "scenario/defaults.h"
+
+namespace {
+
+void fullScenario(scenario::Tables& t) {
+  scenario::fillDefaultTables(t);
+  t.DA1 = "F";
+  t.RD = {7777, 0, 0};
+  t.SN[0] = std::string(60, 'T');
+  for (auto& s : t.WX) s = std::string(18, 'W');
+  for (auto& row : t.IX) row = {std::string(16, 'I'), std::string(16, 'U')};
+  for (auto& row : t.MX) row = {std::string(16, 'M'), std::string(16, 'N')};
+  for (int i = 1; i < scenario::kItems; ++i) {
+    t.I[i][14] = 5000;
+    t.I[i][15] = 4999;
+    t.B[i] = t.BO[i] = 9999;
+  }
+  for (int c = 0; c < scenario::kRoster; ++c) {
+    t.CX[c] = std::string(12, 'C');
+    auto& r = t.C[c];
+    r[0] = 1;
+    r[1] = 200;
+    r[2] = 3050;
+    r[4] = r[5] = 999;
+    r[6] = 20 * 365 - 32000;
+    for (int e = 10; e <= 13; ++e) r[e] = 1818;
+    for (int s = 14; s < 22; ++s) r[s] = static_cast<float>(11000 + s);
+    for (int k = 24; k < 40; ++k) r[k] = 11111;
+    for (int k = 0; k < 6; ++k) t.ZC[c][k] = 123456789;
+  }
+  for (int x = 0; x < 20; ++x)
+    for (int y = 0; y < 20; ++y)
+      for (int k = 0; k < 3; ++k) t.D[x][y][k] = static_cast<float>((x + y + k) % 10);
+  t.P = {6, 1, 2, 3, 4, 5, 6, 0, 0, 302, 1911, 0, 0, 0, 302, 1910, 0, 0, 0};
+}
+
+void BM_PlayerLoad(benchmark::State& state) {
+  con::testing::start({"--headless"});
+  std::string dir = (std::filesystem::temp_directory_path() / "quorle-bench-XXXXXX").string();
+  if (!mkdtemp(dir.data())) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  auto written = std::make_unique<scenario::Tables>();
+  fullScenario(*written);
+  scenario::saveMainData(*written, 0);
+
+  auto st = std::make_unique<player::State>();
+  st->DA1 = "F";
+  for (auto _ : state) {
+    const player::Screen next = player::loadScenario(*st);
+    if (next != player::Screen::TownMenu) state.SkipWithError("the scenario was refused");
+    benchmark::DoNotOptimize(st->TT[player::kTTAbilityMax]);
+  }
+  std::filesystem::current_path(cwd);
+  std::filesystem::remove_all(dir);
+  con::testing::reset();
+}
+BENCHMARK(BM_PlayerLoad)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,51 @@
+// Helpers the player's own code shares: the number forms and digit fields of scenario/
+// under short names, safe name look-ups, and pieces of the party panel rows.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "player/state.h"
+#include "scenario/basic.h"
+#include "scenario/digits.h"
+
+namespace player {
+
+using scenario::digit;
+using scenario::fieldText;
+using scenario::numberText;
+using scenario::pair;
+using scenario::roundHalfEven;
+using scenario::setPair;
+using scenario::VAL;
+
+inline std::string blanks(int n) { return std::string(static_cast<size_t>(std::max(n, 0)), ' '); }
+
+// A stored whole number as an int (the tables hold whole numbers in reals).
+inline int whole(double v) { return static_cast<int>(std::floor(v)); }
+inline int64_t whole64(double v) { return static_cast<int64_t>(std::floor(v)); }
+
+// The first n bytes of a text at most, never ending inside a double-byte character.
+std::string cutText(const std::string& text, int n);
+
+// The party size P(0), read as a count of party slots (0 to 8).
+inline int partySize(const State& st) { return std::clamp(whole(st.P[kPSize]), 0, kPartySlots); }
+
+// Item slots per character S(37), as a count of slots C(c,14..23).
+inline int itemSlots(const State& st) { return std::clamp(whole(st.S[37]), 0, 10); }
+// The item number of a slot code (code MOD 1000), 0 for anything that names no item.
+inline int slotItem(double code) {
+  const int i = whole(code) % 1000;
+  return (i < 0 || i >= scenario::kItems) ? 0 : i;
+}
+
+std::string alignmentLetter(const State& st, int c);
+std::string className(const State& st, int c);
+// Prints the name, alignment letter and class of party slot `slot` on `row`.
+void printPanelName(const State& st, int slot, int row);
+// Prints the armour class, "HP /" and the maximum HP of party slot `slot` on `row`.
+void printPanelFigures(const State& st, int slot, int row);
+
+}  // namespace player

@@ -1,0 +1,163 @@
+// Items, levels and gold: the item successor (ITBR), the next-level experience
+// (LVCALC), gold pooling (GTAK), facility prices and the two item lists (HYOJI2, IHYJ).
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "console/console.h"
+#include "player/detail.h"
+#include "player/routines.h"
+
+namespace player {
+
+namespace {
+
+int rowArg(const State& st) { return std::clamp(whole(st.TT[kTTRow]), 0, scenario::kRoster - 1); }
+
+// The name an item slot shows: the true name when identified or when unidentified
+// names are off, else the unidentified name.
+bool showsTrueName(const State& st, double code) { return code > 9999 || whole(st.S[54]) == 1; }
+
+constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
+constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
+
+int64_t clamp32(int64_t v) { return std::clamp(v, kInt32Min, kInt32Max); }
+
+// r multiplied by the 4-byte growth factor, rounded to the nearest (halves to even).
+// The long double product of a 32-bit whole number and a float is exact.
+int64_t grow(int64_t r, float f) {
+  const long double p = static_cast<long double>(r) * static_cast<long double>(f);
+  return clamp32(static_cast<int64_t>(std::nearbyintl(p)));
+}
+
+}  // namespace
+
+void ITBR(State& st) {
+  const int c = rowArg(st);
+  const int n = whole(st.TT[kTTItemSlot]);
+  if (n < 1 || n > itemSlots(st)) return;
+  float& slot = st.C[c][13 + n];
+  const int successor = whole(st.I[slotItem(slot)][13]) / 100;
+  slot = static_cast<float>(showsTrueName(st, slot) ? successor + 10000 : successor);
+}
+
+void LVCALC(State& st) {
+  const int c = rowArg(st);
+  int k = whole(st.C[c][kCType]) % 100;
+  if (k < 0 || k >= scenario::kClasses) k = 0;
+  const int64_t n = whole(st.C[c][kCFloorLevel]) % 1000 + 1;
+  const int64_t b = whole64(st.L[k][12]);
+  const float f = static_cast<float>(st.ZL[k]);
+  const int64_t s = whole(st.S[58]);
+
+  const int saved = std::fegetround();
+  std::fesetround(FE_TONEAREST);
+  auto requirement = [&](int64_t times) {
+    int64_t r = b;
+    for (int64_t m = 0; m < times; ++m) r = grow(r, f);
+    return r;
+  };
+  int64_t result;
+  if (n == 2) {
+    result = b;
+  } else if (n < s + 2) {
+    result = requirement(n - 2);
+  } else {
+    const int64_t top = requirement(s - 1);
+    const int64_t step = top - requirement(s - 2);
+    result = clamp32(top + step * (n - s - 1));
+  }
+  std::fesetround(saved);
+  st.ZT[0] = static_cast<int32_t>(clamp32(result));
+}
+
+void GTAK(State& st) {
+  const int size = partySize(st);
+  int64_t sum = 0;
+  for (int j = 1; j <= size; ++j) sum += st.ZC[memberRow(st, j)][kZCGold];
+  if (sum > kCounterCap) return;
+  for (int j = 1; j <= size; ++j) st.ZC[memberRow(st, j)][kZCGold] = 0;
+  st.ZC[rowArg(st)][kZCGold] = static_cast<int32_t>(sum);
+}
+
+int64_t itemPrice(const State& st, int item) {
+  if (item < 0 || item >= scenario::kItems) return 0;
+  return static_cast<int64_t>(whole64(st.I[item][15]) % 10000) * 10000 + whole64(st.I[item][14]) % 10000;
+}
+
+int facilityRate(const State& st, int c, int mode) {
+  double charm = 0;
+  if (whole(st.S[11]) != 0) {
+    const double max = std::max(1.0, static_cast<double>(st.TT[kTTAbilityMax]));
+    charm = (pair(st.C[c][13], 0) - max / 2) * 20 / max;
+  }
+  // Charm moves prices, but a sale never pays more than the item's price and a fee
+  // never turns into money paid to the customer.
+  if (mode == 0) return std::clamp(whole(st.S[46] * (100 + charm) / 100), 0, 100);
+  const int setting = mode == 1 ? 51 : 52;
+  return std::max(whole(st.S[setting] * (100 - charm) / 100), 0);
+}
+
+int64_t facilityAmount(int64_t price, int rate) {
+  if (price < 20000000) return static_cast<int64_t>(std::floor(static_cast<double>(price) * rate / 100));
+  return static_cast<int64_t>(std::floor(static_cast<double>(price) / 100 * rate));
+}
+
+void HYOJI2(State& st) {
+  for (int r = 3; r <= 22; ++r) con::printAt(0, r, blanks(80));
+  con::printAt(0, 23, blanks(79));
+  const int c = rowArg(st);
+  const int rate = facilityRate(st, c, std::clamp(whole(st.TT[kTTPriceMode]), 0, 2));
+  int listed = 0;
+  for (int k = 0; k < itemSlots(st); ++k) {
+    const double code = st.C[c][kCItems + k];
+    const int i = slotItem(code);
+    if (i == 0) continue;
+    ++listed;
+    const int row = 4 + k;
+    con::printAt(24, row, fieldText(k + 1, 2), 7);
+    con::color(6);
+    con::printAt(29, row, st.IX[i][showsTrueName(st, code) ? 0 : 1]);
+    if (digit(code, 3) != 0) con::printAt(28, row, "*");
+    con::printAt(47, row, fieldText(static_cast<double>(facilityAmount(itemPrice(st, i), rate)), 9));
+  }
+  st.TT[kTTListed] = static_cast<float>(listed);
+}
+
+void IHYJ(State& st) {
+  con::printAt(0, 7, blanks(80));
+  con::printAt(0, 8, blanks(80));
+  const int c = rowArg(st);
+  const int slots = itemSlots(st);
+  if (slots <= 0) return;
+  const int u = slots == 10 ? 0 : 6;
+  const int d = slots == 10 ? 16 : 18;
+  const int h = slots / 2;
+  con::color(7);
+  int64_t weight = 0;
+  for (int k = 0; k < slots; ++k) {
+    const double code = st.C[c][kCItems + k];
+    if (code < 1) continue;
+    const int i = slotItem(code);
+    const int row = 7 + 2 * k / slots;
+    const int col = u + 1 + d * (k % h);
+    const bool trueName = showsTrueName(st, code);
+    std::string name = cutText(st.IX[i][trueName ? 0 : 1], d - 2);
+    if (!trueName) name += "?";
+    con::printAt(col, row, name);
+    if (digit(code, 3) != 0) {
+      con::printAt(col - 1, row, "*");
+      if (whole(st.S[55]) == 1) weight += pair(st.I[i][13], 0);
+    }
+  }
+  if (whole(st.S[55]) == 1) {
+    const int64_t capacity = static_cast<int64_t>(pair(st.C[c][10], 2)) * (whole(st.S[70]) % 100);
+    con::locate(17, 6);
+    con::print("装備アイテム重量  " + numberText(static_cast<double>(weight)) + "    装備可能重量   " +
+               numberText(static_cast<double>(capacity)));
+  }
+}
+
+}  // namespace player

@@ -1,0 +1,89 @@
+// Message pause, its setting dialog and the yes/no key.
+#include <optional>
+#include <string>
+
+#include "console/console.h"
+#include "console/files.h"
+#include "player/routines.h"
+#include "player/detail.h"
+
+namespace player {
+
+namespace {
+
+constexpr int kBlinkPhase = 200;   // polls per phase of the blinking "Hit Any Key"
+constexpr int kBlinkWrap = 2000;   // the counter goes back to 0 above this
+
+int nextCount(int c) { return c + 1 > kBlinkWrap ? 0 : c + 1; }
+bool textShown(int c) { return (c / kBlinkPhase) % 2 == 0; }
+
+// The key wait: "Hit Any Key" shown and blanked by turns every 200 polls. The polls
+// that would only print the same thing again are waited through at once.
+void waitWithBlink() {
+  con::color(4);
+  int count = 0;
+  int key = con::inkey();
+  while (key < 0) {
+    count = nextCount(count);
+    con::locate(36, 15);
+    con::print(textShown(count) ? "Hit Any Key" : blanks(12));
+    int same = 0;
+    int last = count;
+    while (textShown(nextCount(last)) == textShown(count)) {
+      last = nextCount(last);
+      ++same;
+    }
+    key = con::waitKey(same + 1);
+    count = last;
+  }
+  con::locate(36, 15);
+  con::print(blanks(12));
+  con::color(6);
+}
+
+}  // namespace
+
+void TMWAIT(State& st) {
+  const int setting = static_cast<int>(st.TT[kTTPause]);
+  if (setting == 0) return;
+  if (setting == kPauseKey) {
+    waitWithBlink();
+    return;
+  }
+  con::sleep10(setting / 20);
+}
+
+void TWC(State& st) {
+  for (;;) {
+    for (int r = 21; r <= 23; ++r) con::printAt(0, r, blanks(79));
+    con::color(7);
+    con::printAt(21, 22, "2000 で 1 秒   (10000 では何かキーを押すまで停止)");
+    con::locate(25, 23);
+    con::print("Input  0 - 10000    (現在 " + numberText(st.TT[kTTPause]) + ")");
+    con::locate(19, 21);
+    const std::string answer = con::inputText("メッセージ表示時間をいくらにしますか ?  ");
+    // A number too large to read is out of range like any other: asked again.
+    std::optional<int32_t> v;
+    try {
+      v = scenario::roundHalfEven(scenario::VAL(answer));
+    } catch (const con::FileError&) {
+    }
+    if (!v || *v < 0 || *v > 10000) continue;
+    st.TT[kTTPause] = static_cast<float>(*v);
+    return;
+  }
+}
+
+char askYesNo(State& st) {
+  for (;;) {
+    int k = con::waitKey();
+    if (k == 'y' || k == '+') k = 'Y';
+    if (k == 'n' || k == '-') k = 'N';
+    if (k == 'Y' || k == 'N') {
+      st.key = std::string(1, static_cast<char>(k));
+      return static_cast<char>(k);
+    }
+  }
+}
+
+}  // namespace player

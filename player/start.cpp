@@ -1,0 +1,159 @@
+// The start of a scenario: the name tables, the title screen and the scenario prompt,
+// reading and checking the two main files, and the load-time corrections that bring
+// the tables into the form the rest of the player expects.
+#include "console/console.h"
+#include "console/files.h"
+#include "console/sjis.h"
+#include "player/detail.h"
+#include "player/routines.h"
+#include "player/screens.h"
+#include "scenario/datafiles.h"
+
+namespace player {
+
+std::string cutText(const std::string& text, int n) {
+  size_t end = 0;
+  while (end < text.size()) {
+    const size_t width = con::sjis::isLead(static_cast<uint8_t>(text[end])) ? 2 : 1;
+    if (end + width > static_cast<size_t>(std::max(n, 0))) break;
+    end += width;
+  }
+  return text.substr(0, std::min(end, text.size()));
+}
+
+void setNameTables(State& st) {
+  st.SX[1] = "正常";
+  st.SX[2] = "眠り";
+  st.SX[3] = "麻痺";
+  st.SX[4] = "毒";
+  st.SX[5] = "石化";
+  st.SX[6] = "死亡";
+  st.SX[7] = "霊魂";
+  st.SX[8] = "消失";
+  st.SX[9] = "迷宮内";
+  st.DX = {"北", "東", "南", "西"};
+  st.AX[1] = "Ｇ";
+  st.AX[2] = "Ｎ";
+  st.AX[3] = "Ｅ";
+  st.N = {"体力", "健康", "知識", "信仰", "敏捷", "器用", "幸運", "魅力"};
+}
+
+namespace {
+
+constexpr int kLineLoad = 1;  // the error line of a failure while the scenario is read
+
+void drawTitle() {
+  con::cls();
+  con::printAt(17, 2, "ＯＳＫＥＲＲＡ", 5);
+  con::printAt(27, 4, "ＷＯＲＫＢＥＮＣＨ", 5);
+  con::printAt(34, 6, "for WINDOWS 95", 6);
+  con::printAt(63, 3, "Version 1.0", 7);
+  con::printAt(65, 5, "Quorle", 4);
+  con::locate(23, 14);
+  con::color(6);
+  con::printLine("数字または英字１文字 (半角に限る)");
+}
+
+// A scenario name is one half-width letter or digit, as in the editor.
+bool validLetter(const std::string& letter) {
+  if (letter.size() != 1) return false;
+  const unsigned char ch = static_cast<unsigned char>(letter[0]);
+  return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+}
+
+void showTitleLine(State& st) {
+  if (st.SN[0].empty()) return;
+  st.SN[0] = cutText(st.SN[0], 60);
+  const int n = static_cast<int>(st.SN[0].size());
+  con::printAt(33 - n / 2, 17, "シナリオ名   " + st.SN[0], 7);
+}
+
+// The normal ability maximum: the absolute limit, or, relative to the races, the
+// second-highest distinct base value of the races in use plus the margin. Never below
+// 1, since the price rates and the random tests divide by it or scale with it.
+int normalAbilityMaximum(const State& st) {
+  const int limit = whole(st.S[13]);
+  int value = limit;
+  if (!(whole(st.S[2]) == 1 || limit < 40)) {
+    int highest = 0;
+    for (int r = 0; r < scenario::kRaces; ++r) {
+      if (st.G[r][0] == 0) continue;
+      for (int k = 1; k <= 8; ++k) highest = std::max(highest, whole(st.G[r][k]));
+    }
+    int second = 0;
+    for (int r = 0; r < scenario::kRaces; ++r) {
+      if (st.G[r][0] == 0) continue;
+      for (int k = 1; k <= 8; ++k) {
+        const int g = whole(st.G[r][k]);
+        if (g > second && g < highest) second = g;
+      }
+    }
+    value = second + limit - 50;
+  }
+  return std::max(value, 1);
+}
+
+void applyCorrections(State& st) {
+  st.mapKey = 1;
+  const int special = whole(st.S[14]);
+  for (int c = 0; c < scenario::kRoster; ++c) {
+    auto& rec = st.C[c];
+    if (rec[kCHp] > rec[kCMaxHp]) rec[kCHp] = rec[kCMaxHp];
+    if (c > 0 && rec[kCStatus] < kStatusDead) st.mapKey = 0;
+    const int race = digit(rec[kCType], 3);
+    // A race digit that names no race (an empty row of a damaged roster) takes the
+    // absolute limit.
+    const bool relative = special > 40 && race < scenario::kRaces;
+    for (int j = 0; j < 4; ++j) {
+      float& e = rec[kCAbilities + j];
+      const int hundredsCap = relative ? whole(st.G[race][2 * j + 1]) + special - 50 : special;
+      const int unitsCap = relative ? whole(st.G[race][2 * j + 2]) + special - 50 : special;
+      if (pair(e, 0) > unitsCap) setPair(e, 0, unitsCap);
+      if (pair(e, 2) > hundredsCap) setPair(e, 2, hundredsCap);
+    }
+  }
+  st.TT[kTTPause] = st.B[0];
+  if (st.TT[kTTPause] < 0 || st.TT[kTTPause] > 10000) st.TT[kTTPause] = kPauseNotSet;
+  if (st.BO[0] > 0) st.mapKey = 1;
+  if (whole(st.S[13]) == 99) st.S[13] = 60;
+  if (whole(st.S[14]) == 99) st.S[14] = 65;
+  for (int s = 1; s < scenario::kSpells; ++s) {
+    float& w = st.W[s][1];
+    if (w < 1000) w += static_cast<float>(digit(w, 0) * 1000);
+  }
+  st.TT[kTTAbilityMax] = static_cast<float>(normalAbilityMaximum(st));
+}
+
+}  // namespace
+
+Screen loadScenario(State& st) {
+  st.errorLine = kLineLoad;
+  scenario::MainFiles files;
+  scenario::Check definition = scenario::Check::Ok, roster = scenario::Check::Ok;
+  con::guarded([&] { definition = scenario::readDefinitionFile(st, files); });
+  showTitleLine(st);
+  con::guarded([&] { roster = scenario::readRosterFile(st, files); });
+  if (definition != scenario::Check::Ok || roster != scenario::Check::Ok) return Screen::DataMismatch;
+  if (scenario::verifyMainData(st, files) != scenario::Check::Ok) return Screen::DataMismatch;
+  applyCorrections(st);
+  st.errorLine = 0;
+  return Screen::TownMenu;
+}
+
+Screen startScenario(State& st) {
+  setNameTables(st);
+  drawTitle();
+  con::color(7);
+  con::locate(24, 11);
+  const std::string answer = con::inputText("シナリオのファイル名は ?  ");
+  st.DA1 = answer.substr(0, 1);
+  con::color(7);
+  con::printAt(9, 14, blanks(65));
+  con::printAt(24, 11, "   ただいまＤＡＴＡ読み込み中      ");
+  st.TT[kTTLoadPhase] = 0;
+  // Anything but one half-width letter or digit names no scenario.
+  if (!validLetter(st.DA1)) playerErrorHandler(st, con::kErrNotFound);
+  return loadScenario(st);
+}
+
+}  // namespace player

@@ -1,0 +1,170 @@
+// The player's program state: the scenario tables plus the player's own tables and the
+// few variables of its main flow, all living for the whole run. Names and shapes are
+// the tables' own, indexed from 0, so a rule reads straight onto the code:
+// C(c,4) is st.C[c][4], TT(22) is st.TT[kTTPause], A(s,9) is st.A[s][kAArmour].
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "scenario/tables.h"
+
+namespace player {
+
+using scenario::Cube;
+using scenario::Grid;
+
+constexpr int kPartySlots = 8;      // rows of the party combat values
+constexpr int kCombatValues = 33;   // A(s, 0..32)
+constexpr int kArgSlots = 32;       // TT(0..31)
+constexpr int kGroups = 4;          // monster groups of a fight
+constexpr int kGroupSize = 9;       // monsters of one group
+
+// ---- argument block TT: the slots that several routines share ---------------------
+// One slot may carry different things to different routines; each use has a name.
+constexpr int kTTRow = 1;           // roster row handed to a routine (1000: silent floor load)
+constexpr int kTTSexMod = 2;        // TT(2..9): SEI's modifier of ability k in TT(2 + k)
+constexpr int kTTFloorGuard = 8;    // dungeon: no encounter on the square reached by a floor change
+constexpr int kTTEncounter = 9;     // encounter kind handed to combat (1-4)
+constexpr int kTTLevel = 11;        // SPM: the level to learn for
+constexpr int kTTItemSlot = 11;     // ITBR: the item slot, counted from 1
+constexpr int kTTOutcome = 11;      // outcome code of a fight or a spell
+constexpr int kTTPriceMode = 13;    // HYOJI2: 0 sale, 1 identification, 2 uncursing
+constexpr int kTTPanelRow = 15;     // HYOJI, HYOJI3: member s is drawn on row TT(15) + s
+constexpr int kTTListed = 17;       // HYOJI2: number of items listed
+constexpr int kTTSpmMode = 20;      // SPM: 0 learning pass, 1 recompute only
+constexpr int kTTLoadPhase = 21;    // 2 while a floor file is loaded, 0 otherwise
+constexpr int kTTPause = 22;        // message pause setting (0, 1-9999 timed, 10000 key, 777 not set)
+constexpr int kTTAbilityMax = 23;   // normal ability maximum, set at every load, never below 1
+constexpr int kTTDoorMove = 24;     // combat: the party came through a door
+constexpr int kTTPictureGroups = 27;  // monster groups whose pictures are shown
+constexpr int kTTDiscardAsk = 28;   // 1: discarding an item is not confirmed
+constexpr int kTTMapVisited = 29;   // XMAP: 1 shows only the visited squares
+constexpr int kTTFloorMsgRow = 30;  // FLREAD: where its message stands
+constexpr int kTTDisplayMode = 31;  // 0 overlaid, 1 party first, 2 dungeon first, 5 draw once
+
+constexpr int kPauseNotSet = 777;
+constexpr int kPauseKey = 10000;
+
+// Display modes in TT(31).
+constexpr int kDisplayOverlay = 0;
+constexpr int kDisplayPartyFirst = 1;
+constexpr int kDisplayDungeonFirst = 2;
+constexpr int kDisplayDrawOnce = 5;
+
+// ---- party record P ---------------------------------------------------------------
+constexpr int kPSize = 0;           // P(0): members; P(1..8): roster row + 1 of each member
+constexpr int kPPosition = 9;       // floor x 100 + facing (0 north, 1 east, 2 south, 3 west)
+constexpr int kPSquare = 10;        // x x 100 + y
+constexpr int kPLight = 11;         // unlimited light: caster row x 1000 + strength x 10 + range
+constexpr int kPProtection = 12;
+constexpr int kPIdentify = 13;
+constexpr int kPPrevPosition = 14;  // the square before the last move: P(14), P(15)
+constexpr int kPPrevSquare = 15;
+constexpr int kPLevitation = 16;
+constexpr int kPInvisible = 17;
+constexpr int kPLimitedLight = 18;  // strength x 10000 + range x 1000 + steps left
+
+// ---- character record C ---------------------------------------------------------
+constexpr int kCStatus = 0;
+constexpr int kCType = 1;           // sex x 10000 + race x 1000 + alignment x 100 + class
+constexpr int kCFloorLevel = 2;     // floor x 1000 + level
+constexpr int kCLeftAt = 3;         // facing x 10000 + x x 100 + y
+constexpr int kCHp = 4;
+constexpr int kCMaxHp = 5;
+constexpr int kCAge = 6;            // days lived since the age of 15, minus 32000
+constexpr int kCAcBonus = 8;        // armour class bonus of the lasting protection
+constexpr int kCCheck = 9;          // check value (low three digits), spell schools above
+constexpr int kCAbilities = 10;     // C(c,10..13): ability pairs
+constexpr int kCItems = 14;         // C(c,14 .. 13 + S(37)): item slot codes
+constexpr int kCKnownSpells = 24;   // C(c,24..39)
+
+// Character counters ZC.
+constexpr int kZCExperience = 0;
+constexpr int kZCGold = 1;
+
+// Status codes of C(c,0).
+constexpr int kStatusEmpty = 0;
+constexpr int kStatusNormal = 1;
+constexpr int kStatusAsleep = 10;      // added digits
+constexpr int kStatusParalysed = 100;
+constexpr int kStatusPoisoned = 1000;
+constexpr int kStatusStoned = 10000;   // 10000-19999
+constexpr int kStatusDead = 20000;
+constexpr int kStatusSpirit = 25000;
+constexpr int kStatusLost = 30000;
+constexpr int kStatusDeadOrWorse = 12000;  // above this a member counts as dead or worse
+
+// The 32-bit caps the player holds experience and gold to.
+constexpr int64_t kCounterCap = 1000000000;
+
+// ---- party combat values A(s, 0..32) -----------------------------------------------
+constexpr int kAAction = 0;
+constexpr int kATarget = 1;
+constexpr int kASpell = 2;
+constexpr int kAWeapon = 3;         // A(s,3..8): equipped item of kind 0..5
+constexpr int kAArmour = 9;         // armour class from equipment and class
+constexpr int kAAbility = 10;       // A(s,10..17): effective ability k
+constexpr int kAItemHp = 18;        // net HP change of the carried items
+constexpr int kAResist = 19;
+constexpr int kASealed = 20;
+constexpr int kALostLevels = 21;
+constexpr int kADamageBonus = 22;
+constexpr int kAHitBonus = 23;
+constexpr int kABoost = 24;         // A(s,24..31): boost of ability k
+constexpr int kABoots = 32;
+
+// ---- name tables, set at every start of a scenario ----------------------------------
+constexpr int kStatusNames = 10;    // SX(1..9)
+
+struct State : scenario::Tables {
+  scenario::Tables& tables() { return *this; }
+  const scenario::Tables& tables() const { return *this; }
+
+  // Argument block.
+  std::array<float, kArgSlots> TT{};
+
+  // Party combat values; the camp's party order work table of the same shape.
+  Grid<float, kPartySlots, kCombatValues> A{};
+  Grid<float, kPartySlots, kCombatValues> orderWork{};
+
+  // Combat tables.
+  std::array<float, kGroups> MS{};   // monster number of group g, -1 = none
+  std::array<float, kGroups> ML{};   // 0 true name shown, 1 unidentified name
+  std::array<float, kGroups> MK{};   // living monsters of group g
+  Grid<float, kGroups, 2> MKO{};
+  std::array<float, kGroups> MT{};
+  Grid<float, kGroups, kGroupSize> MA{};
+  Cube<float, kGroups, kGroupSize, 12> H{};
+  std::array<float, kGroups> TK{};
+  Grid<float, kGroups + 1, kGroupSize> AT{};
+  std::array<float, kPartySlots> TR{};   // party order when the fight began
+  std::array<int32_t, 2> ZT{};            // ZT(0) next-level experience, ZT(1) fight pool
+
+  // View cells: U(0..19) view classes, U(20..39) square codes.
+  std::array<float, 40> U{};
+
+  // Fixed name tables.
+  std::array<std::string, kStatusNames> SX{};  // 1 正常 .. 9 迷宮内
+  std::array<std::string, 4> DX{};             // facing names 北 東 南 西
+  std::array<std::string, 4> AX{};             // alignment letters 1-3
+  std::array<std::string, 8> N{};              // ability names
+
+  // ---- variables of the main flow ----
+  std::string key;          // main key string: last key read or answer typed
+  int chosenSlot = 0;       // party slot of the member a facility serves
+  int retired = 0;          // retirement flag set by retirementCheck
+  int waitingCount = 0;     // set by listWaitingCharacters
+  int currentFloor = 0;     // the floor the party is on in the dungeon
+  int resumeFlag = 0;       // dungeon entry: 1 resumed, 0 new descent
+  int errorPhase = 0;       // 0 none, 3 square picture shown, 5 square message file read
+  int mapKey = 0;           // 1: the dungeon's map key is available
+  int lossStatus = 0;       // 20000 wiped out, 30000 caught in rock
+
+  // The error the fatal error screen shows: its number and the place it happened.
+  int errorNumber = 0;
+  int errorLine = 0;
+};
+
+}  // namespace player

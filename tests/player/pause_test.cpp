@@ -1,0 +1,86 @@
+// Message pause, its setting dialog and the yes/no key.
+#include <algorithm>
+
+#include "player_fixture.h"
+
+using namespace player;
+
+namespace {
+
+bool logged(const std::string& line) {
+  auto log = con::testing::log();
+  return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+}  // namespace
+
+TEST_F(PlayerTest, PauseZeroReturnsAtOnceAndLeavesTheKey) {
+  st->TT[kTTPause] = 0;
+  con::testing::type("x");
+  con::testing::clearLog();
+  TMWAIT(*st);
+  EXPECT_EQ(con::testing::queuedKeys(), 1u);
+  EXPECT_TRUE(con::testing::log().empty());
+}
+
+TEST_F(PlayerTest, TimedPauseSleepsTwentiethsWithoutReadingKeys) {
+  struct Case { int setting; const char* sleep; };
+  for (Case c : {Case{2000, "sleep 1000"}, Case{2019, "sleep 1000"}, Case{2020, "sleep 1010"},
+                 Case{777, "sleep 380"}, Case{19, "sleep 0"}}) {
+    st->TT[kTTPause] = static_cast<float>(c.setting);
+    con::testing::type("k");
+    con::color(3);
+    con::testing::clearLog();
+    TMWAIT(*st);
+    EXPECT_TRUE(logged(c.sleep)) << c.setting;
+    EXPECT_EQ(con::testing::queuedKeys(), 1u) << c.setting;
+    EXPECT_EQ(con::currentColor(), 3) << c.setting;
+    con::flushKeys();
+  }
+}
+
+TEST_F(PlayerTest, KeyPauseTakesOneKeyAndBlanksItsCells) {
+  st->TT[kTTPause] = kPauseKey;
+  con::printAt(30, 15, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 7);
+  con::testing::type("ab");
+  TMWAIT(*st);
+  EXPECT_EQ(con::testing::queuedKeys(), 1u);  // only the first key was taken
+  EXPECT_EQ(cells(30, 15, 26), "ABCDEF" + std::string(12, ' ') + "STUVWXYZ");
+  EXPECT_EQ(con::currentColor(), 6);
+  EXPECT_EQ(con::cursorCol(), 48);
+  EXPECT_EQ(con::cursorRow(), 15);
+}
+
+TEST_F(PlayerTest, MessageTimeDialogRoundsAndAsksAgainOutOfRange) {
+  struct Case { const char* typed; float result; };
+  for (Case c : {Case{"2.5\r", 2}, Case{"3.5\r", 4}, Case{"-0.4\r", 0}, Case{"\r", 0},
+                 Case{"word\r", 0}, Case{"10000\r", 10000}, Case{"-1\r10001\r1e99\r50\r", 50}}) {
+    st->TT[kTTPause] = kPauseNotSet;
+    con::testing::type(c.typed);
+    TWC(*st);
+    EXPECT_EQ(st->TT[kTTPause], c.result) << c.typed;
+    EXPECT_EQ(con::testing::queuedKeys(), 0u) << c.typed;
+    EXPECT_EQ(con::currentColor(), 7);
+  }
+}
+
+TEST_F(PlayerTest, MessageTimeDialogShowsTheCurrentSetting) {
+  st->TT[kTTPause] = kPauseNotSet;
+  con::testing::type("0\r");
+  TWC(*st);
+  EXPECT_EQ(cells(25, 23, 32), "Input  0 - 10000    (現在  777 )");
+  EXPECT_EQ(cells(21, 22, 7), "2000 で");
+  EXPECT_EQ(cells(19, 21, 40), "メッセージ表示時間をいくらにしますか ?  ");
+}
+
+TEST_F(PlayerTest, YesNoKeyMapsAndIgnoresOtherKeys) {
+  struct Case { const char* typed; char answer; size_t left; };
+  for (Case c : {Case{"Y", 'Y', 0}, Case{"y", 'Y', 0}, Case{"+", 'Y', 0}, Case{"N", 'N', 0},
+                 Case{"n", 'N', 0}, Case{"-", 'N', 0}, Case{"\r1aZ y!", 'Y', 1}}) {
+    con::flushKeys();
+    con::testing::type(c.typed);
+    EXPECT_EQ(askYesNo(*st), c.answer) << c.typed;
+    EXPECT_EQ(st->key, std::string(1, c.answer));
+    EXPECT_EQ(con::testing::queuedKeys(), c.left) << c.typed;
+  }
+}
