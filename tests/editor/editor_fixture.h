@@ -18,31 +18,28 @@
 #include "console/testing.h"
 #include "editor/shell.h"
 #include "editor/state.h"
+#include "flows/flow_harness.h"
 
 namespace editor_test {
 
 namespace fs = std::filesystem;
 using editor::Screen;
 
-inline std::string utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+using flow::readBytes;
+using flow::utf8;
 
-inline std::vector<unsigned char> readBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class EditorTest : public ::testing::Test {
+// Works in a fresh folder (`root`, with `work` inside it as the current folder).
+class EditorTest : public flow::FreshFolder {
  protected:
-  fs::path root, work, oldCwd;
+  EditorTest() : FreshFolder("zintak-test") {}
+
+  fs::path oldCwd;
   std::unique_ptr<editor::State> s = std::make_unique<editor::State>();
   std::optional<con::HandlerScope> handler;
 
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "zintak-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root = tmpl;
-    work = root / "work";
-    fs::create_directories(work);
+    FreshFolder::SetUp();
+    if (HasFatalFailure()) return;
     oldCwd = fs::current_path();
     fs::current_path(work);
     startConsole("");
@@ -54,8 +51,7 @@ class EditorTest : public ::testing::Test {
     con::clearWriteFault();
     con::testing::reset();
     fs::current_path(oldCwd);
-    std::error_code ec;
-    fs::remove_all(root, ec);
+    FreshFolder::TearDown();
   }
 
   // A fresh headless console whose script holds `keys` (the --keys syntax); keys typed
@@ -114,13 +110,6 @@ class EditorTest : public ::testing::Test {
     return out;
   }
   static bool rowBlank(int row) { return con::rowText(row).find_first_not_of(' ') == std::string::npos; }
-
-  std::set<std::string> files() const {
-    std::set<std::string> out;
-    for (const auto& e : fs::directory_iterator(work)) out.insert(e.path().filename().string());
-    return out;
-  }
-  std::vector<unsigned char> bytes(const std::string& name) const { return readBytes(work / name); }
 
   // Log lines from `from` on that start with `prefix`.
   static size_t countLog(std::string_view prefix) {

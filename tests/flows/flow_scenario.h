@@ -1,0 +1,69 @@
+// Small scenarios for the player's whole-program tests, written into the test's folder
+// through scenario/'s own writer and read back through its reader.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "flow_harness.h"
+#include "scenario/datafiles.h"
+#include "scenario/defaults.h"
+#include "scenario/tables.h"
+
+namespace flow {
+
+// scenario/ reads and writes in the current folder: this moves there for as long as it
+// lives.
+struct InFolder {
+  fs::path saved;
+  explicit InFolder(const fs::path& p) : saved(fs::current_path()) { fs::current_path(p); }
+  ~InFolder() { fs::current_path(saved); }
+};
+
+// A new scenario's tables under `letter` with identity number `identity`.
+inline std::unique_ptr<scenario::Tables> newScenario(const char* letter, int identity) {
+  auto t = std::make_unique<scenario::Tables>();
+  scenario::fillDefaultTables(*t);
+  t->DA1 = letter;
+  t->RD = {static_cast<float>(identity), 0, 0};
+  return t;
+}
+
+// Roster row c: a character in town, status 1, class `cls`, level `level`, HP hp of
+// maxHp, every ability `ability`, age 20 years.
+inline void character(scenario::Tables& t, int c, const char8_t* name, int cls, int level, int hp,
+                      int maxHp, int ability) {
+  auto& r = t.C[c];
+  r.fill(0);
+  r[0] = 1;
+  r[1] = static_cast<float>(200 + cls);
+  r[2] = static_cast<float>(level);
+  r[4] = static_cast<float>(hp);
+  r[5] = static_cast<float>(maxHp);
+  r[6] = 5 * 365 - 32000;
+  for (int e = 10; e <= 13; ++e) r[e] = static_cast<float>(ability * 100 + ability);
+  t.CX[c] = sjis(name);
+}
+
+// The party: these roster rows, in order.
+inline void party(scenario::Tables& t, const std::vector<int>& rows) {
+  t.P.fill(0);
+  t.P[0] = static_cast<float>(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) t.P[i + 1] = static_cast<float>(rows[i] + 1);
+}
+
+// Both main files of the scenario, written in `work`.
+inline void saveScenario(const fs::path& work, scenario::Tables& t) {
+  InFolder in(work);
+  scenario::saveMainData(t, 0);
+}
+
+// Both main files of `letter` in `work` read back and checked.
+inline scenario::Check loadScenario(const fs::path& work, const char* letter, scenario::Tables& into) {
+  into.DA1 = letter;
+  InFolder in(work);
+  return scenario::loadMainData(into);
+}
+
+}  // namespace flow
