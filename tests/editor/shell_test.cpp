@@ -96,12 +96,16 @@ TEST_F(EditorTest, ErrorHandlerByNumberAndContext) {
       EXPECT_EQ(countLog("print 23 11 3 " + con::sjis::toUtf8(c.message)), 1u);
     else
       EXPECT_TRUE(has(23, 11, c.message));
-    if (*c.message && !keyWait) EXPECT_EQ(colours(23, 11, std::string_view(c.message).size()), std::set<int>{3});
+    if (*c.message && !keyWait) {
+      EXPECT_EQ(colours(23, 11, std::string_view(c.message).size()), std::set<int>{3});
+    }
     EXPECT_EQ(countLog("print 24 15 3 Hit Any Key"), keyWait ? 1u : 0u);
     // The waiting text of row 15 is gone in every case; after the key wait the
     // message is gone as well.
     EXPECT_TRUE(rowBlank(15));
-    if (keyWait) EXPECT_TRUE(rowBlank(11));
+    if (keyWait) {
+      EXPECT_TRUE(rowBlank(11));
+    }
     EXPECT_EQ(countLog("sleep 1000"), c.number == 67 || c.number == 70 ||
                                               (c.number == 63 && c.context == editor::kContextOpening)
                                           ? 1u

@@ -179,9 +179,15 @@ TEST_F(CastleFlow, RandomChangesPrintWhatTheyChange) {
       const std::string up = sjis(names[k]) + sjis(u8"度が増加した");
       const std::string down = sjis(names[k]) + sjis(u8"度が減少した");
       const std::string row = o.snaps[0].text(25, 7 + k, 16);
-      if (v == 11) EXPECT_EQ(row, up) << mode << " " << k;
-      if (v == 9) EXPECT_EQ(row, down) << mode << " " << k;
-      if (v == 10) EXPECT_EQ(row, std::string(16, ' ')) << mode << " " << k;
+      if (v == 11) {
+        EXPECT_EQ(row, up) << mode << " " << k;
+      }
+      if (v == 9) {
+        EXPECT_EQ(row, down) << mode << " " << k;
+      }
+      if (v == 10) {
+        EXPECT_EQ(row, std::string(16, ' ')) << mode << " " << k;
+      }
     }
   }
 }
