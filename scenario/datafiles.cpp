@@ -147,9 +147,11 @@ bool parseNumberLine(std::string_view line, double& out) {
     return i - from;
   };
   while (i < n && line[i] == ' ') ++i;
-  if (i < n && line[i] == '+') ++i;
+  // One sign at most: "+" (dropped, from_chars takes none) or "-".
+  bool plus = i < n && line[i] == '+';
+  if (plus) ++i;
   size_t from = i;
-  if (i < n && line[i] == '-') ++i;
+  if (!plus && i < n && line[i] == '-') ++i;
   size_t mantissa = digits();
   if (i < n && line[i] == '.') ++i, mantissa += digits();
   if (mantissa == 0) return false;

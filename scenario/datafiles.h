@@ -222,8 +222,9 @@ std::vector<unsigned char> floorFileBytes(const Tables& t, int floor, int32_t ke
 // Malformed; OutOfRange when a message code is outside 0..255; FloorIdentity when the
 // header's identity number is not RD(0); FloorNumber when its floor number is not
 // `floor`; OutOfRange when a square's value is not one the programs know (see
-// floorRangeProblem below). Except for Malformed, F, FS and MSX hold the
-// file's plain values whatever the result. `checkHeader` false skips the two header
+// floorRangeProblem below). Except for Malformed, F and FS hold the file's plain
+// values whatever the result, and so does MSX unless a message code was out of range
+// (the messages are not rebuilt then). `checkHeader` false skips the two header
 // checks (the editor's use right after writing a floor itself).
 Check readFloorFile(Tables& t, int floor, bool checkHeader = true);
 Check parseFloorFile(std::span<const unsigned char> bytes, Tables& t, int floor,

@@ -113,7 +113,9 @@ class SdlBackend final : public Backend {
                                kWidth * scale, kHeight * scale,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return fail();
-    SDL_SetWindowMinimumSize(window_, kWidth / 2, kHeight / 2);
+    // The picture never needs less room; a window made smaller all the same (by a
+    // window manager that ignores the hint) shows the middle of the picture.
+    SDL_SetWindowMinimumSize(window_, kWidth, kHeight);
     if (!SDL_GetWindowSurface(window_)) return fail();
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     wait_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
@@ -146,22 +148,30 @@ class SdlBackend final : public Backend {
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     if (!s) return;
     compose(r, o, d);
-    int scale = std::max(1, std::min(s->w / kWidth, s->h / kHeight));
-    int ox = (s->w - kWidth * scale) / 2, oy = (s->h - kHeight * scale) / 2;
+    Placement at = place(s);
+    // Only the logical pixels that lie wholly inside the window are sent (all of them
+    // unless the window is smaller than the picture).
+    d.x0 = std::max(d.x0, at.visible.x0);
+    d.y0 = std::max(d.y0, at.visible.y0);
+    d.x1 = std::min(d.x1, at.visible.x1);
+    d.y1 = std::min(d.y1, at.visible.y1);
+    const int scale = at.scale, ox = at.ox, oy = at.oy;
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
     if (repaint_)
       SDL_memset4(s->pixels, SDL_MapRGB(s->format, 0, 0, 0), size_t(s->pitch / 4) * s->h);
     bool native = s->format->format == SDL_PIXELFORMAT_RGB888 ||
                   s->format->format == SDL_PIXELFORMAT_ARGB8888;
-    for (int y = d.y0; y <= d.y1; ++y) {
+    for (int y = d.y0; y <= d.y1 && !d.empty(); ++y) {
       for (int k = 0; k < scale; ++k) {
+        // The first surface pixel of logical pixel d.x0 on this surface row.
         auto* out = reinterpret_cast<uint32_t*>(static_cast<char*>(s->pixels) +
                                                 size_t(oy + y * scale + k) * s->pitch) +
-                    ox;
+                    (ox + d.x0 * scale);
+        const size_t run = size_t(d.x1 - d.x0 + 1) * size_t(scale);
         if (k > 0) {
           const uint32_t* above =
               reinterpret_cast<const uint32_t*>(reinterpret_cast<const char*>(out) - s->pitch);
-          std::copy(above + d.x0 * scale, above + (d.x1 + 1) * scale, out + d.x0 * scale);
+          std::copy(above, above + run, out);
           continue;
         }
         for (int x = d.x0; x <= d.x1; ++x) {
@@ -169,14 +179,14 @@ class SdlBackend final : public Backend {
           uint32_t px = native
                             ? (p | 0xFF000000u)
                             : SDL_MapRGB(s->format, uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p));
-          for (int j = 0; j < scale; ++j) out[x * scale + j] = px;
+          for (int j = 0; j < scale; ++j) *out++ = px;
         }
       }
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     if (repaint_) {
       SDL_UpdateWindowSurface(window_);
-    } else {
+    } else if (!d.empty()) {
       SDL_Rect rect{ox + d.x0 * scale, oy + d.y0 * scale, (d.x1 - d.x0 + 1) * scale,
                     (d.y1 - d.y0 + 1) * scale};
       SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
@@ -248,12 +258,12 @@ class SdlBackend final : public Backend {
     std::vector<uint32_t> out;
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     if (!s) return out;
-    int scale = std::max(1, std::min(s->w / kWidth, s->h / kHeight));
-    int ox = (s->w - kWidth * scale) / 2, oy = (s->h - kHeight * scale) / 2;
+    Placement at = place(s);
+    const int scale = at.scale, ox = at.ox, oy = at.oy;
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-    out.resize(size_t(kWidth) * kHeight);
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) {
+    out.resize(size_t(kWidth) * kHeight);  // pixels the window does not show stay 0
+    for (int y = at.visible.y0; y <= at.visible.y1; ++y)
+      for (int x = at.visible.x0; x <= at.visible.x1; ++x) {
         // The middle of the block that shows logical pixel (x, y).
         int px = ox + x * scale + scale / 2, py = oy + y * scale + scale / 2;
         uint32_t v = *reinterpret_cast<const uint32_t*>(static_cast<const char*>(s->pixels) +
@@ -270,6 +280,25 @@ class SdlBackend final : public Backend {
   bool fail() {
     std::fprintf(stderr, "console: %s\n", SDL_GetError());
     return false;
+  }
+
+  // Where the picture stands in a window surface: scaled by the largest whole multiple
+  // that fits (at least 1), centred, and the logical pixels wholly inside the surface.
+  struct Placement {
+    int scale = 1, ox = 0, oy = 0;
+    Renderer::Rect visible;
+  };
+  static Placement place(const SDL_Surface* s) {
+    Placement p;
+    p.scale = std::max(1, std::min(s->w / kWidth, s->h / kHeight));
+    p.ox = (s->w - kWidth * p.scale) / 2;
+    p.oy = (s->h - kHeight * p.scale) / 2;
+    auto first = [&](int o) { return o >= 0 ? 0 : (-o + p.scale - 1) / p.scale; };
+    p.visible.x0 = first(p.ox);
+    p.visible.y0 = first(p.oy);
+    p.visible.x1 = std::min(kWidth - 1, (s->w - p.ox) / p.scale - 1);
+    p.visible.y1 = std::min(kHeight - 1, (s->h - p.oy) / p.scale - 1);
+    return p;
   }
 
   static void addRows(Renderer::Rect& d, int row) {

@@ -68,6 +68,58 @@ TEST_F(WindowTest, WindowPixelsEqualTheHeadlessFrame) {
   EXPECT_GT(ink, 5000);
 }
 
+// The program's one window (SDL numbers windows from 1 on).
+SDL_Window* theWindow() {
+  for (Uint32 id = 1; id < 1000; ++id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+  return nullptr;
+}
+
+// Resizing the window, as its user or a window manager may: the picture is scaled by
+// whole multiples and centred; a window smaller than the picture shows its middle
+// (and never draws outside the window).
+TEST_F(WindowTest, ResizedWindowShowsTheFrameScaledAndCentred) {
+  ASSERT_TRUE(con::testing::start({"--headless"}));
+  drawScreen();
+  std::vector<uint32_t> frame = con::testing::frame();
+  ASSERT_TRUE(con::testing::start({}));
+  SDL_Window* w = theWindow();
+  ASSERT_NE(w, nullptr);
+  int minW = 0, minH = 0;
+  SDL_GetWindowMinimumSize(w, &minW, &minH);
+  EXPECT_EQ(minW, con::kWidth);
+  EXPECT_EQ(minH, con::kHeight);
+  SDL_SetWindowMinimumSize(w, 1, 1);  // a window manager that ignores the hint
+  struct {
+    int w, h;
+  } sizes[] = {{400, 300}, {1300, 900}, {640, 1000}};
+  for (auto& size : sizes) {
+    SDL_SetWindowSize(w, size.w, size.h);
+    con::waitKey(40);  // the window handles its resize
+    int sw = 0, sh = 0;
+    SDL_GetWindowSize(w, &sw, &sh);
+    ASSERT_EQ(sw, size.w);
+    ASSERT_EQ(sh, size.h);
+    drawScreen();
+    std::vector<uint32_t> shown = con::testing::windowPixels();
+    ASSERT_EQ(shown.size(), frame.size());
+    // Logical pixels the window cannot hold read back as 0.
+    int ox = std::min(0, (sw - con::kWidth) / 2), oy = std::min(0, (sh - con::kHeight) / 2);
+    int differ = 0, outside = 0;
+    for (int y = 0; y < con::kHeight; ++y)
+      for (int x = 0; x < con::kWidth; ++x) {
+        size_t i = size_t(y) * con::kWidth + x;
+        bool visible = x + ox >= 0 && x + ox < sw && y + oy >= 0 && y + oy < sh;
+        if (visible)
+          differ += shown[i] != frame[i];
+        else
+          outside += shown[i] != 0;
+      }
+    EXPECT_EQ(differ, 0) << size.w << "x" << size.h;
+    EXPECT_EQ(outside, 0) << size.w << "x" << size.h;
+  }
+}
+
 TEST_F(WindowTest, KeyEventsBecomeKeyCodes) {
   struct {
     SDL_Keycode sym;
@@ -118,14 +170,35 @@ TEST_F(WindowTest, TypedTextArrivesAsShiftJisWhileALineIsRead) {
   EXPECT_EQ(con::inputRaw("? "), "あｱ1");
 }
 
+// The close button (the window's close event, or the quit event that follows it) ends
+// the program from whatever it is waiting in: a key, a sleep, a typed line.
 TEST_F(WindowTest, ClosingTheWindowEndsTheProgram) {
-  SDL_Event e{};
-  e.type = SDL_QUIT;
-  SDL_PushEvent(&e);
-  try {
-    con::waitKey();
-    ADD_FAILURE() << "no Quit";
-  } catch (const con::Quit& q) {
-    EXPECT_EQ(q.status, 0);
+  struct {
+    const char* during;
+    bool quitEvent;
+    void (*wait)();
+  } cases[] = {
+      {"a key wait", false, [] { con::waitKey(); }},
+      {"a sleep", false, [] { con::sleep10(500); }},
+      {"line input", false, [] { con::inputText("? "); }},
+      {"a key wait (quit event)", true, [] { con::waitKey(); }},
+  };
+  for (auto& c : cases) {
+    ASSERT_TRUE(con::testing::start({}));
+    SDL_Event e{};
+    if (c.quitEvent) {
+      e.type = SDL_QUIT;
+    } else {
+      e.type = SDL_WINDOWEVENT;
+      e.window.event = SDL_WINDOWEVENT_CLOSE;
+      e.window.windowID = SDL_GetWindowID(theWindow());
+    }
+    SDL_PushEvent(&e);
+    try {
+      c.wait();
+      ADD_FAILURE() << "no Quit during " << c.during;
+    } catch (const con::Quit& q) {
+      EXPECT_EQ(q.status, 0) << c.during;
+    }
   }
 }

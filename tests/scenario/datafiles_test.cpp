@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 
 #include "console/console.h"
@@ -371,17 +372,23 @@ TEST(FloorFiles, BadCodesAndSquaresAreOutOfRange) {
 TEST(MainFiles, GrowthFactorsSurviveFiftySaves) {
   con::randomize(5);
   auto t = testsupport::variedTables();
-  const double factors[] = {1, 1.004, 1.25, 2.000001, 3};
-  for (int c = 0; c < 15; ++c) t->ZL[c] = factors[c % 5];
+  // 1.000001 x 1,000,000 is a hair below 1,000,001 as a double: truncating it
+  // instead of rounding loses the last decimal at the first save.
+  const double factors[] = {1, 1.004, 1.25, 2.000001, 3, 1.000001, 1.001, 2.999999};
+  constexpr int kFactors = int(std::size(factors));
+  for (int c = 0; c < 15; ++c) t->ZL[c] = factors[c % kFactors];
   for (int cycle = 0; cycle < 50; ++cycle) {
     Pair p = filesOf(*t, scenario::drawMaskingKey(), scenario::drawMaskingKey());
     auto back = std::make_unique<Tables>();
     ASSERT_EQ(readBack(p, *back), Check::Ok) << cycle;
     t = std::move(back);
   }
-  for (int c = 0; c < 15; ++c) EXPECT_EQ(t->ZL[c], factors[c % 5]) << c;
+  for (int c = 0; c < 15; ++c) EXPECT_EQ(t->ZL[c], factors[c % kFactors]) << c;
   auto parts = scenario::growthParts(2.000001);
   EXPECT_EQ(parts.a, 2000);
+  EXPECT_EQ(parts.b, 1);
+  parts = scenario::growthParts(1.000001);
+  EXPECT_EQ(parts.a, 1000);
   EXPECT_EQ(parts.b, 1);
   parts = scenario::growthParts(1.004);
   EXPECT_EQ(parts.a, 1004);
@@ -432,6 +439,10 @@ TEST(MainFiles, ReadersAcceptBareLineFeedsNoEndByteExtraLinesAndBothNumberForms)
   char buf[64];
   std::snprintf(buf, sizeof buf, " %.5E ", d);
   rosLines[2163] = buf;
+  for (int n : {2164, 2165}) {  // a plus sign in the sign position
+    double v = std::strtod(rosLines[size_t(n)].c_str(), nullptr);
+    if (v >= 0) rosLines[size_t(n)] = "+" + std::to_string(int64_t(v)) + " ";
+  }
   rosLines.push_back("whatever follows is never read");
   Pair q{bytesOf(defLines, "\n", false), bytesOf(rosLines, "\r\n", true)};
   auto back = std::make_unique<Tables>();
@@ -458,6 +469,7 @@ TEST(MainFiles, MalformedFilesAreMismatchesAndLeaveTheTables) {
       {"a text on a number line", change(700, " 12x ")},
       {"two numbers on a line", change(700, " 12 13 ")},
       {"an exponent without digits", change(700, " 1E ")},
+      {"two signs", change(700, "+-12 ")},
       {"beyond a 4-byte real", change(700, " 1E+99 ")},
       {"a key of 10000", change(1002, " 10000 ")},
       {"a key that is no whole number", change(1002, " 4000.5 ")},
