@@ -40,9 +40,10 @@ void CCHEC3(State& st) {
       const int i = slotItem(v);
       const auto& item = st.I[i];
       if (v != 0 && digit(v, 3) == 1) {
+        // A negative record (a damaged definition file) names no kind to record.
         const int kind = whole(item[0]) % 10;
         if (kind != kCarriedKind) equipped = true;
-        if (kind < kCarriedKind) a[kAWeapon + kind] = static_cast<float>(i);
+        if (kind >= 0 && kind < kCarriedKind) a[kAWeapon + kind] = static_cast<float>(i);
         if (kind > kCarriedKind) a[kABoots] = static_cast<float>(i);
         if (whole(st.S[55]) == 1 && whole(st.S[56]) == 2) weight += pair(item[13], 0);
         armour += pair(item[0], 2) - 50;

@@ -134,7 +134,8 @@ void IHYJ(State& st) {
   if (slots <= 0) return;
   const int u = slots == 10 ? 0 : 6;
   const int d = slots == 10 ? 16 : 18;
-  const int h = slots / 2;
+  // Cells per row; a damaged file's single slot still gets one.
+  const int h = std::max(slots / 2, 1);
   con::color(7);
   int64_t weight = 0;
   for (int k = 0; k < slots; ++k) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/files.h"
 #include "player/detail.h"
 
 namespace player {
@@ -130,7 +131,14 @@ void SPR(State& st) {
     con::printAt(35, 23, "Input  0  - " + numberText(total) + "     0  戻る");
     con::locate(27, 21);
     const std::string answer = con::inputText("どの呪文 ?  ");
-    const double n = scenario::INT(VAL(answer));
+    // A number too large to be read at all names no entry: it is asked again like any
+    // other number out of range, not taken to the error screen.
+    double n = 0;
+    try {
+      n = scenario::INT(VAL(answer));
+    } catch (const con::FileError&) {
+      continue;
+    }
     if (n == 0) return;
     if (n < 1 || n > total) continue;
     const int k = static_cast<int>(n) - 1;

@@ -252,7 +252,9 @@ void shopSell(State& st) {
     town::removeItemSlot(st, c, n);
     st.ZC[c][kZCGold] = static_cast<int32_t>(std::min(gold(st, c) + value, kGoldCap));
     if (st.B[i] < 8000) st.B[i] += 1;
-    if (slotItem(st.C[c][kCItems]) == 0) return;
+    // Back to the menu once the first slot is bare; an empty slot that still carries
+    // the identified flag (10000, an item broken into nothing) lets selling go on.
+    if (st.C[c][kCItems] == 0) return;
   }
 }
 

@@ -2,6 +2,7 @@
 // the PIN check, the title line and the load-time correction.
 #include "console/files.h"
 #include "editor_fixture.h"
+#include "scenario/basic.h"
 #include "scenario/datafiles.h"
 
 namespace {
@@ -88,6 +89,60 @@ TEST_F(SaveTest, AWriteProtectedDiskIsReportedAndTriedAgainAfterAKey) {
   EXPECT_EQ(countLog("print 24 15 3 Hit Any Key"), 1u);
   EXPECT_NE(bytes("Z-S.DAT"), definitionBefore);  // the retry wrote it
   EXPECT_EQ(s->savedFloorRestrictions, s->t.TL);
+}
+
+TEST_F(EditorTest, ANewScenarioIsCompleteOnDiskAndCountsAsSaved) {
+  std::set<float> identities;
+  for (int seed = 1; seed <= 4; ++seed) {
+    SCOPED_TRACE(seed);
+    for (const auto& e : fs::directory_iterator(work)) fs::remove_all(e.path());
+    // The first number drawn after start-up is the identity number's.
+    ASSERT_TRUE(con::testing::start({"--headless", "--seed", std::to_string(seed)}));
+    const float identity = float(1000 + scenario::INT(con::rnd() * 8000));
+    ASSERT_TRUE(con::testing::start({"--headless", "--seed", std::to_string(seed)}));
+    s->TT[editor::kTTFloorSettingsChanged] = 1;
+    makeScenario("Z");
+    EXPECT_EQ(s->t.RD[0], identity);
+    EXPECT_GE(s->t.RD[0], 1000);
+    EXPECT_LE(s->t.RD[0], 8999);
+    identities.insert(s->t.RD[0]);
+    EXPECT_EQ(files().size(), 17u);
+    EXPECT_EQ(s->savedFloorRestrictions, s->t.TL);
+    EXPECT_EQ(s->TT[editor::kTTFloorSettingsChanged], 0);
+    EXPECT_EQ(s->currentFloor, 16);
+    EXPECT_EQ(s->ZP[0], 0);
+    EXPECT_EQ(s->t.RD[1], 0);
+    EXPECT_EQ(s->t.RD[2], 0);
+    // The two keys stand in plain where the files keep them: S(0) after the 1001 texts
+    // and numbers before it, the roster's key after its 940 names, records and counters
+    // (TT(8) has carried the floor numbers since).
+    std::vector<std::string> definition = flow::readDataLines(work / "Z-S.DAT");
+    std::vector<std::string> roster = flow::readDataLines(work / "Z-C.DAT");
+    ASSERT_EQ(definition.size(), size_t(scenario::kDefinitionLines));
+    ASSERT_EQ(roster.size(), size_t(scenario::kRosterLines));
+    EXPECT_EQ(definition[1001], " " + std::to_string(int(s->t.S[0])) + " ");
+    int rosterKey = std::stoi(roster[940]);
+    EXPECT_GE(rosterKey, 3000);
+    EXPECT_LE(rosterKey, 9999);
+    EXPECT_EQ(s->TT[editor::kTTFloorNumber], 15);
+
+    // Every floor opens: its header holds the scenario and its own floor number, its
+    // messages are 28 blanks each.
+    s->TT[editor::kTTScenarioOpen] = 1;
+    for (int floor = 1; floor <= scenario::kFloors; ++floor) {
+      SCOPED_TRACE(floor);
+      s->currentFloor = floor;
+      s->t.F[1][2][3] = 5;
+      ASSERT_EQ(resumedBy([&] { editor::readFloorFile(*s); }), std::nullopt);
+      EXPECT_EQ(s->t.F[1][2][3], 0);
+      for (const std::string& m : s->t.MSX) EXPECT_EQ(m, std::string(28, ' '));
+    }
+    // The roster belongs to it: the scenario opens again.
+    const float created = s->t.RD[0];
+    EXPECT_EQ(openScenario("Z"), Screen::EditMenu);
+    EXPECT_EQ(s->t.RD[0], created);
+  }
+  EXPECT_GT(identities.size(), 1u);
 }
 
 TEST_F(EditorTest, ACreateRoadThatCannotWriteStaysWithTheNewScenarioInMemory) {

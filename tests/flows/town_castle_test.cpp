@@ -191,3 +191,64 @@ TEST_F(CastleFlow, RandomChangesPrintWhatTheyChange) {
     }
   }
 }
+
+TEST_F(CastleFlow, TheHitPointRiseKeepsWithinItsBounds) {
+  struct Case {
+    int reroll;           // S(71)
+    int maxHp, hp, health;
+    int newMax, newHp;
+    const char8_t* line;  // the HP line at column 23 of row 6, none when null
+  };
+  const Case cases[] = {
+      // A maximum of 9999 gains nothing and shows no HP line.
+      {0, 9999, 50, 10, 9999, 50, nullptr},
+      // A maximum above 9999 comes down to it; the current HP would fall to -1 but a
+      // living member keeps at least 1.
+      {0, 10001, 1, 10, 9999, 1, u8"ＨＰが -2  上昇した"},
+      // All dice again: they can never beat 50 and the chance on ability 1 always asks
+      // for another roll; the rolls stop and the maximum rises by one.
+      {1, 50, 50, 99, 51, 51, u8"ＨＰが  1  上昇した"},
+  };
+  for (const Case& c : cases) {
+    t->S[71] = static_cast<float>(c.reroll);
+    t->L[0][17] = 101;
+    character(0, u8"アレン", 0, 1, c.hp, c.maxHp, c.health);
+    t->ZC[0][0] = 1000;
+    party({0});
+    const Outcome o = run("5k{snap}N0");
+    ASSERT_EQ(o.status, 0) << o.stderrText;
+    ASSERT_EQ(o.snaps.size(), 1u);
+    EXPECT_TRUE(o.snaps[0].has(19, 4, u8"アレン は  2  レベルになった")) << c.maxHp;
+    if (c.line == nullptr) {
+      EXPECT_TRUE(o.snaps[0].rowBlank(6)) << c.maxHp;
+    } else {
+      EXPECT_TRUE(o.snaps[0].has(23, 6, c.line)) << c.maxHp;
+    }
+    auto saved = reload();
+    EXPECT_EQ(saved->C[0][5], c.newMax) << c.maxHp;
+    EXPECT_EQ(saved->C[0][4], c.newHp) << c.maxHp;
+  }
+}
+
+TEST_F(CastleFlow, AMemberLostByTheAbilityChangesLeavesTheParty) {
+  // Old age pushes every roll up: with every ability at 1 a fall makes the member lost.
+  t->S[69] = 510;
+  character(0, u8"アレン", 0, 1, 10, 10, 1);
+  character(1, u8"ボブ", 0, 1);
+  t->C[0][6] = 70 * 365 - 32000;  // 85 years old: past half of a life span of 100
+  t->G[0][10] = 100;
+  t->S[2] = 0;                     // races in use, so the race's life span counts
+  t->ZC[0][0] = 1000;
+  party({0, 1});
+  // Member 1 is judged and lost; the party of one then judges ボブ at once (a
+  // shortfall), N leaves for the town.
+  const Outcome o = run("5k1{snap}N{snap}N0", 3);
+  ASSERT_EQ(o.status, 0) << o.stderrText;
+  EXPECT_TRUE(o.snaps[0].has(23, 21, u8"アレン はさらにレベル判定を受けますか ?"));
+  EXPECT_TRUE(o.snaps[1].has(29, 4, u8"ボブ"));
+  auto saved = reload();
+  EXPECT_EQ(saved->C[0][0], 30000);
+  EXPECT_EQ(saved->P[0], 1);
+  EXPECT_EQ(saved->P[1], 2);
+  EXPECT_EQ(saved->P[2], 0);
+}

@@ -115,6 +115,20 @@ TEST_F(ShopFlow, SellingTheLastItemReturnsToTheMenuAndCharmNeverPaysAbovePrice) 
   auto saved = reload();
   EXPECT_EQ(saved->ZC[0][1], 1000);  // exactly the price
   EXPECT_EQ(saved->B[1], 8000);      // a stock of 8000 or more does not grow
+
+  // Only a first slot that is 0 ends selling: one that still carries the identified
+  // flag of an item broken into nothing (10000) shows the list again.
+  t->C[0][14] = 10000;
+  t->C[0][15] = 10001;
+  t->C[0][16] = 10001;
+  const Outcome more = run("222{enter}{snap}0{enter}00");
+  ASSERT_EQ(more.status, 0) << more.stderrText;
+  EXPECT_TRUE(more.snaps[0].has(15, 21, u8"どのアイテムを売りますか ?"));
+  EXPECT_TRUE(more.snaps[0].has(24, 5, u8" 2   ソード"));
+  saved = reload();
+  EXPECT_EQ(saved->C[0][14], 10000);
+  EXPECT_EQ(saved->C[0][15], 10001);
+  EXPECT_EQ(saved->C[0][16], 0);
 }
 
 TEST_F(ShopFlow, PoolingGathersTheWholePartysGold) {

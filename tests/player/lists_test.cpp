@@ -108,6 +108,12 @@ TEST_F(PlayerTest, CharacterSheetItemListLayout) {
   EXPECT_EQ(cells(25, 7, 5), "Rock?");
   EXPECT_EQ(cells(25, 8, 16), "１２３４５６７８");
   EXPECT_EQ(con::rowText(6), std::string(80, ' '));
+  // A file may hold a single item slot (the range the loader accepts is 1 to 10): its
+  // item is listed, not divided by zero cells per row.
+  st->S[37] = 1;
+  con::cls();
+  IHYJ(*st);
+  EXPECT_EQ(cells(6, 7, 17), "*１２３４５６７８");
 }
 
 TEST_F(PlayerTest, RetirementOnlyPastTheLifespan) {

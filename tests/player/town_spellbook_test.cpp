@@ -91,7 +91,7 @@ TEST_F(SpellBookTest, DetailsShowListLevelSchoolCostAndEffect) {
 TEST_F(SpellBookTest, AnswersOutOfRangeAskAgainAndZeroCloses) {
   spell(1, 1, "ONE");
   spell(2, 1, "TWO");
-  open("-1\r5\r2.9\r");
+  open("-1\r5\r1e999\r2.9\r");  // a number too large to read is out of range too
   ASSERT_FALSE(returned);  // 2.9 showed entry 2 and waits for a key
   EXPECT_EQ(cells(7, 21, 3), "TWO");
   con::cls();

@@ -68,6 +68,16 @@ TEST_F(PlayerTest, CombatValuesOfEquipment) {
   EXPECT_EQ(a[kAArmour], 10 - 2 - 3 - 4 - 5);
   EXPECT_EQ(a[kAAbility + 4], 13);
   EXPECT_EQ(a[kAAbility + 2], 10);
+
+  // An item record that a damaged definition file left negative names no kind: the
+  // second member's equipped item must not land in the first member's row.
+  makeCharacter(1, "B");
+  st->I[7][0] = -5;
+  st->C[1][14] = 1007;
+  makeParty({0, 1});
+  CCHEC3(*st);
+  for (int e = 0; e < kCombatValues; ++e) EXPECT_NE(st->A[0][e], 7) << e;
+  for (int e = kAWeapon; e <= kAWeapon + 5; ++e) EXPECT_EQ(st->A[1][e], 0) << e;
 }
 
 TEST_F(PlayerTest, WeightAboveTheLimitLowersAgilityDownToZero) {

@@ -1,0 +1,135 @@
+// The load-time corrections and derived values: a scenario written through scenario/
+// in a fresh folder, read back by the player's own load.
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "player/screens.h"
+#include "scenario/datafiles.h"
+#include "player_fixture.h"
+
+using namespace player;
+
+namespace {
+
+class LoadTest : public PlayerTest {
+ protected:
+  void SetUp() override {
+    PlayerTest::SetUp();
+    dir = (std::filesystem::temp_directory_path() / "quorle-load-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    st->DA1 = "L";
+    st->RD[0] = 4321;
+  }
+  void TearDown() override {
+    std::filesystem::current_path(cwd);
+    std::filesystem::remove_all(dir);
+    PlayerTest::TearDown();
+  }
+  // Saves the fixture's tables as scenario "L" and loads them into `loaded`.
+  Screen saveAndLoad() {
+    scenario::saveMainData(*st, 0);
+    loaded = std::make_unique<State>();
+    loaded->DA1 = "L";
+    return loadScenario(*loaded);
+  }
+  // Race r uses these base values for abilities 0 to 7.
+  void race(int r, std::array<int, 8> base) {
+    st->G[r][0] = 1;
+    for (int k = 0; k < 8; ++k) st->G[r][k + 1] = static_cast<float>(base[k]);
+  }
+
+  std::string dir;
+  std::filesystem::path cwd;
+  std::unique_ptr<State> loaded;
+};
+
+}  // namespace
+
+TEST_F(LoadTest, HitPointsAndAbilityPairsAreCappedKeepingTheOtherDigits) {
+  makeCharacter(0, "A", 15, 12);
+  makeCharacter(1, "B");
+  st->S[2] = 1;                   // races not in use: the cap is still S(14) itself
+  st->S[14] = 20;
+  st->C[1][10] = 12519;           // once-only flag 1, 体力 25, 健康 19
+  st->C[1][13] = 1925;
+  ASSERT_EQ(saveAndLoad(), Screen::TownMenu);
+  EXPECT_EQ(loaded->C[0][kCHp], 12);
+  EXPECT_EQ(loaded->C[1][10], 12019);
+  EXPECT_EQ(loaded->C[1][13], 1920);
+
+  // Relative caps: race 3's base value plus S(14) - 50, each ability its own.
+  st->S[2] = 0;
+  st->S[14] = 60;
+  race(3, {12, 15, 10, 10, 10, 10, 10, 10});
+  st->C[1][1] = 3200;
+  st->C[1][10] = 12525;
+  ASSERT_EQ(saveAndLoad(), Screen::TownMenu);
+  EXPECT_EQ(loaded->C[1][10], 12225);
+
+  // A stored 99 caps at the race value + 49 and becomes 65 afterwards.
+  st->S[14] = 99;
+  st->C[1][10] = 16464;
+  ASSERT_EQ(saveAndLoad(), Screen::TownMenu);
+  EXPECT_EQ(loaded->C[1][10], 16164);
+  EXPECT_EQ(loaded->S[14], 65);
+}
+
+TEST_F(LoadTest, MessagePauseSpellCostsAndTheNormalAbilityMaximum) {
+  struct Pause { float stored; float taken; };
+  for (Pause p : {Pause{10001, 777}, Pause{-5, 777}, Pause{777, 777}, Pause{0, 0}, Pause{10000, 10000}}) {
+    st->B[0] = p.stored;
+    ASSERT_EQ(saveAndLoad(), Screen::TownMenu);
+    EXPECT_EQ(loaded->TT[kTTPause], p.taken) << p.stored;
+    EXPECT_EQ(loaded->B[0], p.stored);
+  }
+
+  st->W[1][1] = 3;
+  st->W[2][1] = 0;
+  st->W[3][1] = 1005;
+  st->S[13] = 99;
+  ASSERT_EQ(saveAndLoad(), Screen::TownMenu);
+  EXPECT_EQ(loaded->W[1][1], 3003);
+  EXPECT_EQ(loaded->W[2][1], 0);
+  EXPECT_EQ(loaded->W[3][1], 1005);
+  EXPECT_EQ(loaded->S[13], 60);
+
+  struct Maximum { int races; int limit; std::array<int, 8> base; int expected; };
+  const Maximum cases[] = {
+      {0, 55, {18, 15, 10, 10, 10, 10, 10, 10}, 20},  // second-highest 15 + 5
+      {0, 55, {10, 10, 10, 10, 10, 10, 10, 10}, 5},   // no second value
+      {0, 45, {10, 10, 10, 10, 10, 10, 10, 10}, 1},   // 0 - 5, but never below 1
+      {1, 60, {18, 15, 10, 10, 10, 10, 10, 10}, 60},  // races not in use
+      {0, 30, {18, 15, 10, 10, 10, 10, 10, 10}, 30},  // absolute form
+  };
+  for (const Maximum& m : cases) {
+    st->S[2] = static_cast<float>(m.races);
+    st->S[13] = static_cast<float>(m.limit);
+    race(5, m.base);
+    ASSERT_EQ(saveAndLoad(), Screen::TownMenu);
+    EXPECT_EQ(loaded->TT[kTTAbilityMax], m.expected) << m.limit << " " << m.base[0];
+  }
+}
+
+TEST_F(LoadTest, MapKeyOnlyWhenTheMapSwitchIsOnOrRowsTwoOnAreAllFallen) {
+  // An empty roster: off unless BO(0) > 0.
+  ASSERT_EQ(saveAndLoad(), Screen::TownMenu);
+  EXPECT_EQ(loaded->mapKey, 0);
+  st->BO[0] = 1;
+  ASSERT_EQ(saveAndLoad(), Screen::TownMenu);
+  EXPECT_EQ(loaded->mapKey, 1);
+  // Rows 1 to 19 dead, spirits or lost, row 0 as it likes.
+  st->BO[0] = 0;
+  makeCharacter(0, "A");
+  for (int c = 1; c < scenario::kRoster; ++c) {
+    makeCharacter(c, "X");
+    st->C[c][kCStatus] = static_cast<float>(c % 3 == 0 ? kStatusDead : c % 3 == 1 ? kStatusSpirit : kStatusLost);
+  }
+  ASSERT_EQ(saveAndLoad(), Screen::TownMenu);
+  EXPECT_EQ(loaded->mapKey, 1);
+  st->C[19][kCStatus] = 11001;  // stoned counts as living
+  ASSERT_EQ(saveAndLoad(), Screen::TownMenu);
+  EXPECT_EQ(loaded->mapKey, 0);
+}
