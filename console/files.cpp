@@ -250,8 +250,16 @@ void writeFileAtomic(const std::string& name, const std::vector<unsigned char>& 
   auto [folder, base] = splitName(name);
   if (base.empty() || base == "." || base == "..") fail(kErrAccess, name);
 
+  // A file that is there only under a name differing in letter case is the one the
+  // reads take for this name, so it is the one written: a copy beside it would leave
+  // the next read finding the old content.
   struct stat st;
-  if (!replace && ::lstat(name.c_str(), &st) == 0) fail(kErrExists, name);
+  std::string target = name;
+  if (::lstat(name.c_str(), &st) != 0 && errno == ENOENT) {
+    std::string other = resolveForReading(name);
+    if (!other.empty()) target = std::move(other);
+  }
+  if (!replace && ::lstat(target.c_str(), &st) == 0) fail(kErrExists, name);
 
   // A hidden, unique name beside the target, so that the rename stays in one file
   // system and a stray file left by a crash is recognisable.
@@ -283,8 +291,8 @@ void writeFileAtomic(const std::string& name, const std::vector<unsigned char>& 
   if (int e = closeFd(fd); e != 0 && number == 0) number = errnoToError(e, false);
 
   if (number == 0) {
-    int e = replace ? (::rename(tmp.c_str(), name.c_str()) == 0 ? 0 : errno)
-                    : placeNoReplace(tmp, name);
+    int e = replace ? (::rename(tmp.c_str(), target.c_str()) == 0 ? 0 : errno)
+                    : placeNoReplace(tmp, target);
     if (e != 0) number = errnoToError(e, false);
   }
   if (number != 0) {

@@ -77,6 +77,8 @@ std::vector<unsigned char> readFile(const std::string& name);
 // thrown. The temporary file is ".<name>.<pid>.<n>.tmp" beside the target, created
 // exclusively with mode 0644 less the umask. Syncing the folder after the rename is
 // best effort (the new content is complete in place by then) and is not reported.
+// When the name is missing but a file differing only in letter case is there (the
+// one reads take for the name), that file is the one replaced.
 // `replace` false: error 64 when the file exists, before anything is written
 // (sequential output never replaces; the handlers delete the file and retry).
 void writeFileAtomic(const std::string& name, const std::vector<unsigned char>& bytes,

@@ -282,7 +282,7 @@ double above(double v, int place) { return std::floor(v / std::pow(10.0, place))
 const char* rangeProblem(const Tables& t) {
   if (!in(t.S[28], 1, kFloors)) return "S(28) floors";
   if (!in(t.S[30], 1, 8)) return "S(30) party size";
-  if (!in(t.S[37], 1, 10)) return "S(37) item slots";
+  if (t.S[37] != 6 && t.S[37] != 8 && t.S[37] != 10) return "S(37) item slots";
   for (const auto& e : t.E) {
     if (!in(e[0], 0, 4)) return "E(f,0) monster groups";
     for (int j = 1; j <= 6; ++j)
@@ -295,6 +295,7 @@ const char* rangeProblem(const Tables& t) {
     if (!in(above(m[17], 2), 0, kMonsters - 1)) return "M(m,17) companion";
   }
   for (const auto& it : t.I) {
+    if (it[0] < 0) return "I(i,0) kind";  // the kind is a digit of a value of zero or more
     if (it[7] < 0 || !in(digit(it[7], 0), 0, 7)) return "I(i,7) ability";
     if (it[11] < 0 || !in(pair(it[11], 0), 0, kSpells - 1)) return "I(i,11) spell";
     if (it[12] < 0 || !in(pair(it[12], 0), 0, 38)) return "I(i,12) miracle";

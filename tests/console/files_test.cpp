@@ -131,6 +131,23 @@ TEST_F(FilesTest, LookupPrefersExactNameThenAnyLetterCase) {
   fs::current_path(old);
 }
 
+TEST_F(FilesTest, SavingReplacesTheFileThatReadsTakeForTheName) {
+  // Only a case variant is there: it is replaced, no second file appears beside it,
+  // so what is read back under the name is what was saved.
+  put(path("a-c.dat"), "old");
+  con::writeFileAtomic(path("A-C.DAT"), bytesOf("new"));
+  EXPECT_FALSE(fs::exists(path("A-C.DAT")));
+  EXPECT_EQ(slurp(path("a-c.dat")), "new");
+  EXPECT_EQ(con::readFile(path("A-C.DAT")), bytesOf("new"));
+  EXPECT_EQ(errorOf([&] { con::writeFileAtomic(path("A-C.DAT"), bytesOf("x"), false); }), 64);
+  EXPECT_EQ(slurp(path("a-c.dat")), "new");
+  // The exact name, when it is there, is the one written.
+  put(path("A-C.DAT"), "exact");
+  con::writeFileAtomic(path("A-C.DAT"), bytesOf("newer"));
+  EXPECT_EQ(slurp(path("A-C.DAT")), "newer");
+  EXPECT_EQ(slurp(path("a-c.dat")), "new");
+}
+
 TEST_F(FilesTest, DeleteTakesTheExactNameOnly) {
   put(path("x.dat"), "1");
   con::deleteFile(path("x.dat"));

@@ -550,6 +550,8 @@ TEST(Ranges, DefaultsAndVariedTablesPassEachBadIndexFails) {
       {"S(28) 16", [](Tables& x) { x.S[28] = 16; }},
       {"S(30) 9", [](Tables& x) { x.S[30] = 9; }},
       {"S(37) 0", [](Tables& x) { x.S[37] = 0; }},
+      {"S(37) 7", [](Tables& x) { x.S[37] = 7; }},
+      {"negative item kind", [](Tables& x) { x.I[9][0] = -3; }},
       {"E monster 120", [](Tables& x) { x.E[3][2] = 120; }},
       {"E groups 5", [](Tables& x) { x.E[0][0] = 5; }},
       {"M type 15", [](Tables& x) { x.M[5][1] = 15000; }},
