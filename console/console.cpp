@@ -103,9 +103,37 @@ void writeScreenFiles(const std::string& suffix) {
   }
 }
 
+namespace {
+
+// Moves the keys a test typed for later into the queue once their time has come.
+// While the queue is empty and the program waits, the clock runs on to the next
+// one's time (within the wait), as if the person had typed it then.
+void arriveLaterKeys(double waitMs) {
+  State& s = state();
+  if (s.laterKeys.empty()) return;
+  if (s.keys.empty()) {
+    double due = s.laterKeys.front().first - s.backend->nowMs();
+    if (due > 0 && (waitMs < 0 || due <= waitMs)) s.backend->sleep(due);
+  }
+  while (!s.laterKeys.empty() && s.laterKeys.front().first <= s.backend->nowMs()) {
+    typeKey(s.laterKeys.front().second);
+    s.laterKeys.pop_front();
+  }
+}
+
+}  // namespace
+
 int takeKey(double waitMs) {
   State& s = state();
   pump(0);
+  if (!s.laterKeys.empty()) {
+    arriveLaterKeys(waitMs);
+    if (s.keys.empty()) {
+      // Nothing yet: the whole wait passes.
+      if (waitMs > 0) s.backend->sleep(waitMs);
+      return -1;
+    }
+  }
   if (s.keys.empty() && s.scripted) {
     while (s.scriptPos < s.script.size() && s.script[s.scriptPos] == kSnapKey) {
       ++s.scriptPos;

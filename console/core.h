@@ -22,6 +22,8 @@ struct State {
   Overlay overlay;
   std::unique_ptr<Backend> backend = makeHeadlessBackend();
   std::deque<uint8_t> keys;
+  // Keys a test types later: each arrives once the clock reaches its time (ms).
+  std::deque<std::pair<double, uint8_t>> laterKeys;
 
   // The key script: in a headless run (an empty script without --keys) or with --keys.
   bool scripted = true;

@@ -36,6 +36,12 @@ void typeKey(int key) { detail::typeKey(uint8_t(key)); }
 
 size_t queuedKeys() { return state().keys.size(); }
 
+void typeLater(std::string_view keys, double afterMs) {
+  detail::State& s = state();
+  const double at = s.backend->nowMs() + afterMs;
+  for (unsigned char b : keys) s.laterKeys.emplace_back(at, b);
+}
+
 std::vector<std::string> log() { return state().logLines; }
 
 void clearLog() { state().logLines.clear(); }

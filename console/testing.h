@@ -18,6 +18,9 @@ void reset();
 void type(std::string_view keys);
 void typeKey(int key);
 size_t queuedKeys();
+// Types keys `afterMs` of the console's clock from now: until then key reads find
+// nothing, and a wait for a key lets the clock run on to that time. Headless only.
+void typeLater(std::string_view keys, double afterMs);
 // The log lines so far (UTF-8, the format of --log) and forgetting them.
 std::vector<std::string> log();
 void clearLog();

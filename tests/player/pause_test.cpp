@@ -51,6 +51,21 @@ TEST_F(PlayerTest, KeyPauseTakesOneKeyAndBlanksItsCells) {
   EXPECT_EQ(con::cursorRow(), 15);
 }
 
+TEST_F(PlayerTest, KeyPauseBlinksEveryTwoHundredPollsUntilTheKeyComes) {
+  st->TT[kTTPause] = kPauseKey;
+  const double start = con::secondsSinceMidnight();
+  con::testing::typeLater("x", 1200);  // in the third phase: shown, blank, shown
+  con::testing::clearLog();
+  TMWAIT(*st);
+  std::vector<std::string> prints;
+  for (const std::string& l : con::testing::log())
+    if (l.rfind("print 36 15 ", 0) == 0 || l.rfind("key ", 0) == 0) prints.push_back(l);
+  const std::string shown = "print 36 15 4 Hit Any Key", blank = "print 36 15 4 " + std::string(12, ' ');
+  EXPECT_EQ(prints, (std::vector<std::string>{shown, blank, shown, "key 120", blank}));
+  EXPECT_NEAR(con::secondsSinceMidnight() - start, 1.2, 1e-9);
+  EXPECT_EQ(con::currentColor(), 6);
+}
+
 TEST_F(PlayerTest, MessageTimeDialogRoundsAndAsksAgainOutOfRange) {
   struct Case { const char* typed; float result; };
   for (Case c : {Case{"2.5\r", 2}, Case{"3.5\r", 4}, Case{"-0.4\r", 0}, Case{"\r", 0},

@@ -66,9 +66,15 @@ TEST_F(LevelUpTest, RandomChangePrintsEachChangeItMakes) {
       }
       const std::string line = cells(25, row++, 16);
       const int delta = after[k] - before[k];
-      if (delta > 0) EXPECT_EQ(line, st->N[k] + "度が増加した") << seed << " " << k;
-      if (delta < 0) EXPECT_EQ(line, st->N[k] + "度が減少した") << seed << " " << k;
-      if (delta == 0) EXPECT_EQ(line, std::string(16, ' ')) << seed << " " << k;
+      if (delta > 0) {
+        EXPECT_EQ(line, st->N[k] + "度が増加した") << seed << " " << k;
+      }
+      if (delta < 0) {
+        EXPECT_EQ(line, st->N[k] + "度が減少した") << seed << " " << k;
+      }
+      if (delta == 0) {
+        EXPECT_EQ(line, std::string(16, ' ')) << seed << " " << k;
+      }
       EXPECT_LE(std::abs(delta), 1);
     }
     EXPECT_EQ(cells(25, 14, 16), std::string(16, ' '));
