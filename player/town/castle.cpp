@@ -15,6 +15,8 @@ namespace player {
 namespace {
 
 using town::readKeyValue;
+using town::readMemberKey;
+using town::showMemberChoice;
 
 constexpr int kMaxLevel = 999;
 constexpr int kMaxHp = 9999;
@@ -181,15 +183,9 @@ Screen castleAudience(State& st) {
     if (keyWaitOnly || partySize(st) != 1) {
       if (!keyWaitOnly) {
         con::cls();
-        st.TT[kTTPanelRow] = 15;
-        HYOJI(st);
-        HYOJI3(st);
-        askWhoEnters(st);
+        showMemberChoice(st, 15);
       }
-      for (;;) {
-        m = readKeyValue(st);
-        if (m <= partySize(st)) break;
-      }
+      m = readMemberKey(st);
       if (m == 0) return Screen::TownMenu;
     }
     keyWaitOnly = false;

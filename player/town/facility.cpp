@@ -19,6 +19,20 @@ int readKeyValue(State& st) {
   return keyValue(key);
 }
 
+int readMemberKey(State& st) {
+  for (;;) {
+    const int m = readKeyValue(st);
+    if (m <= partySize(st)) return m;
+  }
+}
+
+void showMemberChoice(State& st, int panelRow) {
+  st.TT[kTTPanelRow] = static_cast<float>(panelRow);
+  HYOJI(st);
+  HYOJI3(st);
+  askWhoEnters(st);
+}
+
 std::string askLine(State& st, int col, int row, std::string_view prompt) {
   con::locate(col, row);
   st.key = con::inputText(prompt);

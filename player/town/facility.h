@@ -14,6 +14,11 @@ namespace player::town {
 int keyValue(int key);
 // Waits for one key, keeps it in the main key string and returns its value.
 int readKeyValue(State& st);
+// Waits for a member's number as a key: 0 (leave) to the party size; other keys are
+// ignored.
+int readMemberKey(State& st);
+// The member choice of a facility: the party panel from `panelRow` and "誰が入りますか ?".
+void showMemberChoice(State& st, int panelRow);
 
 // Prints the prompt at (col, row) and reads one line after it; the answer is kept in
 // the main key string.

@@ -10,6 +10,8 @@ namespace player {
 namespace {
 
 using town::readKeyValue;
+using town::readMemberKey;
+using town::showMemberChoice;
 
 void drawRoomMenu(const State& st, int c) {
   con::cls();
@@ -68,15 +70,8 @@ Screen innMenu(State& st) {
     } else {
       con::cls();
       con::printAt(town::centredColumn(st.SN[3], 38), 4, st.SN[3]);
-      st.TT[kTTPanelRow] = 14;
-      HYOJI(st);
-      HYOJI3(st);
-      askWhoEnters(st);
-      int v = 0;
-      for (;;) {
-        v = readKeyValue(st);
-        if (v <= partySize(st)) break;
-      }
+      showMemberChoice(st, 14);
+      const int v = readMemberKey(st);
       if (v == 0) return Screen::TownMenu;
       st.chosenSlot = v;
     }

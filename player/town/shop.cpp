@@ -15,6 +15,8 @@ namespace {
 using town::answerValue;
 using town::askLine;
 using town::readKeyValue;
+using town::readMemberKey;
+using town::showMemberChoice;
 
 constexpr int kPageLines = 15;
 constexpr int64_t kGoldCap = kCounterCap;
@@ -336,14 +338,8 @@ Screen shopCustomerChoice(State& st) {
     if (partySize(st) != 1) {
       con::cls();
       con::printAt(town::centredColumn(st.SN[2], 38), 4, st.SN[2], 6);
-      st.TT[kTTPanelRow] = 15;
-      HYOJI(st);
-      HYOJI3(st);
-      askWhoEnters(st);
-      for (;;) {
-        m = readKeyValue(st);
-        if (m <= partySize(st)) break;
-      }
+      showMemberChoice(st, 15);
+      m = readMemberKey(st);
       if (m == 0) return Screen::TownMenu;
     }
     if (shopMenu(st, m) == MenuExit::Town) return Screen::TownMenu;

@@ -13,6 +13,7 @@ namespace {
 using town::answerValue;
 using town::askLine;
 using town::readKeyValue;
+using town::readMemberKey;
 
 // Listed in the help list: needs help (2 to 25000) and stands in town.
 bool needsHelp(const State& st, int c) {
@@ -167,10 +168,7 @@ void uncursing(State& st) {
     int s = 1;
     if (partySize(st) != 1) {
       askWhoEnters(st);
-      for (;;) {
-        s = readKeyValue(st);
-        if (s <= partySize(st)) break;
-      }
+      s = readMemberKey(st);
       if (s == 0) return;
     }
     st.chosenSlot = s;
