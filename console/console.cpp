@@ -172,8 +172,6 @@ int printQuiet(std::string_view sjis, bool lineEnd) {
   return scrolls;
 }
 
-namespace {
-
 void logPrint(const char* what, std::string_view sjis) {
   State& s = state();
   if (!logging()) return;
@@ -181,6 +179,8 @@ void logPrint(const char* what, std::string_view sjis) {
           std::to_string(s.screen.row()) + " " + std::to_string(s.screen.colour()) + " " +
           sjis::toUtf8(sjis));
 }
+
+namespace {
 
 bool readScript(const std::string& name, std::vector<int>& out, std::string& why) {
   FILE* f = std::fopen(name.c_str(), "rb");

@@ -68,5 +68,7 @@ void writeScreenFiles(const std::string& suffix);
 void typeKey(uint8_t key);
 // Prints without writing the log (the echo of line input).
 int printQuiet(std::string_view sjis, bool lineEnd);
+// The log line of a print ("print" or "printline") at the cursor, before it is made.
+void logPrint(const char* what, std::string_view sjis);
 
 }  // namespace con::detail

@@ -33,7 +33,6 @@ struct BitmapFont {
   std::vector<uint8_t> pool;
   std::vector<uint32_t> offset = std::vector<uint32_t>(65536, kNone);
   std::vector<uint8_t> width = std::vector<uint8_t>(65536, 0);
-  bool loaded = false;
 
   BitmapFont() {
     const char* env = std::getenv("OSK_FONT_HEX");
@@ -56,7 +55,6 @@ struct BitmapFont {
       parseLine(data.data() + i, end - i);
       i = end + 1;
     }
-    loaded = true;
   }
 
   void parseLine(const char* s, size_t len) {
@@ -143,8 +141,6 @@ Glyph glyph(uint32_t cp) {
   if (cp > 0xFFFF || f.offset[cp] == kNone) return {};
   return Glyph{f.pool.data() + f.offset[cp], f.width[cp]};
 }
-
-bool bitmapFontLoaded() { return bitmap().loaded; }
 
 bool renderScalable(std::string_view utf8, int pixelHeight, Mask& out) {
   if (utf8.empty() || pixelHeight < 1 || pixelHeight > 1000) return false;

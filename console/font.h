@@ -22,8 +22,6 @@ struct Glyph {
 // The glyph of a Unicode code point (loaded from the font file on first use, once
 // per process; the file is OSK_FONT_HEX of the environment, else the built-in path).
 Glyph glyph(uint32_t codePoint);
-// False when the font file could not be read (text then shows no glyphs).
-bool bitmapFontLoaded();
 
 // One line of text rendered in the TrueType font, `pixelHeight` tall, as a mask of
 // `width` x `height` bytes (1 = ink). Returns false when the font is missing or

@@ -223,9 +223,7 @@ void ask(std::string_view prompt, bool masked, Accept accept) {
   Place message{-1, -1};
   for (;;) {
     s.screen.setCursor(start.col, start.row);
-    if (logging())
-      logLine("print " + std::to_string(s.screen.col()) + " " + std::to_string(s.screen.row()) +
-              " " + std::to_string(s.screen.colour()) + " " + sjis::toUtf8(prompt));
+    logPrint("print", prompt);
     int scrolls = printQuiet(prompt, false);
     start.row -= scrolls;
     message.row -= scrolls;

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/sjis.h"
 #include "editor/shell.h"
 #include "scenario/basic.h"
 #include "scenario/datafiles.h"
@@ -13,19 +12,8 @@ namespace editor {
 
 namespace {
 
-constexpr size_t kTitleBytes = 36;
-
-// The first `n` bytes of a text; a double-byte character that the cut would split is
-// left out whole, so the stored title never ends in half a character.
-std::string cutTitle(const std::string& text, size_t n) {
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t width = con::sjis::isLead(static_cast<uint8_t>(text[i])) && i + 1 < text.size() ? 2 : 1;
-    if (i + width > n) break;
-    i += width;
-  }
-  return text.substr(0, i);
-}
+// The stored title is cut to this many bytes, never in the middle of a character.
+constexpr long kTitleBytes = 36;
 
 }  // namespace
 
@@ -43,7 +31,7 @@ Screen loadDefinitionFile(State& s) {
 
   std::string& title = s.t.SN[0];
   if (!title.empty()) {
-    title = cutTitle(title, kTitleBytes);
+    title = scenario::cutText(title, kTitleBytes);
     int w = static_cast<int>(title.size() / 2);
     con::locate(33 - w, 19);
     con::print("シナリオ名   " + title);

@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "editor/shell.h"
 #include "scenario/basic.h"
+#include "scenario/datafiles.h"
 #include "scenario/defaults.h"
 
 namespace editor {
@@ -14,14 +15,6 @@ const std::string kBlanks50(50, ' ');
 
 // The scenario letter: the first byte of the answer, or none.
 std::string firstByte(const std::string& answer) { return answer.substr(0, 1); }
-
-// Every file name of a scenario is built from its letter, so only a half-width letter
-// or digit is taken as one: never "/", ".", a blank or the lead byte of a character.
-bool isScenarioLetter(const std::string& letter) {
-  if (letter.size() != 1) return false;
-  char c = letter[0];
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 // The answer area of both prompts: 50 blanks, then the question in colour 7.
 std::string askName(std::string_view prompt) {
@@ -44,7 +37,7 @@ Screen askScenarioToModify(State& s) {
     s.t.DA1 = firstByte(askName("変更するシナリオのファイル名は ?  "));
     if (s.t.DA1 == "0") return Screen::EditorTitle;
     // The samples 1 and 2 may not be changed; the third help text says why.
-    if (s.t.DA1 == "1" || s.t.DA1 == "2" || !isScenarioLetter(s.t.DA1)) continue;
+    if (s.t.DA1 == "1" || s.t.DA1 == "2" || !scenario::isScenarioLetter(s.t.DA1)) continue;
     return Screen::LoadDefinitionFile;
   }
 }
@@ -59,11 +52,12 @@ Screen askScenarioToCreate(State& s) {
     for (;;) {
       s.t.DA1 = firstByte(askName("作成するシナリオのファイル名は ?  "));
       if (s.t.DA1 == "0") return Screen::EditorTitle;
-      if (s.t.DA1 == "1" || s.t.DA1 == "2" || s.t.DA1 == "3" || !isScenarioLetter(s.t.DA1))
+      if (s.t.DA1 == "1" || s.t.DA1 == "2" || s.t.DA1 == "3" ||
+          !scenario::isScenarioLetter(s.t.DA1))
         break;  // asked again, help texts included
       // The name is free when its scenario definition file cannot be found: the error
       // handler then goes on at createScenario.
-      s.currentFileName = s.t.DA1 + "-S.DAT";
+      s.currentFileName = scenario::definitionFileName(s.t.DA1);
       con::guarded([&] { con::readFile(s.currentFileName); });
       con::color(3);
       con::printAt(23, 12, "その名のシナリオは既に存在しています");

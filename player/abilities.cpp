@@ -6,7 +6,7 @@
 namespace player {
 
 void NCHEC(State& st) {
-  const int r = std::clamp(whole(st.TT[kTTRow]), 0, scenario::kRoster - 1);
+  const int r = argumentRow(st);
   for (int g = 0; g < 4; ++g) {
     float& e = st.C[r][kCAbilities + g];
     if (whole(st.S[4 + 2 * g]) == 0) setPair(e, 2, pair(e, 0));
@@ -15,7 +15,7 @@ void NCHEC(State& st) {
 }
 
 void SEI(State& st) {
-  const int r = std::clamp(whole(st.TT[kTTRow]), 0, scenario::kRoster - 1);
+  const int r = argumentRow(st);
   const int sex = digit(st.C[r][kCType], 4);
   for (int k = 0; k < 8; ++k) {
     if (whole(st.S[4 + k]) == 0) continue;

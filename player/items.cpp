@@ -14,12 +14,6 @@ namespace player {
 
 namespace {
 
-int rowArg(const State& st) { return std::clamp(whole(st.TT[kTTRow]), 0, scenario::kRoster - 1); }
-
-// The name an item slot shows: the true name when identified or when unidentified
-// names are off, else the unidentified name.
-bool showsTrueName(const State& st, double code) { return code > 9999 || whole(st.S[54]) == 1; }
-
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
 
@@ -35,7 +29,7 @@ int64_t grow(int64_t r, float f) {
 }  // namespace
 
 void ITBR(State& st) {
-  const int c = rowArg(st);
+  const int c = argumentRow(st);
   const int n = whole(st.TT[kTTItemSlot]);
   if (n < 1 || n > itemSlots(st)) return;
   float& slot = st.C[c][13 + n];
@@ -44,7 +38,7 @@ void ITBR(State& st) {
 }
 
 void LVCALC(State& st) {
-  const int c = rowArg(st);
+  const int c = argumentRow(st);
   int k = whole(st.C[c][kCType]) % 100;
   if (k < 0 || k >= scenario::kClasses) k = 0;
   const int64_t n = whole(st.C[c][kCFloorLevel]) % 1000 + 1;
@@ -79,7 +73,7 @@ void GTAK(State& st) {
   for (int j = 1; j <= size; ++j) sum += st.ZC[memberRow(st, j)][kZCGold];
   if (sum > kCounterCap) return;
   for (int j = 1; j <= size; ++j) st.ZC[memberRow(st, j)][kZCGold] = 0;
-  st.ZC[rowArg(st)][kZCGold] = static_cast<int32_t>(sum);
+  st.ZC[argumentRow(st)][kZCGold] = static_cast<int32_t>(sum);
 }
 
 int64_t itemPrice(const State& st, int item) {
@@ -108,7 +102,7 @@ int64_t facilityAmount(int64_t price, int rate) {
 void HYOJI2(State& st) {
   for (int r = 3; r <= 22; ++r) con::printAt(0, r, blanks(80));
   con::printAt(0, 23, blanks(79));
-  const int c = rowArg(st);
+  const int c = argumentRow(st);
   const int rate = facilityRate(st, c, std::clamp(whole(st.TT[kTTPriceMode]), 0, 2));
   int listed = 0;
   for (int k = 0; k < itemSlots(st); ++k) {
@@ -129,7 +123,7 @@ void HYOJI2(State& st) {
 void IHYJ(State& st) {
   con::printAt(0, 7, blanks(80));
   con::printAt(0, 8, blanks(80));
-  const int c = rowArg(st);
+  const int c = argumentRow(st);
   const int slots = itemSlots(st);
   if (slots <= 0) return;
   const int u = slots == 10 ? 0 : 6;

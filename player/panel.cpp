@@ -8,20 +8,18 @@ namespace player {
 
 namespace {
 
+// The word of a member who is lost, a spirit or dead, at column 69; false for any
+// other status.
+bool printDeathCondition(const State& st, int row, int v) {
+  const int word = v == kStatusLost ? 8 : v == kStatusSpirit ? 7 : v == kStatusDead ? 6 : 0;
+  if (word == 0) return false;
+  con::printAt(69, row, st.SX[word]);
+  return true;
+}
+
 // The condition words of the panel, from column 69 (column 68 takes the poison mark).
 void printCondition(const State& st, int row, int v) {
-  if (v == kStatusLost) {
-    con::printAt(69, row, st.SX[8]);
-    return;
-  }
-  if (v == kStatusSpirit) {
-    con::printAt(69, row, st.SX[7]);
-    return;
-  }
-  if (v == kStatusDead) {
-    con::printAt(69, row, st.SX[6]);
-    return;
-  }
+  if (printDeathCondition(st, row, v)) return;
   const bool poisoned = digit(v, 3) == 1;
   con::locate(69, row);
   if (poisoned) {
@@ -84,9 +82,7 @@ void HYOJI1(State& st) {
     const int v = whole(st.C[c][kCStatus]);
     if (v >= kStatusDead) {
       con::printAt(69, row, blanks(8));
-      if (v == kStatusLost) con::printAt(69, row, st.SX[8]);
-      if (v == kStatusSpirit) con::printAt(69, row, st.SX[7]);
-      if (v == kStatusDead) con::printAt(69, row, st.SX[6]);
+      printDeathCondition(st, row, v);
     }
   }
 }

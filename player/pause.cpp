@@ -1,4 +1,5 @@
-// Message pause, its setting dialog and the yes/no key.
+// Message pause, its setting dialog, the yes/no key and the number an answer reads as.
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -71,6 +72,14 @@ void TWC(State& st) {
     if (!v || *v < 0 || *v > 10000) continue;
     st.TT[kTTPause] = static_cast<float>(*v);
     return;
+  }
+}
+
+double answerValue(std::string_view answer) {
+  try {
+    return scenario::INT(VAL(answer));
+  } catch (const con::FileError&) {
+    return std::numeric_limits<double>::infinity();
   }
 }
 

@@ -3,23 +3,12 @@
 // the tables into the form the rest of the player expects.
 #include "console/console.h"
 #include "console/files.h"
-#include "console/sjis.h"
 #include "player/detail.h"
 #include "player/routines.h"
 #include "player/screens.h"
 #include "scenario/datafiles.h"
 
 namespace player {
-
-std::string cutText(const std::string& text, int n) {
-  size_t end = 0;
-  while (end < text.size()) {
-    const size_t width = con::sjis::isLead(static_cast<uint8_t>(text[end])) ? 2 : 1;
-    if (end + width > static_cast<size_t>(std::max(n, 0))) break;
-    end += width;
-  }
-  return text.substr(0, std::min(end, text.size()));
-}
 
 void setNameTables(State& st) {
   st.SX[1] = "正常";
@@ -52,13 +41,6 @@ void drawTitle() {
   con::locate(23, 14);
   con::color(6);
   con::printLine("数字または英字１文字 (半角に限る)");
-}
-
-// A scenario name is one half-width letter or digit, as in the editor.
-bool validLetter(const std::string& letter) {
-  if (letter.size() != 1) return false;
-  const unsigned char ch = static_cast<unsigned char>(letter[0]);
-  return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
 }
 
 void showTitleLine(State& st) {
@@ -152,7 +134,7 @@ Screen startScenario(State& st) {
   con::printAt(24, 11, "   ただいまＤＡＴＡ読み込み中      ");
   st.TT[kTTLoadPhase] = 0;
   // Anything but one half-width letter or digit names no scenario.
-  if (!validLetter(st.DA1)) playerErrorHandler(st, con::kErrNotFound);
+  if (!scenario::isScenarioLetter(st.DA1)) playerErrorHandler(st, con::kErrNotFound);
   return loadScenario(st);
 }
 

@@ -119,9 +119,6 @@ constexpr int kABoots = 32;
 constexpr int kStatusNames = 10;    // SX(1..9)
 
 struct State : scenario::Tables {
-  scenario::Tables& tables() { return *this; }
-  const scenario::Tables& tables() const { return *this; }
-
   // Argument block.
   std::array<float, kArgSlots> TT{};
 

@@ -7,6 +7,7 @@
 #include "player/detail.h"
 #include "player/routines.h"
 #include "player/screens.h"
+#include "player/town/facility.h"
 
 namespace player {
 
@@ -71,7 +72,7 @@ Screen judgeKeys(State& st) {
       CHWRT(st);
       return Screen::QuitPlayer;
     }
-    const int k = (key >= '0' && key <= '9') ? key - '0' : 0;
+    const int k = town::keyValue(key);
     if (k < 1 || k > 9) continue;
     if (k <= 5 && (partyInDungeon(st) || firstRowEmpty(st))) continue;
     if (noParty(st) && (k == 2 || k == 3 || k == 4 || k == 5 || k == 7 || k == 8)) continue;
@@ -124,7 +125,7 @@ Screen townRuleScreens(State& st) {
 
 void retirementCheck(State& st) {
   st.retired = 0;
-  const int c = std::clamp(whole(st.TT[kTTRow]), 0, scenario::kRoster - 1);
+  const int c = argumentRow(st);
   const int64_t days = whole64(st.C[c][kCAge]) + 32000;
   const int race = digit(st.C[c][kCType], 3);
   const int lifespan = whole(st.S[2]) == 0 && race < scenario::kRaces ? whole(st.G[race][10]) : 80;
@@ -136,28 +137,23 @@ void retirementCheck(State& st) {
   st.C[c][kCStatus] = kStatusLost;
   con::printAt(25, 16, "Hit Any Key");
   st.key = std::string(1, static_cast<char>(con::waitKey()));
+  // The retired member leaves the party.
+  removePartySlot(st, st.chosenSlot);
+}
 
-  const int size = partySize(st);
-  const int s = st.chosenSlot;
-  if (s < 1 || s > size) return;
-  for (int j = s; j <= size - 1; ++j) {
-    st.P[j] = st.P[j + 1];
-    st.A[j - 1] = st.A[j];
-  }
-  st.A[size - 1].fill(0);
-  st.P[size] = 0;
-  st.P[kPSize] = static_cast<float>(size - 1);
+bool waitingInTown(const State& st, int r) {
+  if (whole(st.C[r][kCStatus]) != kStatusNormal) return false;
+  if (whole(st.C[r][kCFloorLevel]) / 1000 != 0) return false;
+  const int slots = std::clamp(whole(st.S[30]), 0, kPartySlots);
+  for (int s = 1; s <= slots; ++s)
+    if (whole(st.P[s]) == r + 1) return false;
+  return true;
 }
 
 void listWaitingCharacters(State& st) {
   st.waitingCount = 0;
-  const int slots = std::clamp(whole(st.S[30]), 0, kPartySlots);
   for (int c = 0; c < scenario::kRoster; ++c) {
-    if (whole(st.C[c][kCStatus]) != kStatusNormal) continue;
-    if (whole(st.C[c][kCFloorLevel]) / 1000 != 0) continue;
-    bool member = false;
-    for (int s = 1; s <= slots; ++s) member = member || whole(st.P[s]) == c + 1;
-    if (member) continue;
+    if (!waitingInTown(st, c)) continue;
     ++st.waitingCount;
     con::printAt(0, st.waitingCount, fieldText(st.waitingCount, 2));
   }

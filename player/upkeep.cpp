@@ -18,6 +18,18 @@ int memberRow(const State& st, int slot) {
 
 bool partyInDungeon(const State& st) { return whole(st.P[kPPosition]) / 100 > 0; }
 
+void removePartySlot(State& st, int slot) {
+  const int size = partySize(st);
+  if (slot < 1 || slot > size) return;
+  for (int k = slot; k < size; ++k) {
+    st.P[k] = st.P[k + 1];
+    st.A[k - 1] = st.A[k];
+  }
+  st.A[size - 1].fill(0);
+  st.P[size] = 0;
+  st.P[kPSize] = static_cast<float>(size - 1);
+}
+
 std::string alignmentLetter(const State& st, int c) {
   const int a = digit(st.C[c][kCType], 2);
   return a < static_cast<int>(st.AX.size()) ? st.AX[a] : std::string();
@@ -77,19 +89,13 @@ void CCHEC2(State& st) {
       st.C[r][kCFloorLevel] = 0;
       st.C[r][kCLeftAt] = 0;
       st.C[r][kCHp] = 0;
-      for (int k = s; k <= size - 1; ++k) {
-        st.P[k] = st.P[k + 1];
-        st.A[k - 1] = st.A[k];
-      }
-      st.A[size - 1].fill(0);
       for (int t = 0; t < size; ++t) {
         if (whole(st.TR[t]) != r + 1) continue;
         for (int u = t; u < size - 1; ++u) st.TR[u] = st.TR[u + 1];
         st.TR[size - 1] = 0;
         break;
       }
-      st.P[size] = 0;
-      st.P[kPSize] = static_cast<float>(size - 1);
+      removePartySlot(st, s);
       removed = true;
       break;
     }

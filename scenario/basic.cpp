@@ -1,5 +1,6 @@
 #include "scenario/basic.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 
 #include "console/files.h"
+#include "console/sjis.h"
 
 namespace scenario {
 
@@ -150,6 +152,17 @@ std::string fieldText(double v, int width) {
 std::string LEFT(std::string_view text, long n) {
   if (n <= 0) return {};
   return std::string(text.substr(0, size_t(n)));
+}
+
+std::string cutText(std::string_view text, long n) {
+  const size_t limit = n > 0 ? size_t(n) : 0;
+  size_t end = 0;
+  while (end < text.size()) {
+    const size_t width = con::sjis::isLead(static_cast<uint8_t>(text[end])) ? 2 : 1;
+    if (end + width > limit) break;
+    end += width;
+  }
+  return std::string(text.substr(0, std::min(end, text.size())));
 }
 
 }  // namespace scenario

@@ -67,5 +67,8 @@ std::string fieldText(double v, int width);
 // The first n bytes of a text (a double-byte character may be cut in two). n <= 0
 // gives an empty text.
 std::string LEFT(std::string_view text, long n);
+// The first n bytes of a text at most, never ending inside a double-byte character:
+// a lead byte that the cut would part from its second byte is left out with it.
+std::string cutText(std::string_view text, long n);
 
 }  // namespace scenario

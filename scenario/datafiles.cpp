@@ -386,6 +386,12 @@ const char* checkName(Check c) {
   return "?";
 }
 
+bool isScenarioLetter(std::string_view letter) {
+  if (letter.size() != 1) return false;
+  const char c = letter[0];
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 std::string definitionFileName(std::string_view letter) { return std::string(letter) + "-S.DAT"; }
 std::string rosterFileName(std::string_view letter) { return std::string(letter) + "-C.DAT"; }
 std::string floorFileName(std::string_view letter, int floor) {

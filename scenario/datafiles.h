@@ -57,6 +57,10 @@ constexpr int kRosterLines = 2283;
 constexpr int kFloorLines = 1747;
 constexpr int kFloorMessageBytes = 28;
 
+// Every file name of a scenario is built from its letter, so only one half-width
+// letter or digit names a scenario: never "/", ".", a blank or the lead byte of a
+// character.
+bool isScenarioLetter(std::string_view letter);
 std::string definitionFileName(std::string_view letter);  // letter + "-S.DAT"
 std::string rosterFileName(std::string_view letter);      // letter + "-C.DAT"
 // letter + "-" + floor in upper-case hexadecimal without leading zeros + "F.DAT";

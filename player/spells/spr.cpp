@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/files.h"
 #include "player/detail.h"
 
 namespace player {
@@ -133,12 +132,7 @@ void SPR(State& st) {
     const std::string answer = con::inputText("どの呪文 ?  ");
     // A number too large to be read at all names no entry: it is asked again like any
     // other number out of range, not taken to the error screen.
-    double n = 0;
-    try {
-      n = scenario::INT(VAL(answer));
-    } catch (const con::FileError&) {
-      continue;
-    }
+    const double n = answerValue(answer);
     if (n == 0) return;
     if (n < 1 || n > total) continue;
     const int k = static_cast<int>(n) - 1;

@@ -34,12 +34,11 @@ int goalItem(const State& st) {
 bool carriesGoalItem(const State& st) {
   const int goal = goalItem(st);
   if (goal == 0) return false;
-  const bool trueNames = whole(st.S[54]) == 1;
   for (int k = 1; k <= partySize(st); ++k) {
     const int c = memberRow(st, k);
     for (int j = 1; j <= itemSlots(st); ++j) {
       const double code = st.C[c][13 + j];
-      if (slotItem(code) == goal && (trueNames || code > 9999)) return true;
+      if (slotItem(code) == goal && showsTrueName(st, code)) return true;
     }
   }
   return false;
@@ -156,7 +155,7 @@ Judged judge(State& st, int m) {
   }
   // A member lost by the ability changes leaves the party as a retired one does.
   const bool lost = whole(st.C[c][kCStatus]) == kStatusLost;
-  if (lost) town::removePartySlot(st, m);
+  if (lost) removePartySlot(st, m);
   con::printAt(23, 21, st.CX[c] + " はさらにレベル判定を受けますか ?");
   con::printAt(27, 23, "        Hit Y - N Key");
   const char answer = askYesNo(st);

@@ -1,11 +1,8 @@
 #include "player/town/facility.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 #include "console/console.h"
-#include "console/files.h"
 #include "player/detail.h"
 #include "player/routines.h"
 
@@ -39,28 +36,8 @@ std::string askLine(State& st, int col, int row, std::string_view prompt) {
   return st.key;
 }
 
-double answerValue(std::string_view answer) {
-  try {
-    return scenario::INT(VAL(answer));
-  } catch (const con::FileError&) {
-    return std::numeric_limits<double>::infinity();
-  }
-}
-
 int centredColumn(std::string_view sjis, int centre) {
   return centre - static_cast<int>(sjis.size()) / 2;
-}
-
-void removePartySlot(State& st, int slot) {
-  const int size = partySize(st);
-  if (slot < 1 || slot > size) return;
-  for (int k = slot; k < size; ++k) {
-    st.P[k] = st.P[k + 1];
-    st.A[k - 1] = st.A[k];
-  }
-  st.A[size - 1].fill(0);
-  st.P[size] = 0;
-  st.P[kPSize] = static_cast<float>(size - 1);
 }
 
 void removeItemSlot(State& st, int c, int n) {
@@ -73,6 +50,8 @@ void removeItemSlot(State& st, int c, int n) {
 bool slotShown(const State& st, int c, int n) {
   return n >= 1 && n <= itemSlots(st) && slotItem(st.C[c][13 + n]) != 0;
 }
+
+int answerSlot(double answer) { return static_cast<int>(std::clamp(answer, -1.0, 99.0)); }
 
 int64_t chargeFor(const State& st, int c, int item, int mode) {
   return facilityAmount(itemPrice(st, item), facilityRate(st, c, mode));

@@ -1,5 +1,5 @@
-// What the town facilities share: key and answer readings, the member and item slot
-// removals, the goal item, and the charge rates of the shop and the temple.
+// What the town facilities share: key and answer readings, the member choice, the item
+// slot removal, and the charge rates of the shop and the temple.
 #pragma once
 
 #include <cstdint>
@@ -23,22 +23,19 @@ void showMemberChoice(State& st, int panelRow);
 // Prints the prompt at (col, row) and reads one line after it; the answer is kept in
 // the main key string.
 std::string askLine(State& st, int col, int row, std::string_view prompt);
-// The whole number an answer begins with (INT(VAL(answer))); a number too large to be
-// read at all counts as out of every range (+infinity), never as an error.
-double answerValue(std::string_view answer);
 
 // Column at which a facility name starts so that it stands centred on `centre`.
 int centredColumn(std::string_view sjis, int centre);
 
-// Removes party slot s (1 to P(0)): the members behind move up with their rows of the
-// party combat values, the freed last row and slot become 0 and P(0) falls by one.
-void removePartySlot(State& st, int slot);
 // Removes item slot n (1 to S(37)) of roster row c: the later items move up, their
 // order kept, and the last slot becomes empty.
 void removeItemSlot(State& st, int c, int n);
 // Whether item slot n (1 to S(37)) of roster row c holds an item, i.e. whether the
 // priced item list shows a line for it.
 bool slotShown(const State& st, int c, int n);
+// An answer (answerValue) as a slot number for slotShown: brought into -1..99 first,
+// so that an answer of any size, infinity included, converts safely.
+int answerSlot(double answer);
 
 // The sale value (mode 0) or the fee (modes 1 and 2) for item i and roster row c.
 int64_t chargeFor(const State& st, int c, int item, int mode);

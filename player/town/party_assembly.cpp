@@ -12,26 +12,15 @@ namespace player {
 namespace {
 
 using town::askLine;
-using town::answerValue;
 using town::readKeyValue;
 
 int alignmentOf(const State& st, int c) { return digit(st.C[c][kCType], 2); }
 bool alignmentsUsed(const State& st) { return whole(st.S[3]) == 1; }
 
-// A roster row waiting in town: normal, in town and in none of the member slots.
-bool waiting(const State& st, int r) {
-  if (whole(st.C[r][kCStatus]) != kStatusNormal) return false;
-  if (whole(st.C[r][kCFloorLevel]) / 1000 != 0) return false;
-  const int slots = std::clamp(whole(st.S[30]), 0, kPartySlots);
-  for (int s = 1; s <= slots; ++s)
-    if (whole(st.P[s]) == r + 1) return false;
-  return true;
-}
-
 // Roster row of the n-th waiting character (1-based), -1 when there is none.
 int nthWaiting(const State& st, int n) {
   for (int r = 0; r < scenario::kRoster; ++r)
-    if (waiting(st, r) && --n == 0) return r;
+    if (waitingInTown(st, r) && --n == 0) return r;
   return -1;
 }
 
@@ -52,7 +41,7 @@ void drawLists(State& st) {
   const bool aligned = alignmentsUsed(st);
   int n = 0;
   for (int r = 0; r < scenario::kRoster; ++r) {
-    if (!waiting(st, r)) continue;
+    if (!waitingInTown(st, r)) continue;
     ++n;
     con::printAt(3, n, st.CX[r]);
     con::printAt(16, n, scenario::LEFT(className(st, r), aligned ? 6 : 8));
@@ -155,7 +144,7 @@ Next removeMember(State& st) {
     st.C[c][kCLeftAt] = 0;
     // The members behind move up with their rows of the party combat values, as in
     // every other removal, so no row is left describing a member who has gone.
-    town::removePartySlot(st, m);
+    removePartySlot(st, m);
     return Next::Redraw;
   }
 }

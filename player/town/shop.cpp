@@ -12,7 +12,6 @@ namespace player {
 
 namespace {
 
-using town::answerValue;
 using town::askLine;
 using town::readKeyValue;
 using town::readMemberKey;
@@ -23,11 +22,9 @@ constexpr int64_t kGoldCap = kCounterCap;
 
 bool trueNamesOnly(const State& st) { return whole(st.S[54]) == 1; }
 
-// The name a slot code shows: the true name once identified (or when unidentified
-// names are not in use), else the unidentified name.
+// The name a slot code shows: the true name or the unidentified name.
 const std::string& slotName(const State& st, double code) {
-  const int i = slotItem(code);
-  return st.IX[i][(code > 9999 || trueNamesOnly(st)) ? 0 : 1];
+  return st.IX[slotItem(code)][showsTrueName(st, code) ? 0 : 1];
 }
 
 struct Counts {
@@ -231,7 +228,7 @@ void shopSell(State& st) {
       if (v == 0) return;
       // Only a slot the list shows can be chosen: an item after an empty slot is listed
       // under its own slot number, which may be above the number of items.
-      if (!town::slotShown(st, c, static_cast<int>(std::max(std::min(v, 99.0), -1.0)))) continue;
+      if (!town::slotShown(st, c, town::answerSlot(v))) continue;
       n = static_cast<int>(v);
       const double x = st.C[c][13 + n];
       const int i = slotItem(x);
@@ -274,7 +271,7 @@ void shopIdentify(State& st) {
     for (;;) {
       const double v = answerValue(askLine(st, 20, 21, "どのアイテムを鑑別しますか ?    "));
       if (v == 0) return;
-      const int n = static_cast<int>(std::max(std::min(v, 99.0), -1.0));
+      const int n = town::answerSlot(v);
       if (!town::slotShown(st, c, n)) continue;
       const double x = st.C[c][13 + n];
       const int i = slotItem(x);

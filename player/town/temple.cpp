@@ -10,7 +10,6 @@ namespace player {
 
 namespace {
 
-using town::answerValue;
 using town::askLine;
 using town::readKeyValue;
 using town::readMemberKey;
@@ -68,7 +67,7 @@ void leaveIfLost(State& st, int c) {
   if (whole(st.C[c][kCStatus]) != kStatusLost) return;
   for (int s = 1; s <= partySize(st); ++s) {
     if (memberRow(st, s) == c) {
-      town::removePartySlot(st, s);
+      removePartySlot(st, s);
       return;
     }
   }
@@ -190,7 +189,7 @@ void uncursing(State& st) {
       const double a = answerValue(askLine(st, 23, 19, "どのアイテムを解呪しますか ?  "));
       if (a == 0) break;
       // Only a slot the list shows can be chosen, whatever its number.
-      const int n = static_cast<int>(std::max(std::min(a, 99.0), -1.0));
+      const int n = town::answerSlot(a);
       if (!town::slotShown(st, c, n)) continue;
       if (town::chargeFor(st, c, slotItem(st.C[c][13 + n]), 2) > st.ZC[c][kZCGold]) continue;
       j = n;

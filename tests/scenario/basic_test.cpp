@@ -95,6 +95,15 @@ TEST(Basic, PrintedNumberForms) {
   EXPECT_EQ(LEFT("abc", -1), "");
 }
 
+TEST(Basic, CutTextNeverEndsInsideACharacter) {
+  EXPECT_EQ(cutText("\x82\xa0\x82\xa2", 3), "\x82\xa0");
+  EXPECT_EQ(cutText("\x82\xa0\x82\xa2", 4), "\x82\xa0\x82\xa2");
+  EXPECT_EQ(cutText("ab\x82", 3), "ab");  // a lone lead byte at the cut goes too
+  EXPECT_EQ(cutText("ab\x82", 5), "ab\x82");
+  EXPECT_EQ(cutText("abc", 10), "abc");
+  EXPECT_EQ(cutText("abc", 0), "");
+}
+
 TEST(Digits, ReadingAndSettingOneFieldKeepsTheOthers) {
   const double v = 52718;  // digits 5 2 7 1 8
   EXPECT_EQ(digit(v, 0), 8);
