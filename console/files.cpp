@@ -367,11 +367,11 @@ HandlerScope::HandlerScope(Handler h) {
 
 HandlerScope::~HandlerScope() { t_handlers.pop_back(); }
 
-void guarded(const std::function<void()>& op) {
+bool guarded(const std::function<void()>& op) {
   for (;;) {
     try {
       op();
-      return;
+      return true;
     } catch (const FileError& err) {
       if (t_handlers.empty() || !t_handlers.back()->fn) throw;
       std::shared_ptr<HandlerEntry> entry = t_handlers.back();
@@ -379,11 +379,13 @@ void guarded(const std::function<void()>& op) {
       // was raised inside it and is not handled again.
       if (entry->running) throw FatalError{err.number, err.fileName};
       RunningMark mark(*entry);
+      HandlerAnswer answer;
       try {
-        entry->fn(err);
+        answer = entry->fn(err);
       } catch (const FileError& inner) {
         throw FatalError{inner.number, inner.fileName};
       }
+      if (answer == HandlerAnswer::Skip) return false;
     }
   }
 }

@@ -9,7 +9,7 @@ namespace editor {
 
 namespace {
 
-[[noreturn]] void resumeAt(Screen screen) { throw con::Resume{static_cast<int>(screen)}; }
+[[noreturn]] void resumeAt(Screen screen) { con::resumeAt(screen); }
 
 // Errors 72 and 73: the author puts the disk right, then the failed operation runs again.
 void keyWait() {

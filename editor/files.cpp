@@ -79,7 +79,7 @@ void readFloorFile(State& s) {
   scenario::Check c = con::guardedValue<scenario::Check>(
       [&] { return scenario::readFloorFile(s.t, s.currentFloor); });
   // Another scenario's floor, another floor's file, or a damaged one.
-  if (c != scenario::Check::Ok) throw con::Resume{static_cast<int>(Screen::FloorDataMismatch)};
+  if (c != scenario::Check::Ok) con::resumeAt(Screen::FloorDataMismatch);
 }
 
 }  // namespace editor

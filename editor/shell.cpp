@@ -35,16 +35,16 @@ void runEditor(State& s) {
         // A screen of an editor that is not part of the program yet is never entered
         // through the menus; should anything resume there, the edit menu stands in.
         next = fn ? fn(s) : Screen::EditMenu;
-      } catch (const con::Resume& r) {
-        next = static_cast<Screen>(r.screen);
+      } catch (const con::ResumeAt<Screen>& r) {
+        next = r.screen;
       } catch (const con::FileError& e) {
         // A numbered error raised outside a file operation (a number beyond what the
         // tables hold): the handler's general road, which cannot retry anything.
         next = Screen::QuitEditor;
         try {
           editorErrorHandler(s, e);
-        } catch (const con::Resume& r) {
-          next = static_cast<Screen>(r.screen);
+        } catch (const con::ResumeAt<Screen>& r) {
+          next = r.screen;
         }
       }
     }

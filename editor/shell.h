@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/files.h"
+#include "console/flow.h"
 #include "editor/state.h"
 
 namespace editor {
@@ -30,7 +31,7 @@ void HYOJI4();              // the PIN help text, in the current colour
 void showPleaseWait();      // "しばらくお待ち下さい" at column 30, row 15
 
 // The error handler, installed for the whole run; returns to ask for a retry or throws
-// con::Resume.
+// con::ResumeAt<Screen>.
 void editorErrorHandler(State& s, const con::FileError& e);
 
 // Ends the program: the caller's dispatcher stops after this.

@@ -19,7 +19,7 @@ constexpr int kLineRosterWrite = 2;
 
 }  // namespace
 
-void resumeAt(Screen s) { throw con::Resume{static_cast<int>(s)}; }
+void resumeAt(Screen s) { con::resumeAt(s); }
 
 void playerErrorHandler(State& st, int errorNumber) {
   if (st.errorPhase < 2) con::cls();

@@ -72,8 +72,8 @@ int run(int argc, char** argv) {
     while (s != Screen::End) {
       try {
         s = dispatch(*st, s);
-      } catch (const con::Resume& r) {
-        s = static_cast<Screen>(r.screen);
+      } catch (const con::ResumeAt<Screen>& r) {
+        s = r.screen;
       } catch (const con::FatalError& e) {
         st->errorNumber = e.number;
         s = Screen::FatalError;
@@ -82,8 +82,8 @@ int run(int argc, char** argv) {
         // handler of the main flow like every other.
         try {
           playerErrorHandler(*st, e.number);
-        } catch (const con::Resume& r) {
-          s = static_cast<Screen>(r.screen);
+        } catch (const con::ResumeAt<Screen>& r) {
+          s = r.screen;
         }
       }
     }

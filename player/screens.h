@@ -1,9 +1,10 @@
 // The player's screens: places of the main flow that are jumped to and never return.
 // Each is a function that returns the next screen; player::run dispatches over them,
 // so the stack stays flat however long the user plays. An error handler that resumes
-// elsewhere throws con::Resume{int(screen)} (resumeAt), which unwinds to the dispatcher.
+// elsewhere throws con::ResumeAt<Screen> (resumeAt), which unwinds to the dispatcher.
 #pragma once
 
+#include "console/flow.h"
 #include "player/state.h"
 
 namespace player {

@@ -1,4 +1,5 @@
 #include "console/files.h"
+#include "console/flow.h"
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -350,13 +351,13 @@ TEST(Handlers, ResumeLeavesAndHandlerStaysUsable) {
   int handled = 0;
   con::HandlerScope scope([&](const con::FileError& e) {
     ++handled;
-    if (e.number == 67) throw con::Resume{7};
+    if (e.number == 67) con::resumeAt(7);
   });
   Flaky full{5, 67};
   try {
     con::guarded(std::ref(full));
     ADD_FAILURE();
-  } catch (const con::Resume& r) {
+  } catch (const con::ResumeAt<int>& r) {
     EXPECT_EQ(r.screen, 7);
   }
   EXPECT_EQ(full.runs, 1);
@@ -406,7 +407,7 @@ TEST_F(FilesTest, HandlerRunningARoutineWithItsOwnHandler) {
   put(path("A-C.DAT"), "old roster");
   auto writeRoster = [&] {
     con::HandlerScope own([&](const con::FileError& e) {
-      if (e.number != 64) throw con::Resume{-1};
+      if (e.number != 64) con::resumeAt(-1);
       con::deleteFile(e.fileName);
     });
     con::LineWriter w(path("A-C.DAT"));
@@ -416,12 +417,12 @@ TEST_F(FilesTest, HandlerRunningARoutineWithItsOwnHandler) {
   con::HandlerScope floorLoader([&](const con::FileError& e) {
     ASSERT_EQ(e.number, 63);
     writeRoster();
-    throw con::Resume{3};
+    con::resumeAt(3);
   });
   try {
     con::guarded([&] { con::LineReader r(path("A-1F.DAT")); });
     ADD_FAILURE();
-  } catch (const con::Resume& r) {
+  } catch (const con::ResumeAt<int>& r) {
     EXPECT_EQ(r.screen, 3);
   }
   EXPECT_EQ(slurp(path("A-C.DAT")), "new roster\r\n\x1A");

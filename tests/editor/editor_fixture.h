@@ -66,8 +66,8 @@ class EditorTest : public flow::FreshFolder {
   Screen go(Screen (*fn)(editor::State&)) {
     try {
       return fn(*s);
-    } catch (const con::Resume& r) {
-      return static_cast<Screen>(r.screen);
+    } catch (const con::ResumeAt<Screen>& r) {
+      return r.screen;
     }
   }
   // Runs a routine and tells where the error handler sent the editor, if it did.
@@ -75,8 +75,8 @@ class EditorTest : public flow::FreshFolder {
   std::optional<Screen> resumedBy(F&& f) {
     try {
       f();
-    } catch (const con::Resume& r) {
-      return static_cast<Screen>(r.screen);
+    } catch (const con::ResumeAt<Screen>& r) {
+      return r.screen;
     }
     return std::nullopt;
   }
