@@ -34,7 +34,8 @@ constexpr int kCMaxHp = 5;
 constexpr int kCAge = 6;            // days lived since the age of 15, minus 32000
 constexpr int kCAcBonus = 8;        // armour class bonus of the lasting protection
 constexpr int kCCheck = 9;          // check value (low three digits), spell schools above
-constexpr int kCAbilities = 10;     // C(c,10..13): ability pairs; C(r,10) ten-thousands: once-only monster beaten
+constexpr int kCAbilities = 10;     // C(c,10..13): ability pairs
+constexpr int kCOnceBeaten = 10;    // C(r,10) ten-thousands: floor r + 1's once-only monster beaten
 constexpr int kCItems = 14;         // C(c,14 .. 13 + S(37)): item slot codes
 constexpr int kCKnownSpells = 24;   // C(c,24..39)
 
