@@ -66,6 +66,34 @@ int leavingClass(const FloorPlanes& F, Square s, int direction) {
   return crossingClass(lowCode(F[w.x][w.y][w.plane]), direction);
 }
 
+void clearRoomFrom(FloorPlanes& F, Square s) {
+  float& start = F[wrapCoord(s.x)][wrapCoord(s.y)][kPlaneRoom];
+  if (lowCode(start) != kRoomGuarded) return;
+  setPair(start, 0, kRoomCleared);
+  auto cleared = [&](int x, int y) {
+    return x >= 0 && x < kMapSize && y >= 0 && y < kMapSize && lowCode(F[x][y][kPlaneRoom]) == kRoomCleared;
+  };
+  auto noWall = [&](int x, int y, int plane) {
+    return x >= 0 && x < kMapSize && y >= 0 && y < kMapSize && lowCode(F[x][y][plane]) == kWallNone;
+  };
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (int x = 0; x < kMapSize; ++x)
+      for (int y = 0; y < kMapSize; ++y) {
+        float& room = F[x][y][kPlaneRoom];
+        if (lowCode(room) != kRoomGuarded) continue;
+        const bool joined = (noWall(x, y, kPlaneWest) && cleared(x - 1, y)) ||
+                            (noWall(x + 1, y, kPlaneWest) && cleared(x + 1, y)) ||
+                            (noWall(x, y, kPlaneSouth) && cleared(x, y - 1)) ||
+                            (noWall(x, y + 1, kPlaneSouth) && cleared(x, y + 1));
+        if (joined) {
+          setPair(room, 0, kRoomCleared);
+          changed = true;
+        }
+      }
+  }
+}
+
 Viewer partyViewer(const std::array<float, kPartyRecord>& P) {
   // A facing outside 0-3 would come only from a damaged record; it is taken modulo 4
   // rather than read past the facing tables.

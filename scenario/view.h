@@ -64,6 +64,14 @@ constexpr bool doorKeyPasses(int viewClass) {
 // square ahead, and the edge the floor map draws.
 int leavingClass(const FloorPlanes& F, Square s, int direction);
 
+// Room clearing after a won fight on square s: a room square not yet cleared becomes
+// cleared (its parameter kept), and then every guarded room square next to a cleared
+// one across a side of wall code 0 exactly is cleared too, until nothing changes. Any
+// other code stops it, the transparent wall 16 included, and so does the edge of the
+// floor: a room never clears across the wrap. Nothing happens when s is no guarded room
+// square.
+void clearRoomFrom(FloorPlanes& F, Square s);
+
 // ---- view cells --------------------------------------------------------------------
 // Cell k = 5 x depth + lane, depth 0-3 counted in squares straight ahead of the viewer.
 constexpr int kViewCells = 20;

@@ -229,3 +229,41 @@ TEST(ViewCells, PartyRecordGivesViewerAndLights) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RoomClearing, SpreadsOnlyAcrossCodeZeroAndNeverAcrossTheWrap) {
+  Floor floor;  // every side a wall
+  auto room = [&](int x, int y) -> float& { return floor.at(x, y, kPlaneRoom); };
+  for (int x : {0, 1, 2, 3, 4, 5, 19}) room(x, 5) = kRoomGuarded;
+  room(1, 5) = 300 + kRoomGuarded;  // a parameter above the state is kept
+  room(2, 6) = room(1, 4) = room(2, 8) = kRoomGuarded;
+  room(2, 7) = kRoomCorridor;
+  for (int x : {0, 1, 2, 3, 5}) floor.at(x, 5, kPlaneWest) = kWallNone;  // 0|1, 1|2, 2|3, 4|5 and 19|0
+  floor.at(4, 5, kPlaneWest) = kWallClear;                              // 3|4: transparent, stops it
+  floor.at(2, 6, kPlaneSouth) = kWallNone;                              // (2,5) to (2,6)
+  floor.at(1, 5, kPlaneSouth) = kWallDoor;                              // (1,4) to (1,5)
+  floor.at(2, 7, kPlaneSouth) = floor.at(2, 8, kPlaneSouth) = kWallNone;  // through a corridor
+
+  clearRoomFrom(floor.F, {0, 5});
+  for (Square s : {Square{0, 5}, Square{2, 5}, Square{3, 5}, Square{2, 6}})
+    EXPECT_EQ(room(s.x, s.y), kRoomCleared) << s.x << "," << s.y;
+  EXPECT_EQ(room(1, 5), 300 + kRoomCleared);
+  for (Square s : {Square{4, 5}, Square{5, 5}, Square{19, 5}, Square{1, 4}, Square{2, 8}})
+    EXPECT_EQ(room(s.x, s.y), kRoomGuarded) << s.x << "," << s.y;
+  EXPECT_EQ(room(2, 7), kRoomCorridor);
+}
+
+TEST(RoomClearing, ReachesAgainstTheScanOrderAndStartsOnlyOnAGuardedSquare) {
+  Floor floor(kWallNone);
+  for (int x = 0; x <= 5; ++x) floor.at(x, 10, kPlaneRoom) = kRoomGuarded;
+  floor.at(6, 10, kPlaneRoom) = kRoomCleared;
+  clearRoomFrom(floor.F, {6, 10});  // already cleared: nothing spreads from it
+  EXPECT_EQ(floor.at(5, 10, kPlaneRoom), kRoomGuarded);
+  clearRoomFrom(floor.F, {7, 10});  // a corridor
+  EXPECT_EQ(floor.at(5, 10, kPlaneRoom), kRoomGuarded);
+  clearRoomFrom(floor.F, {5, 10});
+  for (int x = 0; x <= 5; ++x) EXPECT_EQ(floor.at(x, 10, kPlaneRoom), kRoomCleared) << x;
+}
+
+}  // namespace
