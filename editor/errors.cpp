@@ -79,17 +79,17 @@ Screen missingFloor(State& s) {
   int key = con::waitKey();
   if (key == 'N' || key == 'n') return Screen::MapEditorFloorPrompt;
 
-  for (auto& column : s.t.F)
+  for (auto& column : s.F)
     for (auto& square : column) square.fill(0);
-  s.t.FS.fill(0);
-  for (auto& message : s.t.MSX) message.clear();
+  s.FS.fill(0);
+  for (auto& message : s.MSX) message.clear();
   s.TT[kTTFloorNumber] = static_cast<float>(s.currentFloor);
   {
     WriteUnderWay writing(s, Screen::MapEditorFloorPrompt);
     writeFloorFile(s);
   }
   // The empty floor as a read of its file gives it: messages of 28 NUL bytes.
-  for (auto& message : s.t.MSX) message = scenario::floorMessageAsStored(message);
+  for (auto& message : s.MSX) message = scenario::floorMessageAsStored(message);
   return Screen::ShowOpenedFloor;
 }
 

@@ -38,8 +38,8 @@ Previous previousContent(const std::string& name) {
 
 void saveMainData(State& s) {
   WriteUnderWay writing(s, Screen::EditMenu);
-  const std::string definition = scenario::definitionFileName(s.t.DA1);
-  const std::string roster = scenario::rosterFileName(s.t.DA1);
+  const std::string definition = scenario::definitionFileName(s.DA1);
+  const std::string roster = scenario::rosterFileName(s.DA1);
   con::guarded([&] {
     s.currentFileName = definition;
     // The definition file is replaced first. When the roster file then cannot be
@@ -47,7 +47,7 @@ void saveMainData(State& s) {
     // always belong to the same save.
     Previous before = previousContent(definition);
     try {
-      s.TT[kTTRosterKey] = static_cast<float>(scenario::saveMainData(s.t, s.ZP[0]));
+      s.TT[kTTRosterKey] = static_cast<float>(scenario::saveMainData(s, s.ZP[0]));
     } catch (const con::FileError& e) {
       s.currentFileName = e.fileName;
       if (e.fileName == roster) {
@@ -61,23 +61,23 @@ void saveMainData(State& s) {
       throw;
     }
   });
-  s.savedFloorRestrictions = s.t.TL;
+  s.savedFloorRestrictions = s.TL;
   s.TT[kTTFloorSettingsChanged] = 0;
 }
 
 void writeFloorFile(State& s) {
   int floor = static_cast<int>(s.TT[kTTFloorNumber]);
   con::guarded([&] {
-    s.currentFileName = scenario::floorFileName(s.t.DA1, floor);
-    scenario::writeFloorFile(s.t, floor);
+    s.currentFileName = scenario::floorFileName(s.DA1, floor);
+    scenario::writeFloorFile(s, floor);
   });
 }
 
 void readFloorFile(State& s) {
   s.errorContext = kContextFloor;
-  s.currentFileName = scenario::floorFileName(s.t.DA1, s.currentFloor);
+  s.currentFileName = scenario::floorFileName(s.DA1, s.currentFloor);
   scenario::Check c = con::guardedValue<scenario::Check>(
-      [&] { return scenario::readFloorFile(s.t, s.currentFloor); });
+      [&] { return scenario::readFloorFile(s, s.currentFloor); });
   // Another scenario's floor, another floor's file, or a damaged one.
   if (c != scenario::Check::Ok) con::resumeAt(Screen::FloorDataMismatch);
 }

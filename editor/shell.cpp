@@ -208,7 +208,7 @@ Screen saveAndEndMenu(State& s) {
     switch (keyValue(con::waitKey())) {
       case 0: return Screen::QuitEditor;
       case 1:
-        s.savedFloorRestrictions = s.t.TL;
+        s.savedFloorRestrictions = s.TL;
         return Screen::EditMenu;
       default: break;  // "2" to "9"
     }
@@ -224,7 +224,7 @@ Screen characterList(State& s) {
       char number[4];
       std::snprintf(number, sizeof number, "%2d", r + 1);
       con::printAt(28, r + 4, number, 7);
-      con::printAt(33, r + 4, s.t.C[r][0] == 0 ? std::string("未登録") : s.t.CX[r], 6);
+      con::printAt(33, r + 4, s.C[r][0] == 0 ? std::string("未登録") : s.CX[r], 6);
     }
     con::printAt(29, 2, "戻るときは 0");
     bool redraw = false;
@@ -269,7 +269,7 @@ Screen changePin(State& s) {
 Screen quitEditor(State& s) {
   if (s.TT[kTTScenarioOpen] == 0) return Screen::End;
   con::cls();
-  if (s.t.TL == s.savedFloorRestrictions) return Screen::End;
+  if (s.TL == s.savedFloorRestrictions) return Screen::End;
   // In the colour selected last: after the error handler, its colour 3.
   con::locate(19, 9);
   con::print("ＭＡＰのＳＹＳＴＥＭ領域を変更しています");

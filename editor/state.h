@@ -63,9 +63,11 @@ enum class Screen : int {
   End,
 };
 
-struct State {
-  scenario::Tables t;
-
+// The program state: the shared scenario tables (as the base, so a table reads `s.C`
+// as in the player) and what the editor keeps for the whole run. Data that lives for
+// one flow only (the map editor's work on one floor, say) belongs in that flow's own
+// struct, built when the flow starts, not here.
+struct State : scenario::Tables {
   std::array<float, kTTSlots> TT{};
   std::array<int32_t, 1> ZP{};        // ZP(0): the scenario PIN, 0 = none
 
@@ -77,7 +79,7 @@ struct State {
   // TL as the scenario definition file on disk holds it: set when a scenario has been
   // opened and by every completed main save; the quit path compares TL with it.
   scenario::Grid<float, scenario::kFloors, 2> savedFloorRestrictions{};
-  // The floor messages are t.MSX; the floor file layer keeps their stored byte codes
+  // The floor messages are MSX; the floor file layer keeps their stored byte codes
   // and the masking keys of the floor files to itself.
 
   // ---- the two main files between their reading and their checks: the definition

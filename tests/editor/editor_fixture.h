@@ -83,14 +83,14 @@ class EditorTest : public flow::FreshFolder {
 
   // Creates scenario `letter` through the create road, with the PIN answer given.
   void makeScenario(const std::string& letter, const std::string& pin = "") {
-    s->t.DA1 = letter;
+    s->DA1 = letter;
     con::testing::type(pin + "\r");
     ASSERT_EQ(go(editor::createScenario), Screen::EditMenu);
   }
   // Opens scenario `letter` through the opening road up to the edit menu (or wherever
   // it leads).
   Screen openScenario(const std::string& letter, const std::string& pinAnswer = "") {
-    s->t.DA1 = letter;
+    s->DA1 = letter;
     s->errorContext = editor::kContextOpening;
     if (!pinAnswer.empty()) con::testing::type(pinAnswer + "\r");
     Screen next = Screen::LoadDefinitionFile;

@@ -24,19 +24,19 @@ class SaveTest : public EditorTest {
     EditorTest::SetUp();
     makeScenario("Z");
     // Edits since the last save: a floor restriction and a character.
-    s->t.TL[2][1] = 3;
-    s->t.CX[0] = "Ann";
-    s->t.C[0][0] = 1;
+    s->TL[2][1] = 3;
+    s->CX[0] = "Ann";
+    s->C[0][0] = 1;
     s->TT[editor::kTTScenarioOpen] = 1;
     definitionBefore = bytes("Z-S.DAT");
     rosterBefore = bytes("Z-C.DAT");
-    tablesBefore = tablesImage(s->t);
+    tablesBefore = tablesImage(*s);
     savedBefore = s->savedFloorRestrictions;
   }
   void expectNothingChanged() {
     EXPECT_EQ(bytes("Z-S.DAT"), definitionBefore);
     EXPECT_EQ(bytes("Z-C.DAT"), rosterBefore);
-    EXPECT_EQ(tablesImage(s->t), tablesBefore);
+    EXPECT_EQ(tablesImage(*s), tablesBefore);
     EXPECT_EQ(s->savedFloorRestrictions, savedBefore);
     EXPECT_EQ(files(), fileSet);
   }
@@ -65,7 +65,7 @@ TEST_F(SaveTest, AFullDiskKeepsBothFilesAndTheTablesAndReturnsToTheEditMenu) {
   con::testing::type("0");
   EXPECT_EQ(go(editor::saveAndEndMenu), Screen::QuitEditor);
   EXPECT_NE(bytes("Z-S.DAT"), definitionBefore);
-  EXPECT_EQ(s->savedFloorRestrictions, s->t.TL);
+  EXPECT_EQ(s->savedFloorRestrictions, s->TL);
   EXPECT_EQ(go(editor::quitEditor), Screen::End);
 }
 
@@ -77,7 +77,7 @@ TEST_F(SaveTest, ARosterFileThatCannotBeWrittenPutsTheDefinitionFileBack) {
   EXPECT_EQ(go(editor::changePin), Screen::EditMenu);
   EXPECT_TRUE(has(23, 11, "ＤＩＳＫが書き込み禁止です　"));
   EXPECT_EQ(bytes("Z-S.DAT"), definitionBefore);
-  EXPECT_EQ(tablesImage(s->t), tablesBefore);
+  EXPECT_EQ(tablesImage(*s), tablesBefore);
   EXPECT_EQ(s->savedFloorRestrictions, savedBefore);
 }
 
@@ -88,7 +88,7 @@ TEST_F(SaveTest, AWriteProtectedDiskIsReportedAndTriedAgainAfterAKey) {
   EXPECT_EQ(countLog(utf8(u8"print 23 11 3 ＤＩＳＫが書き込み禁止です　")), 1u);
   EXPECT_EQ(countLog("print 24 15 3 Hit Any Key"), 1u);
   EXPECT_NE(bytes("Z-S.DAT"), definitionBefore);  // the retry wrote it
-  EXPECT_EQ(s->savedFloorRestrictions, s->t.TL);
+  EXPECT_EQ(s->savedFloorRestrictions, s->TL);
 }
 
 TEST_F(EditorTest, ANewScenarioIsCompleteOnDiskAndCountsAsSaved) {
@@ -102,17 +102,17 @@ TEST_F(EditorTest, ANewScenarioIsCompleteOnDiskAndCountsAsSaved) {
     ASSERT_TRUE(con::testing::start({"--headless", "--seed", std::to_string(seed)}));
     s->TT[editor::kTTFloorSettingsChanged] = 1;
     makeScenario("Z");
-    EXPECT_EQ(s->t.RD[0], identity);
-    EXPECT_GE(s->t.RD[0], 1000);
-    EXPECT_LE(s->t.RD[0], 8999);
-    identities.insert(s->t.RD[0]);
+    EXPECT_EQ(s->RD[0], identity);
+    EXPECT_GE(s->RD[0], 1000);
+    EXPECT_LE(s->RD[0], 8999);
+    identities.insert(s->RD[0]);
     EXPECT_EQ(files().size(), 17u);
-    EXPECT_EQ(s->savedFloorRestrictions, s->t.TL);
+    EXPECT_EQ(s->savedFloorRestrictions, s->TL);
     EXPECT_EQ(s->TT[editor::kTTFloorSettingsChanged], 0);
     EXPECT_EQ(s->currentFloor, 16);
     EXPECT_EQ(s->ZP[0], 0);
-    EXPECT_EQ(s->t.RD[1], 0);
-    EXPECT_EQ(s->t.RD[2], 0);
+    EXPECT_EQ(s->RD[1], 0);
+    EXPECT_EQ(s->RD[2], 0);
     // The two keys stand in plain where the files keep them: S(0) after the 1001 texts
     // and numbers before it, the roster's key after its 940 names, records and counters
     // (TT(8) has carried the floor numbers since).
@@ -120,7 +120,7 @@ TEST_F(EditorTest, ANewScenarioIsCompleteOnDiskAndCountsAsSaved) {
     std::vector<std::string> roster = flow::readDataLines(work / "Z-C.DAT");
     ASSERT_EQ(definition.size(), size_t(scenario::kDefinitionLines));
     ASSERT_EQ(roster.size(), size_t(scenario::kRosterLines));
-    EXPECT_EQ(definition[1001], " " + std::to_string(int(s->t.S[0])) + " ");
+    EXPECT_EQ(definition[1001], " " + std::to_string(int(s->S[0])) + " ");
     int rosterKey = std::stoi(roster[940]);
     EXPECT_GE(rosterKey, 3000);
     EXPECT_LE(rosterKey, 9999);
@@ -132,26 +132,26 @@ TEST_F(EditorTest, ANewScenarioIsCompleteOnDiskAndCountsAsSaved) {
     for (int floor = 1; floor <= scenario::kFloors; ++floor) {
       SCOPED_TRACE(floor);
       s->currentFloor = floor;
-      s->t.F[1][2][3] = 5;
+      s->F[1][2][3] = 5;
       ASSERT_EQ(resumedBy([&] { editor::readFloorFile(*s); }), std::nullopt);
-      EXPECT_EQ(s->t.F[1][2][3], 0);
-      for (const std::string& m : s->t.MSX) EXPECT_EQ(m, std::string(28, ' '));
+      EXPECT_EQ(s->F[1][2][3], 0);
+      for (const std::string& m : s->MSX) EXPECT_EQ(m, std::string(28, ' '));
     }
     // The roster belongs to it: the scenario opens again.
-    const float created = s->t.RD[0];
+    const float created = s->RD[0];
     EXPECT_EQ(openScenario("Z"), Screen::EditMenu);
-    EXPECT_EQ(s->t.RD[0], created);
+    EXPECT_EQ(s->RD[0], created);
   }
   EXPECT_GT(identities.size(), 1u);
 }
 
 TEST_F(EditorTest, ACreateRoadThatCannotWriteStaysWithTheNewScenarioInMemory) {
-  s->t.DA1 = "Q";
+  s->DA1 = "Q";
   con::injectWriteFault(con::kErrDiskFull, 10);
   con::testing::type("\r");
   EXPECT_EQ(go(editor::createScenario), Screen::EditMenu);
   EXPECT_TRUE(files().empty());
-  EXPECT_EQ(s->t.SN[1], "居酒屋");
+  EXPECT_EQ(s->SN[1], "居酒屋");
   // From the edit menu the author saves once the disk has room.
   con::testing::type("0");
   EXPECT_EQ(go(editor::saveAndEndMenu), Screen::QuitEditor);
@@ -164,7 +164,7 @@ TEST_F(EditorTest, OpeningAScenarioWithoutAPinClearsThePinOfTheOneBefore) {
   s->ZP[0] = 4321;
   EXPECT_EQ(openScenario("B"), Screen::EditMenu);
   EXPECT_EQ(s->ZP[0], 0);
-  EXPECT_EQ(s->savedFloorRestrictions, s->t.TL);
+  EXPECT_EQ(s->savedFloorRestrictions, s->TL);
   EXPECT_EQ(s->TT[editor::kTTRosterKey], float(s->mainFiles.rosterKey));
   EXPECT_EQ(openScenario("A", "4321"), Screen::EditMenu);
   EXPECT_EQ(s->ZP[0], 4321);
@@ -190,50 +190,50 @@ TEST_F(EditorTest, TheTitleIsCutToThirtySixBytesAndCentred) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     makeScenario("Z");
-    s->t.SN[0] = c.title;
+    s->SN[0] = c.title;
     ASSERT_EQ(resumedBy([&] { editor::saveMainData(*s); }), std::nullopt);
-    s->t.SN[0] = "";
-    s->t.DA1 = "Z";
+    s->SN[0] = "";
+    s->DA1 = "Z";
     EXPECT_EQ(go(editor::loadDefinitionFile), Screen::LoadRosterFile);
-    EXPECT_EQ(s->t.SN[0], c.kept);
+    EXPECT_EQ(s->SN[0], c.kept);
     EXPECT_TRUE(has(c.col, 19, "シナリオ名   " + c.kept));
     EXPECT_TRUE(has(25, 11, "ただいま ＤＡＴＡ 読み込み中"));
     EXPECT_TRUE(has(30, 15, "しばらくお待ち下さい"));
   }
   // No title: no line.
   makeScenario("Z");
-  s->t.SN[0] = "old";
+  s->SN[0] = "old";
   EXPECT_EQ(go(editor::loadDefinitionFile), Screen::LoadRosterFile);
-  EXPECT_EQ(s->t.SN[0], "");
+  EXPECT_EQ(s->SN[0], "");
   EXPECT_TRUE(rowBlank(19));
 }
 
 TEST_F(EditorTest, ASpellWithoutACostCostsItsLevelAfterOpening) {
   makeScenario("Z");
-  s->t.W[1][1] = 1;
-  s->t.W[2][1] = 305;
-  s->t.W[3][1] = 0;
-  s->t.W[4][1] = 2103;
-  s->t.W[0][1] = 7;
+  s->W[1][1] = 1;
+  s->W[2][1] = 305;
+  s->W[3][1] = 0;
+  s->W[4][1] = 2103;
+  s->W[0][1] = 7;
   ASSERT_EQ(resumedBy([&] { editor::saveMainData(*s); }), std::nullopt);
   EXPECT_EQ(openScenario("Z"), Screen::EditMenu);
-  EXPECT_EQ(s->t.W[1][1], 1001);
-  EXPECT_EQ(s->t.W[2][1], 5305);
-  EXPECT_EQ(s->t.W[3][1], 0);
-  EXPECT_EQ(s->t.W[4][1], 2103);
-  EXPECT_EQ(s->t.W[0][1], 7);
+  EXPECT_EQ(s->W[1][1], 1001);
+  EXPECT_EQ(s->W[2][1], 5305);
+  EXPECT_EQ(s->W[3][1], 0);
+  EXPECT_EQ(s->W[4][1], 2103);
+  EXPECT_EQ(s->W[0][1], 7);
   // Only in memory: the file keeps the old value until the next save.
   EXPECT_EQ(openScenario("Z"), Screen::EditMenu);
-  EXPECT_EQ(s->t.W[2][1], 5305);
+  EXPECT_EQ(s->W[2][1], 5305);
 }
 
 TEST_F(EditorTest, ChangedRosterValuesAreRefused) {
   makeScenario("Z");
   auto tamper = [&](auto change) {
     makeScenario("Z");
-    change(s->t);
+    change(*s);
     // Written with the check values of the unchanged roster.
-    std::vector<unsigned char> roster = scenario::rosterFileBytes(s->t, 4000);
+    std::vector<unsigned char> roster = scenario::rosterFileBytes(*s, 4000);
     con::writeFileAtomic("Z-C.DAT", roster);
   };
   // The roster as saved opens; with a changed check digit it does not.

@@ -30,18 +30,18 @@ TEST_F(EditorTest, OnlyTheTopMenuDiscardsKeysTypedAhead) {
 }
 
 TEST_F(EditorTest, QuitPathEndsAtOnceUntilAScenarioIsOpen) {
-  s->t.TL[3][1] = 2;  // differs from the saved copy, but nothing was ever open
+  s->TL[3][1] = 2;  // differs from the saved copy, but nothing was ever open
   EXPECT_EQ(go(editor::quitEditor), Screen::End);
   EXPECT_EQ(countLog("cls"), 0u);
 
   s->TT[editor::kTTScenarioOpen] = 1;
-  s->savedFloorRestrictions = s->t.TL;
+  s->savedFloorRestrictions = s->TL;
   EXPECT_EQ(go(editor::quitEditor), Screen::End);
 }
 
 TEST_F(EditorTest, QuitPathWarnsWhenTheFloorRestrictionsAreNotSaved) {
   s->TT[editor::kTTScenarioOpen] = 1;
-  s->t.TL[14][0] = 1;
+  s->TL[14][0] = 1;
   con::color(3);  // the colour the error handler leaves
   con::testing::type("x");
   EXPECT_EQ(go(editor::quitEditor), Screen::EditMenu);
@@ -52,7 +52,7 @@ TEST_F(EditorTest, QuitPathWarnsWhenTheFloorRestrictionsAreNotSaved) {
   EXPECT_EQ(con::testing::queuedKeys(), 0u);  // it waited for the key
 
   // Set back to the value on disk: nothing is lost, the program ends.
-  s->t.TL[14][0] = 0;
+  s->TL[14][0] = 0;
   EXPECT_EQ(go(editor::quitEditor), Screen::End);
 }
 
@@ -128,8 +128,8 @@ TEST_F(EditorTest, AMissingFloorIsCreatedEmptyOrDeclined) {
   makeScenario("Z");
   fs::remove(work / "Z-4F.DAT");
   s->currentFloor = 4;
-  s->t.F[3][5][0] = 7;
-  s->t.MSX[0] = "abc";
+  s->F[3][5][0] = 7;
+  s->MSX[0] = "abc";
 
   // Reading the floor: the handler reports it and offers to create it.
   EXPECT_EQ(resumedBy([&] { editor::readFloorFile(*s); }), Screen::MissingFloor);
@@ -142,17 +142,17 @@ TEST_F(EditorTest, AMissingFloorIsCreatedEmptyOrDeclined) {
   EXPECT_TRUE(has(27, 18, "Hit Y - N Key"));
   EXPECT_EQ(colours(21, 16, 10), std::set<int>{6});
   EXPECT_FALSE(fs::exists(work / "Z-4F.DAT"));
-  EXPECT_EQ(s->t.F[3][5][0], 7);  // nothing changed
+  EXPECT_EQ(s->F[3][5][0], 7);  // nothing changed
 
   con::testing::type("\r");  // any key but N and n creates it
   EXPECT_EQ(go(editor::missingFloor), Screen::ShowOpenedFloor);
   ASSERT_TRUE(fs::exists(work / "Z-4F.DAT"));
-  EXPECT_EQ(s->t.F[3][5][0], 0);
-  for (const std::string& m : s->t.MSX) EXPECT_EQ(m, std::string(28, '\0'));
+  EXPECT_EQ(s->F[3][5][0], 0);
+  for (const std::string& m : s->MSX) EXPECT_EQ(m, std::string(28, '\0'));
   // The floor written that way opens: its header carries the scenario and the floor.
-  s->t.F[3][5][0] = 9;
+  s->F[3][5][0] = 9;
   EXPECT_EQ(resumedBy([&] { editor::readFloorFile(*s); }), std::nullopt);
-  EXPECT_EQ(s->t.F[3][5][0], 0);
+  EXPECT_EQ(s->F[3][5][0], 0);
 }
 
 TEST_F(EditorTest, AFloorFileOfAnotherFloorGoesBackToTheFloorPrompt) {
@@ -168,20 +168,20 @@ TEST_F(EditorTest, AFloorFileOfAnotherFloorGoesBackToTheFloorPrompt) {
 
 TEST_F(EditorTest, SaveAndEndCopiesTheRestrictionsOnReturnToTheMenu) {
   makeScenario("Z");
-  s->t.TL[0][1] = 3;
+  s->TL[0][1] = 3;
   s->TT[editor::kTTFloorSettingsChanged] = 1;
   con::busyPointer(true);
   con::testing::type("91");
   EXPECT_EQ(go(editor::saveAndEndMenu), Screen::EditMenu);
-  EXPECT_EQ(s->savedFloorRestrictions, s->t.TL);
+  EXPECT_EQ(s->savedFloorRestrictions, s->TL);
   EXPECT_EQ(s->TT[editor::kTTFloorSettingsChanged], 0);
   EXPECT_EQ(countLog("pointer arrow"), 1u);
 }
 
 TEST_F(EditorTest, ListsOfItemsMonstersAndMiracles) {
-  s->t.IX[1][0] = "Broken Item";
-  s->t.IX[81][0] = "0123456789ABC";
-  s->t.IX[21][0] = "アイウエオカ";  // 12 bytes: the cut keeps five characters
+  s->IX[1][0] = "Broken Item";
+  s->IX[81][0] = "0123456789ABC";
+  s->IX[21][0] = "アイウエオカ";  // 12 bytes: the cut keeps five characters
   editor::IHYOJI(*s);
   EXPECT_TRUE(has(1, 0, "  1Broken Ite"));
   EXPECT_EQ(colours(1, 0, 3), std::set<int>{7});
@@ -193,19 +193,19 @@ TEST_F(EditorTest, ListsOfItemsMonstersAndMiracles) {
   EXPECT_EQ(con::currentColor(), 6);
   for (int row = 20; row < 24; ++row) EXPECT_TRUE(rowBlank(row));
 
-  s->t.MX[0][0] = "Slime";
+  s->MX[0][0] = "Slime";
   editor::MHYOJI(*s);
   EXPECT_TRUE(has(1, 0, "  1Slime"));
   EXPECT_TRUE(has(66, 19, "120"));
 
   // Miracles: an ability switched off greys its own kind only; with only class 14 in
   // use kind 33 is bright and 34-36 are grey.
-  s->t.S.fill(1);
-  s->t.S[72] = 0;
-  s->t.S[4 + 3] = 0;
-  for (auto& row : s->t.L) row[0] = 0;
-  s->t.L[14][0] = 11111;
-  s->t.LX[14] = "Hero";
+  s->S.fill(1);
+  s->S[72] = 0;
+  s->S[4 + 3] = 0;
+  for (auto& row : s->L) row[0] = 0;
+  s->L[14][0] = 11111;
+  s->LX[14] = "Hero";
   editor::MIRACLE(*s);
   EXPECT_TRUE(has(0, 0, " 1  モンスターをすべて消滅させる"));
   EXPECT_TRUE(has(0, 13, "14  一人の信仰度を増加させる"));
@@ -220,8 +220,8 @@ TEST_F(EditorTest, ListsOfItemsMonstersAndMiracles) {
   EXPECT_TRUE(rowBlank(20));
 
   // Schools of spells forbid every class change, and a note says so.
-  s->t.S[72] = 1;
-  s->t.L[0][0] = 10001;
+  s->S[72] = 1;
+  s->L[0][0] = 10001;
   editor::MIRACLE(*s);
   for (int row = 0; row < 18; ++row) EXPECT_EQ(colour(40, row), 2) << row;
   EXPECT_TRUE(has(5, 19, "呪文に系統がある場合は"));
