@@ -22,6 +22,7 @@ Screen loadDefinitionFile(State& s) {
   con::locate(25, 11);
   con::printLine("ただいま ＤＡＴＡ 読み込み中");
   showPleaseWait();
+  ReadingFor reading(s, kContextOpening);
   s.currentFileName = scenario::definitionFileName(s.DA1);
   scenario::Check c = con::guardedValue<scenario::Check>(
       [&] { return scenario::readDefinitionFile(s, s.mainFiles); });
@@ -40,6 +41,7 @@ Screen loadDefinitionFile(State& s) {
 }
 
 Screen loadRosterFile(State& s) {
+  ReadingFor reading(s, kContextOpening);
   s.currentFileName = scenario::rosterFileName(s.DA1);
   scenario::Check c = con::guardedValue<scenario::Check>(
       [&] { return scenario::readRosterFile(s, s.mainFiles); });

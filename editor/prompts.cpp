@@ -27,7 +27,6 @@ std::string askName(std::string_view prompt) {
 }  // namespace
 
 Screen askScenarioToModify(State& s) {
-  s.errorContext = kContextOpening;
   s.TT[kTTScenarioOpen] = 0;
   TITLE();
   con::printAt(23, 13, "数字または英字１文字 (半角に限る)", 6);
@@ -43,7 +42,6 @@ Screen askScenarioToModify(State& s) {
 }
 
 Screen askScenarioToCreate(State& s) {
-  s.errorContext = kContextCreating;
   TITLE();
   for (;;) {
     con::printAt(23, 14, "数字または英字１文字 (半角に限る)", 6);
@@ -57,8 +55,11 @@ Screen askScenarioToCreate(State& s) {
         break;  // asked again, help texts included
       // The name is free when its scenario definition file cannot be found: the error
       // handler then goes on at createScenario.
-      s.currentFileName = scenario::definitionFileName(s.DA1);
-      con::guarded([&] { con::readFile(s.currentFileName); });
+      {
+        ReadingFor reading(s, kContextCreating);
+        s.currentFileName = scenario::definitionFileName(s.DA1);
+        con::guarded([&] { con::readFile(s.currentFileName); });
+      }
       con::color(3);
       con::printAt(23, 12, "その名のシナリオは既に存在しています");
       con::sleep10(100);
@@ -76,23 +77,12 @@ Screen createScenario(State& s) {
   s.RD[1] = 0;
   s.RD[2] = 0;
 
-  // createScenarioFiles: the whole scenario goes to disk before the author changes
-  // anything, so every later road finds all its files.
+  // The whole scenario goes to disk before the author changes anything, so every
+  // later road finds all its files.
   con::cls();
   con::printAt(23, 11, "ただいま ＤＡＴＡ ＦＩＬＥ 作成中");
   showPleaseWait();
-  saveMainData(s);
-  WriteUnderWay writing(s, Screen::EditMenu);
-  for (int floor = 1; floor <= scenario::kFloors; ++floor) {
-    for (auto& column : s.F)
-      for (auto& square : column) square.fill(0);
-    for (auto& message : s.MSX) message.assign(28, ' ');
-    s.FS.fill(0);
-    s.currentFloor = floor;
-    s.TT[kTTFloorNumber] = static_cast<float>(floor);
-    writeFloorFile(s);
-  }
-  s.currentFloor = scenario::kFloors + 1;
+  createScenarioFiles(s);
   return Screen::EditMenu;
 }
 

@@ -44,7 +44,7 @@ class EditorTest : public flow::FreshFolder {
     fs::current_path(work);
     startConsole("");
     editor::TEIGI(*s);
-    handler.emplace([this](const con::FileError& e) { editor::editorErrorHandler(*s, e); });
+    handler.emplace([this](const con::FileError& e) { return editor::editorErrorHandler(*s, e); });
   }
   void TearDown() override {
     handler.reset();
@@ -91,12 +91,11 @@ class EditorTest : public flow::FreshFolder {
   // it leads).
   Screen openScenario(const std::string& letter, const std::string& pinAnswer = "") {
     s->DA1 = letter;
-    s->errorContext = editor::kContextOpening;
     if (!pinAnswer.empty()) con::testing::type(pinAnswer + "\r");
     Screen next = Screen::LoadDefinitionFile;
     while (next == Screen::LoadDefinitionFile || next == Screen::LoadRosterFile ||
            next == Screen::CheckPinOnOpen || next == Screen::VerifyMainData) {
-      next = go(editor::screenFunction(next));
+      next = go(editor::screenInfo(next).fn);
     }
     return next;
   }

@@ -145,17 +145,51 @@ TEST_F(EditorTest, ANewScenarioIsCompleteOnDiskAndCountsAsSaved) {
   EXPECT_GT(identities.size(), 1u);
 }
 
-TEST_F(EditorTest, ACreateRoadThatCannotWriteStaysWithTheNewScenarioInMemory) {
-  s->DA1 = "Q";
-  con::injectWriteFault(con::kErrDiskFull, 10);
-  con::testing::type("\r");
-  EXPECT_EQ(go(editor::createScenario), Screen::EditMenu);
-  EXPECT_TRUE(files().empty());
-  EXPECT_EQ(s->SN[1], "居酒屋");
-  // From the edit menu the author saves once the disk has room.
-  con::testing::type("0");
-  EXPECT_EQ(go(editor::saveAndEndMenu), Screen::QuitEditor);
-  EXPECT_EQ(files(), (std::set<std::string>{"Q-S.DAT", "Q-C.DAT"}));
+TEST_F(EditorTest, ACreateThatCannotWriteEveryFileLeavesNoneAndGoesBackToTheTopMenu) {
+  struct Case {
+    const char* what;
+    void (*arrange)(const fs::path& work);
+    const char* message;  // the handler's, at column 23 of row 11
+  };
+  const Case cases[] = {
+      {"the disk fills up in the definition file",
+       [](const fs::path&) { con::injectWriteFault(con::kErrDiskFull, 10); },
+       "ＤＩＳＫにスペースがないです"},
+      {"a folder stands under the fifth floor's name",
+       [](const fs::path& w) { fs::create_directories(w / "Q-5F.DAT" / "inside"); },
+       "ＤＩＳＫが書き込み禁止です　"},
+      {"a folder stands under the last floor's name",
+       [](const fs::path& w) { fs::create_directories(w / "Q-FF.DAT"); },
+       "ＤＩＳＫが書き込み禁止です　"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(work)) fs::remove_all(e.path());
+    startConsole("");
+    // A stray floor file of a free name, and a file of another scenario.
+    std::ofstream(work / "Q-9F.DAT", std::ios::binary) << "old floor";
+    std::ofstream(work / "R-S.DAT", std::ios::binary) << "other";
+    c.arrange(work);
+    const std::set<std::string> before = files();
+
+    s->DA1 = "Q";
+    con::testing::type("\r");
+    EXPECT_EQ(go(editor::createScenario), Screen::EditorTitle);
+    EXPECT_TRUE(has(23, 11, c.message));
+    EXPECT_EQ(countLog("sleep 1000"), 1u);
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(bytes("Q-9F.DAT"), std::vector<unsigned char>({'o', 'l', 'd', ' ', 'f', 'l', 'o', 'o', 'r'}));
+    EXPECT_EQ(bytes("R-S.DAT").size(), 5u);
+
+    // The name is still free: asked for again, it leads to the create road.
+    startConsole("");
+    con::testing::type("Q\r");
+    EXPECT_EQ(go(editor::askScenarioToCreate), Screen::CreateScenario);
+  }
+  // With the way clear the same create writes all seventeen files.
+  fs::remove_all(work / "Q-FF.DAT");
+  makeScenario("Q");
+  EXPECT_EQ(files().size(), 17u + 1u);
 }
 
 TEST_F(EditorTest, OpeningAScenarioWithoutAPinClearsThePinOfTheOneBefore) {

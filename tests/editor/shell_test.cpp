@@ -5,6 +5,8 @@
 #include "editor_fixture.h"
 #include "scenario/datafiles.h"
 
+#include <variant>
+
 namespace {
 
 using namespace editor_test;
@@ -26,7 +28,6 @@ TEST_F(EditorTest, OnlyTheTopMenuDiscardsKeysTypedAhead) {
   con::testing::type("0\r");
   EXPECT_EQ(go(editor::askScenarioToModify), Screen::EditorTitle);
   EXPECT_EQ(s->TT[editor::kTTScenarioOpen], 0);
-  EXPECT_EQ(s->errorContext, editor::kContextOpening);
 }
 
 TEST_F(EditorTest, QuitPathEndsAtOnceUntilAScenarioIsOpen) {
@@ -57,60 +58,109 @@ TEST_F(EditorTest, QuitPathWarnsWhenTheFloorRestrictionsAreNotSaved) {
 }
 
 TEST_F(EditorTest, ErrorHandlerByNumberAndContext) {
+  using editor::kContextCreating, editor::kContextOpening, editor::kContextFloor,
+      editor::kContextNone;
+  constexpr auto Retry = con::HandlerAnswer::Retry, Skip = con::HandlerAnswer::Skip;
   struct Case {
     int number;
-    int context;
+    editor::ErrorContext context;
     bool writing;
-    std::optional<Screen> resumes;  // empty: the failed operation is tried again
-    const char* message;            // at column 23, row 11, colour 3
+    bool failedBefore;  // the same step has already had its key wait
+    std::variant<Screen, con::HandlerAnswer> outcome;
+    const char* message;  // at column 23, row 11, colour 3
+    bool keyWait, pause;  // "Hit Any Key" and a key; a pause of 1 second
   };
   const Case cases[] = {
-      {63, editor::kContextCreating, false, Screen::CreateScenario, ""},
-      {63, editor::kContextOpening, false, Screen::AskScenarioToModify, "その名のシナリオはありません"},
-      {63, editor::kContextFloor, false, Screen::MissingFloor, "ＤＡＴＡがありません"},
-      {72, editor::kContextFloor, true, std::nullopt, "ＤＩＳＫがセットされてません"},
-      {73, editor::kContextOpening, false, std::nullopt, "ＤＩＳＫが書き込み禁止です　"},
-      {67, editor::kContextCreating, true, Screen::EditMenu, "ＤＩＳＫにスペースがないです"},
-      {67, editor::kContextOpening, false, Screen::QuitEditor, "ＤＩＳＫにスペースがないです"},
-      {70, editor::kContextOpening, true, Screen::EditMenu, "ＤＩＳＫが書き込み禁止です　"},
-      {75, editor::kContextFloor, false, Screen::QuitEditor, ""},
-      {54, editor::kContextOpening, false, Screen::QuitEditor, ""},
+      {63, kContextCreating, false, false, Screen::CreateScenario, "", false, false},
+      {63, kContextOpening, false, false, Screen::AskScenarioToModify, "その名のシナリオはありません", false, true},
+      {63, kContextFloor, false, false, Screen::MissingFloor, "ＤＡＴＡがありません", false, false},
+      {63, kContextNone, false, false, Screen::QuitEditor, "", false, false},
+      {72, kContextFloor, true, false, Retry, "ＤＩＳＫがセットされてません", true, false},
+      {73, kContextOpening, false, false, Retry, "ＤＩＳＫが書き込み禁止です　", true, false},
+      // The retry fails again: a write goes back to the work, a read is a file that
+      // cannot be read.
+      {73, kContextNone, true, true, Screen::EditMenu, "ＤＩＳＫが書き込み禁止です　", false, true},
+      {72, kContextNone, true, true, Screen::EditMenu, "ＤＩＳＫがセットされてません", false, true},
+      {72, kContextOpening, false, true, Screen::AskScenarioToModify, "ＤＡＴＡが違います", false, true},
+      {67, kContextCreating, true, false, Screen::EditMenu, "ＤＩＳＫにスペースがないです", false, true},
+      {67, kContextOpening, false, false, Screen::QuitEditor, "ＤＩＳＫにスペースがないです", false, true},
+      {70, kContextOpening, true, false, Screen::EditMenu, "ＤＩＳＫが書き込み禁止です　", false, true},
+      // A file that is there but cannot be read: reported, then asked for again; as the
+      // new scenario's name it is in use.
+      {70, kContextOpening, false, false, Screen::AskScenarioToModify, "ＤＡＴＡが違います", false, true},
+      {75, kContextFloor, false, false, Screen::MapEditorFloorPrompt, "ＤＡＴＡが違います", false, true},
+      {54, kContextOpening, false, false, Screen::AskScenarioToModify, "ＤＡＴＡが違います", false, true},
+      {70, kContextCreating, false, false, Skip, "", false, false},
+      {70, kContextNone, false, false, Screen::QuitEditor, "", false, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.number);
-    startConsole("k");
+    SCOPED_TRACE(::testing::Message() << c.number << " in context " << c.context
+                                      << (c.writing ? " writing" : ""));
+    startConsole("");
+    con::testing::type("k");
     con::printAt(30, 15, "しばらくお待ち下さい", 6);
-    s->errorContext = c.context;
-    std::optional<Screen> resumed = resumedBy([&] {
-      if (c.writing) {
-        editor::WriteUnderWay w(*s, Screen::EditMenu);
-        editor::editorErrorHandler(*s, con::FileError{c.number, "Z-S.DAT"});
-      } else {
-        editor::editorErrorHandler(*s, con::FileError{c.number, "Z-S.DAT"});
-      }
-    });
-    EXPECT_EQ(resumed, c.resumes);
+    std::variant<Screen, con::HandlerAnswer> outcome = Retry;
+    try {
+      std::optional<editor::ReadingFor> reading;
+      std::optional<editor::WriteUnderWay> writing;
+      if (c.context != kContextNone) reading.emplace(*s, c.context);
+      if (c.writing) writing.emplace(*s, Screen::EditMenu);
+      if (c.failedBefore) s->diskKeyWaits = 1;
+      outcome = editor::editorErrorHandler(*s, con::FileError{c.number, "Z-S.DAT"});
+    } catch (const con::ResumeAt<Screen>& r) {
+      outcome = r.screen;
+    }
+    EXPECT_EQ(outcome, c.outcome);
+    // Every scope ended: the context is as before the step.
     EXPECT_FALSE(s->writing);
-    bool keyWait = c.number == 72 || c.number == 73;
-    if (keyWait)
+    EXPECT_EQ(s->errorContext, kContextNone);
+    EXPECT_EQ(s->diskKeyWaits, 0);
+    if (c.keyWait)
       EXPECT_EQ(countLog("print 23 11 3 " + con::sjis::toUtf8(c.message)), 1u);
     else
       EXPECT_TRUE(has(23, 11, c.message));
-    if (*c.message && !keyWait) {
+    if (*c.message && !c.keyWait) {
       EXPECT_EQ(colours(23, 11, std::string_view(c.message).size()), std::set<int>{3});
     }
-    EXPECT_EQ(countLog("print 24 15 3 Hit Any Key"), keyWait ? 1u : 0u);
+    EXPECT_EQ(countLog("print 24 15 3 Hit Any Key"), c.keyWait ? 1u : 0u);
+    EXPECT_EQ(con::testing::queuedKeys(), c.keyWait ? 0u : 1u);
     // The waiting text of row 15 is gone in every case; after the key wait the
     // message is gone as well.
     EXPECT_TRUE(rowBlank(15));
-    if (keyWait) {
+    if (c.keyWait) {
       EXPECT_TRUE(rowBlank(11));
     }
-    EXPECT_EQ(countLog("sleep 1000"), c.number == 67 || c.number == 70 ||
-                                              (c.number == 63 && c.context == editor::kContextOpening)
-                                          ? 1u
-                                          : 0u);
+    EXPECT_EQ(countLog("sleep 1000"), c.pause ? 1u : 0u);
   }
+}
+
+TEST_F(EditorTest, ErrorContextsNestAndComeBack) {
+  {
+    editor::ReadingFor opening(*s, editor::kContextOpening);
+    {
+      editor::WriteUnderWay save(*s, Screen::EditMenu);
+      s->diskKeyWaits = 1;
+      {
+        editor::WriteUnderWay floor(*s, Screen::MapEditorFloorPrompt);
+        EXPECT_EQ(s->failedWriteResume, Screen::MapEditorFloorPrompt);
+        EXPECT_EQ(s->diskKeyWaits, 0);  // each step has its own key wait
+      }
+      EXPECT_TRUE(s->writing);
+      EXPECT_EQ(s->failedWriteResume, Screen::EditMenu);
+      EXPECT_EQ(s->diskKeyWaits, 1);
+    }
+    EXPECT_FALSE(s->writing);
+    EXPECT_EQ(s->errorContext, editor::kContextOpening);
+    // Left by a resume: the context still comes back.
+    EXPECT_THROW(
+        {
+          editor::ReadingFor floor(*s, editor::kContextFloor);
+          con::resumeAt(Screen::MissingFloor);
+        },
+        con::ResumeAt<Screen>);
+    EXPECT_EQ(s->errorContext, editor::kContextOpening);
+  }
+  EXPECT_EQ(s->errorContext, editor::kContextNone);
 }
 
 TEST_F(EditorTest, ErrorHandlerRemovesAFileInTheWayAndAsksForTheRetry) {
@@ -133,7 +183,6 @@ TEST_F(EditorTest, AMissingFloorIsCreatedEmptyOrDeclined) {
 
   // Reading the floor: the handler reports it and offers to create it.
   EXPECT_EQ(resumedBy([&] { editor::readFloorFile(*s); }), Screen::MissingFloor);
-  EXPECT_EQ(s->errorContext, editor::kContextFloor);
   EXPECT_TRUE(has(23, 11, "ＤＡＴＡがありません"));
 
   con::testing::type("n");
