@@ -1,6 +1,7 @@
 // Saving and opening through the shell: failed saves keep the files and the tables,
 // the PIN check, the title line and the load-time correction.
 #include "console/files.h"
+#include "console/sjis.h"
 #include "editor_fixture.h"
 #include "scenario/basic.h"
 #include "scenario/datafiles.h"
@@ -89,6 +90,33 @@ TEST_F(SaveTest, AWriteProtectedDiskIsReportedAndTriedAgainAfterAKey) {
   EXPECT_EQ(countLog("print 24 15 3 Hit Any Key"), 1u);
   EXPECT_NE(bytes("Z-S.DAT"), definitionBefore);  // the retry wrote it
   EXPECT_EQ(s->savedFloorRestrictions, s->TL);
+}
+
+TEST_F(SaveTest, ADiskThatStaysWriteProtectedGoesBackToTheEditMenuAfterOneKeyWait) {
+  struct Case {
+    int number;
+    const char* message;
+  };
+  const Case cases[] = {{con::kErrWriteProtected, "ＤＩＳＫが書き込み禁止です　"},
+                        {con::kErrNotReady, "ＤＩＳＫがセットされてません"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    startConsole("");
+    // Every write fails: the handler finds the disk as it was after each key.
+    con::HandlerScope stays([&](const con::FileError& e) {
+      con::injectWriteFault(c.number, 0);
+      return editor::editorErrorHandler(*s, e);
+    });
+    con::injectWriteFault(c.number, 0);
+    con::testing::type("k");
+    EXPECT_EQ(go(editor::saveAndEndMenu), Screen::EditMenu);
+    con::clearWriteFault();
+    EXPECT_EQ(countLog("print 23 11 3 " + con::sjis::toUtf8(c.message)), 2u);
+    EXPECT_EQ(countLog("print 24 15 3 Hit Any Key"), 1u);
+    EXPECT_EQ(countLog("sleep 1000"), 1u);
+    EXPECT_EQ(con::testing::queuedKeys(), 0u);
+    expectNothingChanged();
+  }
 }
 
 TEST_F(EditorTest, ANewScenarioIsCompleteOnDiskAndCountsAsSaved) {

@@ -279,3 +279,51 @@ TEST_F(EditorTest, ListsOfItemsMonstersAndMiracles) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace editor_test;
+
+TEST(ScreenTable, EveryScreenHasItsLineAndEveryBuiltScreenItsFunction) {
+  for (int i = 0; i <= static_cast<int>(Screen::End); ++i) {
+    SCOPED_TRACE(i);
+    editor::ScreenInfo info = editor::screenInfo(static_cast<Screen>(i));
+    EXPECT_EQ(info.built, info.fn != nullptr);
+  }
+  EXPECT_FALSE(editor::isBuilt(Screen::End));
+  // The screens the shell itself is made of.
+  for (Screen shell : {Screen::EditorTitle, Screen::EditMenu, Screen::CharacterList,
+                       Screen::ChangePin, Screen::SaveAndEndMenu, Screen::QuitEditor})
+    EXPECT_TRUE(editor::isBuilt(shell));
+}
+
+TEST_F(EditorTest, MenuEntriesOfScreensNotBuiltAreIgnored) {
+  // The edit menu: each key opens its screen when that is built; otherwise the key is
+  // ignored and the "0" after it chooses the save.
+  for (char key = '1'; key <= '9'; ++key) {
+    SCOPED_TRACE(key);
+    startConsole("");
+    con::testing::type(std::string{key, '0'});
+    size_t d = size_t(key - '0');
+    bool opens = d < std::size(editor::kEditMenuEntries) && editor::isBuilt(editor::kEditMenuEntries[d]);
+    EXPECT_EQ(go(editor::editMenu), opens ? editor::kEditMenuEntries[d] : Screen::SaveAndEndMenu);
+    EXPECT_EQ(con::testing::queuedKeys(), opens ? 1u : 0u);
+  }
+  // The character list: a row and the party position are asked again until their
+  // editors are built.
+  struct Answer {
+    const char* typed;
+    Screen opens;
+  };
+  for (Answer a : {Answer{"1", Screen::CharacterEditor}, Answer{"20", Screen::CharacterEditor},
+                   Answer{"99", Screen::PartyPosition}}) {
+    SCOPED_TRACE(a.typed);
+    startConsole("");
+    con::testing::type(std::string(a.typed) + "\r0\r");
+    bool opens = editor::isBuilt(a.opens);
+    EXPECT_EQ(go(editor::characterList), opens ? a.opens : Screen::EditMenu);
+    EXPECT_EQ(con::testing::queuedKeys(), opens ? 2u : 0u);
+  }
+}
+
+}  // namespace
