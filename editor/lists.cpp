@@ -53,7 +53,7 @@ void MIRACLE(const State& s) {
     int group = kind <= 22 ? 0 : kind <= 28 ? 1 : kind <= 32 ? 2 : 3;
     static const char* const kSkills[4] = {" (スキル１つ)", " (スキル２つ)", " (スキル３つ)",
                                            " (スキル４つ)"};
-    bool bright = s.S[72] != 1 && scenario::digit(s.L[c][0], 0) != 0;
+    bool bright = s.S[scenario::kSSchools] != 1 && scenario::digit(s.L[c][0], 0) != 0;
     if (bright) available[group] = true;
     entry(40, kind - 19, kind, "  " + s.LX[c] + "になる" + kSkills[group],
           bright ? kHighlight : kGreyed);
@@ -64,7 +64,7 @@ void MIRACLE(const State& s) {
   con::printAt(40, 18, "37  本人を死亡させる", kHighlight);
   con::printAt(40, 19, "38  本人を消失させる", kHighlight);
   con::color(kNormal);
-  if (s.S[72] == 1) {
+  if (s.S[scenario::kSSchools] == 1) {
     con::printAt(5, 19, "呪文に系統がある場合は");
     con::printAt(3, 20, "クラスは変更できません");
   }

@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "editor/lists.h"
 #include "scenario/basic.h"
+#include "scenario/names.h"
 
 namespace editor {
 
@@ -26,7 +27,6 @@ void runEditor(State& s) {
     con::HandlerScope handler([&s](const con::FileError& e) { return editorErrorHandler(s, e); });
     con::timerEvents(false);
     TEIGI(s);
-    s.facingNames = {"北", "東", "南", "西"};
 
     Screen next = Screen::EditorTitle;
     while (next != Screen::End) {
@@ -93,22 +93,12 @@ ScreenInfo screenInfo(Screen id) {
 
 void TEIGI(State& s) {
   con::randomize(static_cast<uint32_t>(con::localSeconds()));
-  s.TP = {"戦士", "魔術師", "聖職者", "盗賊",     "巨人", "神仏", "ドラゴン", "動物",
-          "獣人", "アンデッド", "悪魔", "魔物", "昆虫", "幻獣", "精霊"};
-  s.MR = {"",
-          "モンスターをすべて消滅させる",
-          "全員のＡＣを２０低下させる",
-          "全員の状態を正常に戻す",
-          "全員のＨＰをもとに戻す",
-          "全員の呪文使用可能量を戻す",
-          "モンスターの呪文を打ち消す",
-          "死者を一人生き返らせる",
-          "一人の年齢を若返らせる",
-          "全員を街に戻す",
-          "一人のＨＰ上限を上昇させる"};
-  s.N = {"体力", "健康", "知識", "信仰", "敏捷", "器用", "幸運", "魅力"};
-  s.SX = {"", "正常", "眠り", "麻痺", "毒", "石化", "死亡", "霊魂", "消失", "迷宮内"};
-  s.A = {"", "Ｇ", "Ｎ", "Ｅ"};
+  scenario::fillNames(s.TP, scenario::kMonsterTypeNames);
+  scenario::fillNames(s.MR, scenario::kMiracleNames);
+  scenario::fillNames(s.N, scenario::kAbilityNames);
+  scenario::fillNames(s.SX, scenario::kStatusNames);
+  scenario::fillNames(s.A, scenario::kAlignmentLetters);
+  scenario::fillNames(s.facingNames, scenario::kFacingNames);
 }
 
 void TITLE() {
@@ -205,7 +195,7 @@ Screen characterList(State& s) {
     char number[4];
     std::snprintf(number, sizeof number, "%2d", r + 1);
     con::printAt(28, r + 4, number, 7);
-    con::printAt(33, r + 4, s.C[r][0] == 0 ? std::string("未登録") : s.CX[r], 6);
+    con::printAt(33, r + 4, s.C[r][scenario::kCStatus] == scenario::kStatusEmpty ? std::string("未登録") : s.CX[r], 6);
   }
   con::printAt(29, 2, "戻るときは 0");
   for (;;) {

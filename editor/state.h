@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "scenario/codes.h"
 #include "scenario/datafiles.h"
 #include "scenario/tables.h"
 

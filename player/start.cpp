@@ -7,24 +7,15 @@
 #include "player/routines.h"
 #include "player/screens.h"
 #include "scenario/datafiles.h"
+#include "scenario/names.h"
 
 namespace player {
 
 void setNameTables(State& st) {
-  st.SX[1] = "正常";
-  st.SX[2] = "眠り";
-  st.SX[3] = "麻痺";
-  st.SX[4] = "毒";
-  st.SX[5] = "石化";
-  st.SX[6] = "死亡";
-  st.SX[7] = "霊魂";
-  st.SX[8] = "消失";
-  st.SX[9] = "迷宮内";
-  st.DX = {"北", "東", "南", "西"};
-  st.AX[1] = "Ｇ";
-  st.AX[2] = "Ｎ";
-  st.AX[3] = "Ｅ";
-  st.N = {"体力", "健康", "知識", "信仰", "敏捷", "器用", "幸運", "魅力"};
+  scenario::fillNames(st.SX, scenario::kStatusNames);
+  scenario::fillNames(st.DX, scenario::kFacingNames);
+  scenario::fillNames(st.AX, scenario::kAlignmentLetters);
+  scenario::fillNames(st.N, scenario::kAbilityNames);
 }
 
 namespace {
