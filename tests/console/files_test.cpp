@@ -173,7 +173,9 @@ TEST_F(FilesTest, OwnerPartBeforeTheHyphenKeepsItsCase) {
       con::writeFileAtomic(folder + "/" + c.asked, bytesOf("new"));
       EXPECT_EQ(slurp(want), "new");
       for (const std::string& f : c.present) {
-        if (f != c.found) EXPECT_EQ(slurp(folder + "/" + f), f);
+        if (f != c.found) {
+          EXPECT_EQ(slurp(folder + "/" + f), f);
+        }
       }
       EXPECT_EQ(entries(folder).size(), c.present.size());
     }
