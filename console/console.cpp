@@ -425,9 +425,18 @@ uint32_t pixelAt(int x, int y) { return state().screen.pixel(x, y); }
 void loadPicture(const std::string& fileName) {
   detail::State& s = state();
   freePicture();
-  // The file service finds the file (letter case too) and numbers its errors.
-  std::vector<unsigned char> bytes = readFile(fileName);
-  SDL_RWops* rw = bytes.empty() || bytes.size() > (1u << 30)
+  // The file service finds the file (letter case too) and numbers its errors. A
+  // picture is drawn into a box of a few hundred pixels: a file beyond the bound (a
+  // 4096 x 4096 picture of 32-bit pixels) is no picture for it.
+  constexpr size_t kMaxPictureBytes = size_t(64) << 20;
+  std::vector<unsigned char> bytes;
+  try {
+    bytes = readFile(fileName, kMaxPictureBytes);
+  } catch (const FileError& e) {
+    if (e.number != kErrTooLarge) throw;
+    throw FileError{kErrPictureUnreadable, fileName};
+  }
+  SDL_RWops* rw = bytes.empty()
                       ? nullptr
                       : SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
   SDL_Surface* bmp = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;

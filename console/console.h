@@ -124,9 +124,9 @@ uint32_t pixelAt(int x, int y);
 // The numbered error of a picture file that exists but cannot be read as a BMP.
 constexpr int kErrPictureUnreadable = 60;
 
-// The one picture object: a BMP loaded by name (case-insensitive fallback; throws
+// The one picture object: a BMP loaded by name (letter case rule of files.h; throws
 // con::FileError 63 when missing, the file's open error when it cannot be opened,
-// kErrPictureUnreadable when it is no readable BMP), drawn stretched into a
+// kErrPictureUnreadable when it is no readable BMP or larger than 64 MiB), drawn stretched into a
 // rectangle (inclusive corners, nearest pixel), then freed. Drawing without a
 // picture draws nothing.
 void loadPicture(const std::string& fileName);

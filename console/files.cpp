@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,14 +36,20 @@ unsigned char foldAscii(unsigned char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 
-bool sameIgnoringAsciiCase(const char* a, const std::string& b) {
+// The letter case rule of files.h: `entry` (a folder entry) is the file `base` names
+// when the two differ at most in the letter case of what follows the owner part (the
+// bytes up to the first "-", compared exactly).
+bool matchesByCaseRule(const char* entry, const std::string& base) {
+  const size_t hyphen = base.find('-');
+  const size_t exact = hyphen == std::string::npos ? 0 : hyphen + 1;
   size_t i = 0;
-  for (; a[i] != '\0'; ++i) {
-    if (i >= b.size()) return false;
-    if (foldAscii(static_cast<unsigned char>(a[i])) != foldAscii(static_cast<unsigned char>(b[i])))
-      return false;
+  for (; entry[i] != '\0'; ++i) {
+    if (i >= base.size()) return false;
+    const unsigned char a = static_cast<unsigned char>(entry[i]);
+    const unsigned char b = static_cast<unsigned char>(base[i]);
+    if (i < exact ? a != b : foldAscii(a) != foldAscii(b)) return false;
   }
-  return i == b.size();
+  return i == base.size();
 }
 
 [[noreturn]] void fail(int number, const std::string& name) { throw FileError{number, name}; }
@@ -179,10 +186,14 @@ int errnoToError(int err, bool forReading) {
 std::string resolveForReading(const std::string& name) {
   if (name.empty()) return {};
   struct stat st;
-  if (::stat(name.c_str(), &st) == 0) return name;
-  // Anything but "no such entry" (a folder part that is no folder, a folder we may
-  // not search) is left to the open to report.
-  if (errno != ENOENT) return errno == ENOTDIR ? std::string() : name;
+  if (::stat(name.c_str(), &st) == 0) {
+    if (S_ISREG(st.st_mode)) return name;
+    // A folder, FIFO or device is no file; a file spelt otherwise may still be there.
+  } else if (errno != ENOENT) {
+    // Anything but "no such entry" (a folder part that is no folder, a folder we may
+    // not search) is left to the open to report.
+    return errno == ENOTDIR ? std::string() : name;
+  }
 
   auto [folder, base] = splitName(name);
   if (base.empty()) return {};
@@ -190,7 +201,7 @@ std::string resolveForReading(const std::string& name) {
   if (!dir) return {};
   std::string best;
   while (struct dirent* ent = ::readdir(dir)) {
-    if (!sameIgnoringAsciiCase(ent->d_name, base)) continue;
+    if (!matchesByCaseRule(ent->d_name, base)) continue;
     // Only the entry's own name is joined to the caller's folder part.
     std::string candidate = folder + ent->d_name;
     if (::stat(candidate.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
@@ -200,7 +211,11 @@ std::string resolveForReading(const std::string& name) {
   return best;
 }
 
-bool fileExists(const std::string& name) { return !resolveForReading(name).empty(); }
+bool fileExists(const std::string& name) {
+  std::string path = resolveForReading(name);
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 void deleteFile(const std::string& name) {
   if (name.empty()) fail(kErrNotFound, name);
@@ -209,24 +224,35 @@ void deleteFile(const std::string& name) {
   fail(isNameError(e) ? kErrNotFound : errnoToError(e, false), name);
 }
 
-std::vector<unsigned char> readFile(const std::string& name) {
+std::vector<unsigned char> readFile(const std::string& name, size_t maxBytes) {
   std::string path = resolveForReading(name);
   if (path.empty()) fail(kErrNotFound, name);
+  // Not blocking: a FIFO put in the file's place would hold the open until a writer
+  // came. The type is checked on the open file itself, so nothing can be swapped in
+  // between the look-up and the read.
   int fd;
   do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) fail(errnoToError(errno, true), name);
 
-  std::vector<unsigned char> data;
   struct stat st;
-  if (::fstat(fd, &st) == 0) {
-    if (S_ISDIR(st.st_mode)) {
-      ::close(fd);
-      fail(kErrNotFound, name);
-    }
-    if (S_ISREG(st.st_mode) && st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
+  if (::fstat(fd, &st) != 0) {
+    int e = errno;
+    ::close(fd);
+    fail(errnoToError(e, true), name);
   }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    fail(kErrNotFound, name);
+  }
+  if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > maxBytes) {
+    ::close(fd);
+    fail(kErrTooLarge, name);
+  }
+  std::vector<unsigned char> data;
+  data.reserve(static_cast<size_t>(st.st_size));
+  // The size can still grow while the file is read: the bound holds for what is read.
   unsigned char buf[65536];
   for (;;) {
     ssize_t r = ::read(fd, buf, sizeof buf);
@@ -237,6 +263,10 @@ std::vector<unsigned char> readFile(const std::string& name) {
       fail(errnoToError(e, false), name);
     }
     if (r == 0) break;
+    if (static_cast<size_t>(r) > maxBytes - data.size()) {
+      ::close(fd);
+      fail(kErrTooLarge, name);
+    }
     data.insert(data.end(), buf, buf + r);
   }
   ::close(fd);
@@ -245,31 +275,132 @@ std::vector<unsigned char> readFile(const std::string& name) {
 
 // ---- atomic saving -------------------------------------------------------------------
 
-void writeFileAtomic(const std::string& name, const std::vector<unsigned char>& bytes,
-                     bool replace) {
-  auto [folder, base] = splitName(name);
-  if (base.empty() || base == "." || base == "..") fail(kErrAccess, name);
+namespace {
 
-  // A file that is there only under a name differing in letter case is the one the
-  // reads take for this name, so it is the one written: a copy beside it would leave
-  // the next read finding the old content.
+// How many links a chain may have before it counts as one that never ends (the
+// kernel's own limit for a path).
+constexpr int kMaxLinkHops = 40;
+
+// The file a save of `name` replaces (files.h): empty when a chain of links never ends.
+std::string writeTarget(const std::string& name) {
+  // A file that is there only under a name spelt otherwise is the one the reads take
+  // for this name, so it is the one written: a copy beside it would leave the next
+  // read finding the old content.
   struct stat st;
   std::string target = name;
-  if (::lstat(name.c_str(), &st) != 0 && errno == ENOENT) {
+  if (::lstat(name.c_str(), &st) != 0) {
+    if (errno != ENOENT) return target;
     std::string other = resolveForReading(name);
-    if (!other.empty()) target = std::move(other);
+    if (other.empty()) return target;
+    target = std::move(other);
+    if (::lstat(target.c_str(), &st) != 0) return target;
   }
+  // A save through a link writes the file the link names, in that file's folder, so
+  // the link goes on naming the saved content.
+  std::string at = target;
+  for (int hop = 0; S_ISLNK(st.st_mode); ++hop) {
+    if (hop == kMaxLinkHops) return {};
+    std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    ssize_t n = ::readlink(at.c_str(), buf.data(), buf.size());
+    if (n <= 0) return target;
+    if (static_cast<size_t>(n) >= buf.size()) {  // grew since lstat: look again
+      if (::lstat(at.c_str(), &st) != 0) return target;
+      --hop;
+      continue;
+    }
+    std::string link(buf.data(), static_cast<size_t>(n));
+    at = link[0] == '/' ? link : splitName(at).first + link;
+    if (::lstat(at.c_str(), &st) != 0) {
+      // A link to a file not there yet: the save creates it where the link points.
+      return errno == ENOENT ? at : target;
+    }
+  }
+  // Only a regular file is written through a link: a link to a folder, FIFO or device
+  // is itself replaced, never the thing it points at.
+  return S_ISREG(st.st_mode) ? at : target;
+}
+
+// The parts of a temporary file's name ".<base>.<pid>.<n>.tmp" after ".<base>.";
+// false for any other name.
+bool leftoverNumbers(const char* rest, long long& pid, unsigned long long& n) {
+  auto number = [](const char*& p, unsigned long long& out) {
+    if (*p < '0' || *p > '9') return false;
+    out = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+      if (out > 1000000000000ull) return false;
+      out = out * 10 + static_cast<unsigned long long>(*p - '0');
+    }
+    return true;
+  };
+  unsigned long long p = 0;
+  if (!number(rest, p) || *rest++ != '.' || !number(rest, n)) return false;
+  pid = static_cast<long long>(p);
+  return std::strcmp(rest, ".tmp") == 0;
+}
+
+std::atomic<unsigned> g_tmpCounter{0};
+
+// Whether the process that made a temporary file with these numbers may still be
+// writing it.
+bool maybeInFlight(long long pid, unsigned long long n) {
+  if (pid <= 0 || pid > 0x7fffffff) return false;
+  // This process's own saves use the numbers its counter has handed out; a higher
+  // one was made by an earlier process that had the same number.
+  if (pid == ::getpid()) return n < g_tmpCounter.load();
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+void removeLeftoversOf(const std::string& target) {
+  auto [folder, base] = splitName(target);
+  if (base.empty()) return;
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return;
+  const std::string prefix = "." + base + ".";
+  std::vector<std::string> stale;
+  while (struct dirent* ent = ::readdir(dir)) {
+    if (std::strncmp(ent->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+    long long pid = 0;
+    unsigned long long n = 0;
+    if (!leftoverNumbers(ent->d_name + prefix.size(), pid, n) || maybeInFlight(pid, n)) continue;
+    stale.push_back(folder + ent->d_name);
+  }
+  ::closedir(dir);
+  for (const std::string& path : stale) {
+    struct stat st;
+    // Only files this layer could have made: never a folder or a link of that name.
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+  }
+}
+
+}  // namespace
+
+void removeLeftovers(const std::string& name) {
+  if (name.empty()) return;
+  std::string target = writeTarget(name);
+  if (!target.empty()) removeLeftoversOf(target);
+}
+
+void writeFileAtomic(const std::string& name, const std::vector<unsigned char>& bytes,
+                     bool replace) {
+  {
+    auto base = splitName(name).second;
+    if (base.empty() || base == "." || base == "..") fail(kErrAccess, name);
+  }
+  const std::string target = writeTarget(name);
+  if (target.empty()) fail(errnoToError(ELOOP, false), name);
+  struct stat st;
   if (!replace && ::lstat(target.c_str(), &st) == 0) fail(kErrExists, name);
+  removeLeftoversOf(target);
 
   // A hidden, unique name beside the target, so that the rename stays in one file
   // system and a stray file left by a crash is recognisable.
-  static std::atomic<unsigned> counter{0};
+  auto [folder, base] = splitName(target);
   std::string tmp;
   int fd = -1;
   int openErr = 0;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     tmp = folder + "." + base + "." + std::to_string(::getpid()) + "." +
-          std::to_string(counter.fetch_add(1)) + ".tmp";
+          std::to_string(g_tmpCounter.fetch_add(1)) + ".tmp";
     fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     openErr = fd < 0 ? errno : 0;
     if (fd < 0 && openErr != EEXIST && openErr != EINTR) break;
@@ -320,7 +451,8 @@ void cutAtEndByte(std::vector<unsigned char>& data) {
 }
 }  // namespace
 
-LineReader::LineReader(const std::string& name) : data_(readFile(name)), name_(name) {
+LineReader::LineReader(const std::string& name, size_t maxBytes)
+    : data_(readFile(name, maxBytes)), name_(name) {
   cutAtEndByte(data_);
 }
 

@@ -5,6 +5,8 @@
 //   67 the disk is full                      72 the disk is not ready
 //   73 the disk is write-protected           54 reading past the end of a file
 //   13 a line that holds no number where a number is read ("type mismatch")
+//    7 a file larger than its reader's bound ("out of memory": it cannot be a file
+//      the programs wrote, so the readers take it for a damaged one)
 //   70 permission denied / in use            75 path/file access error
 //   53 (not used for opens: reads report 63)  5 anything else
 //
@@ -39,6 +41,7 @@ namespace con {
 
 enum FileErr : int {
   kErrIllegal = 5,
+  kErrTooLarge = 7,
   kErrTypeMismatch = 13,
   kErrPastEnd = 54,
   kErrNotFound = 63,
@@ -59,19 +62,34 @@ struct FileError {
 // `forReading`: the failed call opened or looked up a file to be read.
 int errnoToError(int err, bool forReading);
 
-// Finds the file to read: the exact name, or else one in the same folder whose
-// name differs only in ASCII letter case (only the last component of the name is
-// compared that way; when several match, the byte-wise smallest is taken). Empty
-// when there is none.
+// Letter case. A name that is missing under its exact spelling may be found under one
+// that differs only in ASCII letter case in its last component, as copies from
+// case-insensitive systems spell it ("-S.DAT" as "-s.dat", "1M.BMP" as "1m.bmp"). The
+// part of that component before its first "-" is compared exactly: it names whose file
+// it is (a scenario letter), and "z-S.DAT" and "Z-S.DAT" belong to two owners. A
+// component without "-" is compared without case as a whole.
+//
+// Only regular files are files here: a folder, a FIFO or a device under the name is
+// a missing file, found without opening it for long (a FIFO never blocks).
+
+// Finds the file to read: the exact name, or else one in the same folder that
+// matches it by the rule above (when several match, the byte-wise smallest is
+// taken). Empty when there is none.
 std::string resolveForReading(const std::string& name);
 
-bool fileExists(const std::string& name);     // exact or case-insensitive
+bool fileExists(const std::string& name);     // a regular file, exact or by the rule
 // Deletes the file of exactly this name: the one a write of that name would meet
 // (writes create the exact name). FileError 63 when missing, else the mapped error.
 void deleteFile(const std::string& name);
 
-// Reads a whole file (case-insensitive fallback). Throws FileError.
-std::vector<unsigned char> readFile(const std::string& name);
+// What a plain readFile reads at most; a file beyond it is no file of the programs.
+constexpr size_t kDefaultReadLimit = size_t(64) << 20;
+
+// Reads a whole file (letter case rule above). Throws FileError: 63 when there is no
+// regular file of the name, kErrTooLarge when it holds more than `maxBytes` bytes
+// (nothing beyond the bound is read, so a file that never ends costs nothing).
+std::vector<unsigned char> readFile(const std::string& name,
+                                    size_t maxBytes = kDefaultReadLimit);
 
 // Writes a whole file without ever destroying the old one: a temporary file in the
 // same folder, flushed and synced, renamed over the old name, folder synced. On any
@@ -79,12 +97,26 @@ std::vector<unsigned char> readFile(const std::string& name);
 // thrown. The temporary file is ".<name>.<pid>.<n>.tmp" beside the target, created
 // exclusively with mode 0644 less the umask. Syncing the folder after the rename is
 // best effort (the new content is complete in place by then) and is not reported.
-// When the name is missing but a file differing only in letter case is there (the
-// one reads take for the name), that file is the one replaced.
+// The file replaced (the target):
+//  - when the name is missing but a file matching it by the letter case rule is
+//    there (the one reads take for the name), that file;
+//  - a symbolic link (or a chain of them, each relative to its own folder) is
+//    followed to the file it names, which is replaced in its own folder: the link
+//    stays. A link to a folder, FIFO or device is replaced itself instead, and a
+//    chain that never ends fails with 75.
+// Before writing, the temporary files that killed saves of the target left behind
+// are removed (removeLeftovers).
 // `replace` false: error 64 when the file exists, before anything is written
 // (sequential output never replaces; the handlers delete the file and retry).
 void writeFileAtomic(const std::string& name, const std::vector<unsigned char>& bytes,
                      bool replace = true);
+
+// Removes what saves of `name` left when they were killed before their rename: the
+// ".<target>.<pid>.<n>.tmp" files beside the file a save of the name would replace,
+// whose process is no longer running (or, for this process's own number, that this
+// process never made: a process of an earlier run under the same number). Best effort:
+// what cannot be removed stays, silently.
+void removeLeftovers(const std::string& name);
 
 // Sequential reading of a text file written one value per line: CR LF or LF line
 // ends, an optional 0x1A end byte (the first 0x1A ends the data; nothing after it is
@@ -92,7 +124,8 @@ void writeFileAtomic(const std::string& name, const std::vector<unsigned char>& 
 // does not start another, empty line.
 class LineReader {
  public:
-  explicit LineReader(const std::string& name);   // FileError 63
+  explicit LineReader(const std::string& name,
+                      size_t maxBytes = kDefaultReadLimit);   // readFile's errors
   explicit LineReader(std::vector<unsigned char> bytes, std::string name = {});
   bool atEnd() const;
   std::string line();                 // the next raw line; FileError 54 past the end

@@ -25,9 +25,10 @@ using scenario::VAL;
 
 inline std::string blanks(int n) { return std::string(static_cast<size_t>(std::max(n, 0)), ' '); }
 
-// A stored whole number as an int (the tables hold whole numbers in reals).
-inline int whole(double v) { return static_cast<int>(std::floor(v)); }
-inline int64_t whole64(double v) { return static_cast<int64_t>(std::floor(v)); }
+// A stored whole number as an int (the tables hold whole numbers in reals): INT of
+// the value, kept inside the integer's range.
+using scenario::whole;
+using scenario::whole64;
 
 // The roster row handed to a routine in TT(1), kept inside the roster.
 inline int argumentRow(const State& st) {

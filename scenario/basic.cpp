@@ -35,6 +35,23 @@ int32_t toInt32(double x) {
   return *r;
 }
 
+int32_t whole(double x) {
+  if (std::isnan(x)) return 0;
+  const double f = std::floor(x);
+  if (f <= -2147483648.0) return INT32_MIN;
+  if (f >= 2147483647.0) return INT32_MAX;
+  return static_cast<int32_t>(f);
+}
+
+int64_t whole64(double x) {
+  if (std::isnan(x)) return 0;
+  const double f = std::floor(x);
+  // 2^63 itself is already out of range; -2^63 is the smallest value in it.
+  if (f < -9223372036854775808.0) return INT64_MIN;
+  if (f >= 9223372036854775808.0) return INT64_MAX;
+  return static_cast<int64_t>(f);
+}
+
 int32_t MOD(double x, double m) {
   int64_t a = toInt32(x), b = toInt32(m);
   if (b == 0) raise(kErrDivByZero);
@@ -132,6 +149,33 @@ std::string numberText(double v) {
     body = "." + std::string(size_t(-exp - 1), '0') + digits;
   }
   return sign + body + " ";
+}
+
+std::string fileNumberText(double x) {
+  return fileNumberText(x, [x](double back) { return back == x; });
+}
+
+std::string fileNumberText(double x, const std::function<bool(double)>& readsBack) {
+  if (!std::isfinite(x)) return numberText(x);
+  constexpr double kExactWholes = 16777216.0;  // 2^24
+  if (x == std::floor(x) && std::fabs(x) <= kExactWholes) return integerText(int64_t(x));
+
+  const char sign = x < 0 ? '-' : ' ';
+  char buf[64];
+  for (int digits = 1;; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*E", digits - 1, std::fabs(x));
+    if (digits == 17 || readsBack(sign == '-' ? -std::strtod(buf, nullptr) : std::strtod(buf, nullptr)))
+      break;
+  }
+  // d.dddE+XX: the mantissa without trailing zeros (nor a point without digits).
+  std::string text(buf);
+  const size_t e = text.find('E');
+  std::string mantissa = text.substr(0, e);
+  if (mantissa.find('.') != std::string::npos) {
+    while (mantissa.back() == '0') mantissa.pop_back();
+    if (mantissa.back() == '.') mantissa.pop_back();
+  }
+  return sign + mantissa + text.substr(e) + " ";
 }
 
 std::string fieldText(double v, int width) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,13 @@ std::optional<int32_t> roundHalfEven(double x);
 // The same, throwing con::FileError{kErrOverflow} where roundHalfEven is empty: the
 // form for a value stored into a 4-byte integer.
 int32_t toInt32(double x);
+
+// A table value used as a whole number: INT(x), brought into the range of the result
+// (a value beyond it gives the nearest end, not a number gives 0). The tables hold
+// whole numbers in 4-byte reals; this is the one conversion of such a value to an
+// integer, and it is defined for every value a table can hold.
+int32_t whole(double x);
+int64_t whole64(double x);
 
 // x MOD m: both operands are first taken to 32-bit whole numbers (toInt32: nearest,
 // halves to even; outside the range raises kErrOverflow); the remainder of the
@@ -54,6 +62,18 @@ double VAL(std::string_view text);
 // size takes the exponent form too (" 1E-04 "). A value that is not a number prints
 // as " 0 ".
 std::string numberText(double v);
+// The form of a number line in the files, which must read back as what was written:
+// a sign position; a whole value of magnitude up to 16,777,216 (2^24: every whole
+// number a 4-byte real holds exactly) with all its digits (" 9999999 ", "-16777216 ");
+// any other value in the exponent form (" 1.6777217E+07 ", " 5E-01 ", "-1.5E+10 "):
+// a mantissa of as few significant digits as make `readsBack` hold of the value the
+// line reads as (without it: the value x itself), at most 17, "E", the exponent's
+// sign and at least two digits; one trailing blank. A value that is not a number
+// takes the printed form, " 0 ". The printed form (numberText) has six digits only and
+// is for the screen.
+std::string fileNumberText(double x);
+std::string fileNumberText(double x, const std::function<bool(double)>& readsBack);
+
 // The printed form of a 4-byte integer (the counters): the same sign position, every
 // digit, one trailing blank (" 2147483647 ").
 std::string integerText(int64_t v);

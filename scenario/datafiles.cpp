@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <type_traits>
 
 #include "console/console.h"
@@ -217,8 +218,15 @@ struct Emit {
       return;
     }
     int64_t off = mk::offset(*it, key, i, j, k);
-    if constexpr (std::is_same_v<V, int32_t>) w.line(integerText(int64_t(v) + off));
-    else w.line(numberText(double(v) + double(off)));
+    if constexpr (std::is_same_v<V, int32_t>) {
+      w.line(integerText(int64_t(v) + off));
+    } else {
+      // Enough digits that the reader (Take) gets the very value back.
+      w.line(fileNumberText(double(v) + double(off), [&](double back) {
+        const double plain = back - double(off);
+        return std::fabs(back) <= FLT_MAX && std::fabs(plain) <= FLT_MAX && static_cast<V>(plain) == v;
+      }));
+    }
   }
 };
 
@@ -245,10 +253,7 @@ struct Take {
 
 // ---- whole numbers and residues ------------------------------------------------------------
 
-int64_t whole(double v) {
-  if (!(std::fabs(v) < 4.0e18)) return 0;
-  return static_cast<int64_t>(std::nearbyint(v));
-}
+// Stored values are whole numbers, reduced as 4-byte integers (scenario::whole).
 int64_t residue(double v, int m) { return whole(v) % m; }
 int64_t floorMod(int64_t v, int64_t m) {
   int64_t r = v % m;
@@ -495,14 +500,42 @@ Check parseRosterFile(std::span<const unsigned char> bytes, Tables& t, MainFiles
   return Check::Ok;
 }
 
+namespace {
+
+// Far above the largest file the writers make (a definition file of texts of 255
+// bytes would be under 2 MiB): a file beyond it is damaged, and a file that never ends
+// is not read to its end.
+constexpr size_t kMaxScenarioFileBytes = size_t(4) << 20;
+
+// The bytes of a scenario file; empty when it is larger than any scenario file.
+std::optional<std::vector<unsigned char>> scenarioFileBytes(const std::string& name) {
+  try {
+    return con::readFile(name, kMaxScenarioFileBytes);
+  } catch (const con::FileError& e) {
+    if (e.number != con::kErrTooLarge) throw;
+    return std::nullopt;
+  }
+}
+
+// What saves of the scenario's files left behind when they were killed.
+void removeSaveLeftovers(const std::string& letter) {
+  con::removeLeftovers(definitionFileName(letter));
+  con::removeLeftovers(rosterFileName(letter));
+  for (int floor = 1; floor <= kFloors; ++floor) con::removeLeftovers(floorFileName(letter, floor));
+}
+
+}  // namespace
+
 Check readDefinitionFile(Tables& t, MainFiles& f) {
-  std::vector<unsigned char> bytes = con::readFile(definitionFileName(t.DA1));
-  return parseDefinitionFile(bytes, t, f);
+  // Reading the definition file opens a scenario: the time to tidy its folder.
+  if (isScenarioLetter(t.DA1)) removeSaveLeftovers(t.DA1);
+  auto bytes = scenarioFileBytes(definitionFileName(t.DA1));
+  return bytes ? parseDefinitionFile(*bytes, t, f) : Check::Malformed;
 }
 
 Check readRosterFile(Tables& t, MainFiles& f) {
-  std::vector<unsigned char> bytes = con::readFile(rosterFileName(t.DA1));
-  return parseRosterFile(bytes, t, f);
+  auto bytes = scenarioFileBytes(rosterFileName(t.DA1));
+  return bytes ? parseRosterFile(*bytes, t, f) : Check::Malformed;
 }
 
 PinHalves unmaskIdentityAndPin(Tables& t, const MainFiles& f) {
@@ -689,8 +722,8 @@ Check parseFloorFile(std::span<const unsigned char> bytes, Tables& t, int floor,
 Check readFloorFile(Tables& t, int floor, bool checkHeader) {
   std::string name = floorFileName(t.DA1, floor);
   if (name.empty()) throw con::FileError{con::kErrNotFound, name};
-  std::vector<unsigned char> bytes = con::readFile(name);
-  return parseFloorFile(bytes, t, floor, checkHeader);
+  auto bytes = scenarioFileBytes(name);
+  return bytes ? parseFloorFile(*bytes, t, floor, checkHeader) : Check::Malformed;
 }
 
 }  // namespace scenario

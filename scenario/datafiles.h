@@ -5,9 +5,11 @@
 //   floor file                DA1 + "-" + floor in upper-case hex + "F.DAT"  1747 lines
 //
 // Text form: Shift-JIS, one value per line, CR LF line ends, one 0x1A byte after the
-// last line. A number line is a sign position (blank or "-"), the value in the printed
-// number form (numberText; the counters with every digit, integerText) and one
-// trailing blank. A text line is the text as it is.
+// last line. A number line is a sign position (blank or "-"), the value and one
+// trailing blank: a 4-byte real in the file number form (fileNumberText: every digit
+// of a whole value up to 2^24, else the exponent form with the digits that read back
+// the same real), a counter with every digit (integerText). A text line is the text as
+// it is.
 //
 // Readers accept CR LF or a bare LF, a missing 0x1A (the first 0x1A ends the data),
 // and lines after the last value (never read). A number line may have blanks before
@@ -16,7 +18,9 @@
 // is taken whole: blanks, commas, colons and double quotes are part of the text (the
 // editors never store a text with a comma, a colon, a leading quote or blanks at
 // either end, so nothing is lost either way). A file with fewer lines than its layout
-// is Check::Malformed too: a malformed file is a mismatch, never an error or a crash.
+// is Check::Malformed too, and so is a file larger than 4 MiB (far above any real
+// one), which is not read beyond that: a malformed file is a mismatch, never an error
+// or a crash.
 //
 // Every number but the masking keys is stored masked: value + offset, the offset made
 // from the file's key, the value's place and fixed constants (scenario/masking.h).
@@ -130,7 +134,9 @@ struct MainFiles {
   std::vector<double> rosterNumbers;        // the 2263 number lines, as stored
 };
 
-// From the disk (con::readFile: con::FileError 63 when the file is missing).
+// From the disk (con::readFile: con::FileError 63 when the file is missing, or is no
+// regular file). Reading the definition file opens the scenario: it first removes
+// what killed saves of the scenario's files left behind (con::removeLeftovers).
 Check readDefinitionFile(Tables& t, MainFiles& f);
 Check readRosterFile(Tables& t, MainFiles& f);
 // From bytes in memory (what the readers above do after reading the file).

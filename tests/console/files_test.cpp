@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -99,17 +100,17 @@ TEST(FileErrors, ErrnoTable) {
 }
 
 TEST_F(FilesTest, LookupPrefersExactNameThenAnyLetterCase) {
-  put(path("a-s.dat"), "lower");
-  EXPECT_EQ(con::resolveForReading(path("A-S.DAT")), path("a-s.dat"));
-  EXPECT_EQ(slurp(path("a-s.dat")), "lower");
+  put(path("A-s.dat"), "lower");
+  EXPECT_EQ(con::resolveForReading(path("A-S.DAT")), path("A-s.dat"));
+  EXPECT_EQ(slurp(path("A-s.dat")), "lower");
   EXPECT_EQ(con::readFile(path("A-S.DAT")), bytesOf("lower"));
-  EXPECT_TRUE(con::fileExists(path("A-s.Dat")));
+  EXPECT_TRUE(con::fileExists(path("A-S.Dat")));
 
   put(path("A-S.DAT"), "exact");
   EXPECT_EQ(con::resolveForReading(path("A-S.DAT")), path("A-S.DAT"));
   EXPECT_EQ(con::readFile(path("A-S.DAT")), bytesOf("exact"));
   // Two case variants and no exact match: always the same one.
-  EXPECT_EQ(con::resolveForReading(path("a-S.dat")), path("A-S.DAT"));
+  EXPECT_EQ(con::resolveForReading(path("A-S.dat")), path("A-S.DAT"));
 
   // Only the last component is compared without case; a folder is not a file.
   fs::create_directory(path("Sub"));
@@ -118,35 +119,191 @@ TEST_F(FilesTest, LookupPrefersExactNameThenAnyLetterCase) {
   EXPECT_EQ(con::resolveForReading(path("Sub/1g.bmp")), path("Sub/1G.BMP"));
   EXPECT_EQ(con::resolveForReading(path("sub/1G.BMP")), "");
   EXPECT_EQ(con::resolveForReading(path("2g.bmp")), "");
-  EXPECT_EQ(con::resolveForReading(path("a-s.da")), "");
+  EXPECT_EQ(con::resolveForReading(path("A-s.da")), "");
   EXPECT_EQ(errorOf([&] { con::readFile(path("NONE.DAT")); }), 63);
-  EXPECT_EQ(errorOf([&] { con::readFile(path("a-s.dat/x")); }), 63);
+  EXPECT_EQ(errorOf([&] { con::readFile(path("A-s.dat/x")); }), 63);
   EXPECT_EQ(errorOf([&] { con::readFile(path("2G.BMP")); }), 63);
   EXPECT_FALSE(con::fileExists(path("NONE.DAT")));
 
   // Bare names are looked up in the current folder, as the programs use them.
   std::string old = fs::current_path();
   fs::current_path(dir_);
-  EXPECT_EQ(con::resolveForReading("a-s.dat"), "a-s.dat");
+  EXPECT_EQ(con::resolveForReading("A-s.dat"), "A-s.dat");
   EXPECT_EQ(con::resolveForReading("Sub/1G.bmp"), "Sub/1G.BMP");
   fs::current_path(old);
+}
+
+TEST_F(FilesTest, OwnerPartBeforeTheHyphenKeepsItsCase) {
+  // The part up to the first "-" names the owner (a scenario letter): matched exactly.
+  // The rest, and a name without "-" as a whole, may differ in letter case.
+  struct Case {
+    std::vector<std::string> present;
+    std::string asked, found;  // "" for no file
+  };
+  const Case cases[] = {
+      {{"Z-S.DAT"}, "z-S.DAT", ""},
+      {{"Z-S.DAT"}, "z-s.dat", ""},
+      {{"z-s.dat"}, "Z-S.DAT", ""},
+      {{"Z-S.DAT", "z-s.dat"}, "z-S.DAT", "z-s.dat"},
+      {{"Z-S.DAT", "z-s.dat"}, "Z-s.dat", "Z-S.DAT"},
+      {{"z-1f.dat"}, "z-1F.DAT", "z-1f.dat"},
+      {{"Ab-x.dat"}, "AB-X.DAT", ""},
+      {{"Ab-x.dat"}, "Ab-X.DAT", "Ab-x.dat"},
+      {{"am.bmp"}, "AM.BMP", "am.bmp"},  // no owner part: every letter folds
+      {{"AC.DAT"}, "ac.dat", "AC.DAT"},
+      {{"1m.bmp"}, "1M.BMP", "1m.bmp"},
+  };
+  for (const Case& c : cases) {
+    const std::string folder = path("case" + std::to_string(&c - cases));
+    fs::create_directory(folder);
+    for (const std::string& f : c.present) put(folder + "/" + f, f);
+    const std::string want = c.found.empty() ? "" : folder + "/" + c.found;
+    SCOPED_TRACE(c.asked);
+    EXPECT_EQ(con::resolveForReading(folder + "/" + c.asked), want);
+    EXPECT_EQ(con::fileExists(folder + "/" + c.asked), !c.found.empty());
+    if (c.found.empty()) {
+      EXPECT_EQ(errorOf([&] { con::readFile(folder + "/" + c.asked); }), 63);
+      // A save of the name is a new file beside the other owner's, which stays.
+      con::writeFileAtomic(folder + "/" + c.asked, bytesOf("new"));
+      EXPECT_EQ(slurp(folder + "/" + c.asked), "new");
+      for (const std::string& f : c.present) EXPECT_EQ(slurp(folder + "/" + f), f);
+    } else {
+      EXPECT_EQ(con::readFile(folder + "/" + c.asked), bytesOf(c.found));
+      // A save replaces the file the reads take, and only that one.
+      con::writeFileAtomic(folder + "/" + c.asked, bytesOf("new"));
+      EXPECT_EQ(slurp(want), "new");
+      for (const std::string& f : c.present) {
+        if (f != c.found) {
+          EXPECT_EQ(slurp(folder + "/" + f), f);
+        }
+      }
+      EXPECT_EQ(entries(folder).size(), c.present.size());
+    }
+  }
 }
 
 TEST_F(FilesTest, SavingReplacesTheFileThatReadsTakeForTheName) {
   // Only a case variant is there: it is replaced, no second file appears beside it,
   // so what is read back under the name is what was saved.
-  put(path("a-c.dat"), "old");
+  put(path("A-c.dat"), "old");
   con::writeFileAtomic(path("A-C.DAT"), bytesOf("new"));
   EXPECT_FALSE(fs::exists(path("A-C.DAT")));
-  EXPECT_EQ(slurp(path("a-c.dat")), "new");
+  EXPECT_EQ(slurp(path("A-c.dat")), "new");
   EXPECT_EQ(con::readFile(path("A-C.DAT")), bytesOf("new"));
   EXPECT_EQ(errorOf([&] { con::writeFileAtomic(path("A-C.DAT"), bytesOf("x"), false); }), 64);
-  EXPECT_EQ(slurp(path("a-c.dat")), "new");
+  EXPECT_EQ(slurp(path("A-c.dat")), "new");
   // The exact name, when it is there, is the one written.
   put(path("A-C.DAT"), "exact");
   con::writeFileAtomic(path("A-C.DAT"), bytesOf("newer"));
   EXPECT_EQ(slurp(path("A-C.DAT")), "newer");
-  EXPECT_EQ(slurp(path("a-c.dat")), "new");
+  EXPECT_EQ(slurp(path("A-c.dat")), "new");
+}
+
+TEST_F(FilesTest, OnlyRegularFilesAreReadAndNothingBlocks) {
+  // A read that blocked or never ended would stop the test here.
+  ::alarm(20);
+  ASSERT_EQ(::mkfifo(path("F-S.DAT").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", path("Z-C.DAT"));
+  fs::create_directory(path("D-S.DAT"));
+  for (const char* name : {"F-S.DAT", "Z-C.DAT", "D-S.DAT"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(errorOf([&] { con::readFile(path(name)); }), 63);
+    EXPECT_EQ(errorOf([&] { con::LineReader r(path(name)); }), 63);
+    EXPECT_FALSE(con::fileExists(path(name)));
+  }
+  // A regular file spelt otherwise is still found beside a FIFO of the exact name.
+  put(path("F-s.dat"), "file");
+  EXPECT_EQ(con::readFile(path("F-S.DAT")), bytesOf("file"));
+
+  // The bound: a file of exactly that size is read, one byte more is refused; a file
+  // that reports no size (as /proc files do) is refused once it has given more.
+  put(path("B.DAT"), std::string(1000, 'b'));
+  EXPECT_EQ(con::readFile(path("B.DAT"), 1000).size(), 1000u);
+  EXPECT_EQ(errorOf([&] { con::readFile(path("B.DAT"), 999); }), con::kErrTooLarge);
+  EXPECT_EQ(errorOf([&] { con::LineReader r(path("B.DAT"), 999); }), con::kErrTooLarge);
+  struct stat st;
+  ASSERT_EQ(::stat("/proc/self/status", &st), 0);
+  ASSERT_EQ(st.st_size, 0);
+  EXPECT_EQ(errorOf([&] { con::readFile("/proc/self/status", 16); }), con::kErrTooLarge);
+  EXPECT_GT(con::readFile("/proc/self/status").size(), 16u);
+  ::alarm(0);
+}
+
+TEST_F(FilesTest, SavingThroughLinksWritesTheFileTheyName) {
+  fs::create_directories(path("work/sub"));
+  fs::create_directories(path("store"));
+  put(path("store/real-s.dat"), "old");
+  // A chain: an absolute link to a relative one, relative to its own folder.
+  fs::create_symlink("../../store/real-s.dat", path("work/sub/hop"));
+  fs::create_symlink(path("work/sub/hop"), path("work/Z-S.DAT"));
+  con::writeFileAtomic(path("work/Z-S.DAT"), bytesOf("new"));
+  EXPECT_TRUE(fs::is_symlink(path("work/Z-S.DAT")));
+  EXPECT_TRUE(fs::is_symlink(path("work/sub/hop")));
+  EXPECT_EQ(slurp(path("store/real-s.dat")), "new");
+  EXPECT_EQ(con::readFile(path("work/Z-S.DAT")), bytesOf("new"));
+  EXPECT_EQ(entries(path("store")), std::vector<std::string>{"real-s.dat"});
+  EXPECT_EQ(entries(path("work")), (std::vector<std::string>{"Z-S.DAT", "sub"}));
+  // A link found by the letter case rule is followed too.
+  fs::create_symlink("../store/real-s.dat", path("work/Y-s.dat"));
+  con::writeFileAtomic(path("work/Y-S.DAT"), bytesOf("newer"));
+  EXPECT_EQ(slurp(path("store/real-s.dat")), "newer");
+  EXPECT_TRUE(fs::is_symlink(path("work/Y-s.dat")));
+  // A link to a file not there yet: the save creates it where the link points.
+  fs::create_symlink("../store/later.dat", path("work/L.DAT"));
+  con::writeFileAtomic(path("work/L.DAT"), bytesOf("made"), false);
+  EXPECT_EQ(slurp(path("store/later.dat")), "made");
+  EXPECT_TRUE(fs::is_symlink(path("work/L.DAT")));
+
+  // A link to something that is no file is replaced itself; a loop is refused.
+  fs::create_symlink("/dev/null", path("work/N.DAT"));
+  con::writeFileAtomic(path("work/N.DAT"), bytesOf("plain"));
+  EXPECT_FALSE(fs::is_symlink(path("work/N.DAT")));
+  EXPECT_EQ(slurp(path("work/N.DAT")), "plain");
+  fs::create_symlink("B.DAT", path("work/A.DAT"));
+  fs::create_symlink("A.DAT", path("work/B.DAT"));
+  EXPECT_EQ(errorOf([&] { con::writeFileAtomic(path("work/A.DAT"), bytesOf("x")); }), 75);
+  EXPECT_TRUE(fs::is_symlink(path("work/A.DAT")));
+}
+
+TEST_F(FilesTest, SavesRemoveTheLeftoversOfKilledSaves) {
+  // A process number that is surely not running: a child that has ended.
+  const pid_t child = ::fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  const std::string dead = std::to_string(child), self = std::to_string(::getpid());
+
+  put(path("Z-S.DAT"), "old");
+  const std::vector<std::string> stale = {
+      ".Z-S.DAT." + dead + ".0.tmp", ".Z-S.DAT." + dead + ".17.tmp",
+      ".Z-S.DAT." + self + ".99999999.tmp",  // this number, but not from this run
+  };
+  const std::vector<std::string> kept = {
+      ".Z-S.DAT.1.3.tmp",                     // process 1 is running
+      ".Z-C.DAT." + dead + ".0.tmp",          // another file's
+      ".Z-S.DAT." + dead + ".0.tmp.keep",     // no name of ours
+      ".Z-S.DAT.x.0.tmp", "Z-S.DAT." + dead + ".0.tmp",
+  };
+  for (const auto& n : stale) put(path(n), "partial");
+  for (const auto& n : kept) put(path(n), "other");
+  fs::create_directory(path(".Z-S.DAT." + dead + ".5.tmp"));  // never a folder
+
+  con::writeFileAtomic(path("Z-S.DAT"), bytesOf("new"));
+  EXPECT_EQ(slurp(path("Z-S.DAT")), "new");
+  for (const auto& n : stale) EXPECT_FALSE(fs::exists(path(n))) << n;
+  for (const auto& n : kept) EXPECT_TRUE(fs::exists(path(n))) << n;
+  EXPECT_TRUE(fs::is_directory(path(".Z-S.DAT." + dead + ".5.tmp")));
+
+  // Without writing: removeLeftovers, through a link to the folder of the file it names.
+  fs::create_directory(path("store"));
+  put(path("store/real"), "x");
+  fs::create_symlink("store/real", path("Z-C.DAT"));
+  put(path("store/.real." + dead + ".2.tmp"), "partial");
+  con::removeLeftovers(path("Z-C.DAT"));
+  EXPECT_FALSE(fs::exists(path("store/.real." + dead + ".2.tmp")));
+  // Beside the link itself nothing is a leftover of that file's saves.
+  EXPECT_TRUE(fs::exists(path(".Z-C.DAT." + dead + ".0.tmp")));
 }
 
 TEST_F(FilesTest, DeleteTakesTheExactNameOnly) {
@@ -291,7 +448,7 @@ TEST_F(FilesTest, ReadOnlyFolder) {
   EXPECT_EQ(errorOf([&] { con::writeFileAtomic(folder + "/B.DAT", bytesOf("new"), false); }),
             expected);
   EXPECT_EQ(errorOf([&] { con::deleteFile(folder + "/A-S.DAT"); }), expected);
-  EXPECT_EQ(con::readFile(folder + "/a-s.dat"), bytesOf("kept"));
+  EXPECT_EQ(con::readFile(folder + "/A-s.dat"), bytesOf("kept"));
   EXPECT_EQ(entries(folder), std::vector<std::string>{"A-S.DAT"});
   if (::geteuid() != 0) ::chmod(folder.c_str(), 0755);
 }

@@ -95,6 +95,77 @@ TEST(Basic, PrintedNumberForms) {
   EXPECT_EQ(LEFT("abc", -1), "");
 }
 
+TEST(Basic, WholeNumbersOfTableValuesAreDefinedForEveryValue) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Row {
+    double v;
+    int32_t w;
+    int64_t w64;
+  };
+  const Row rows[] = {
+      {2.9, 2, 2},
+      {-2.5, -3, -3},
+      {-0.0, 0, 0},
+      {2147483647.0, INT32_MAX, 2147483647},
+      {2147483648.0, INT32_MAX, 2147483648},
+      {-2147483648.0, INT32_MIN, -2147483648LL},
+      {-2147483648.5, INT32_MIN, -2147483649LL},
+      {1e10, INT32_MAX, 10000000000},
+      {-1e10, INT32_MIN, -10000000000},
+      {9223372036854775808.0, INT32_MAX, INT64_MAX},  // 2^63
+      {-9223372036854775808.0, INT32_MIN, INT64_MIN},
+      {-1e30, INT32_MIN, INT64_MIN},
+      {inf, INT32_MAX, INT64_MAX},
+      {-inf, INT32_MIN, INT64_MIN},
+      {nan, 0, 0},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(whole(r.v), r.w) << r.v;
+    EXPECT_EQ(whole64(r.v), r.w64) << r.v;
+  }
+}
+
+TEST(Basic, FileNumberFormKeepsEveryDigitItNeeds) {
+  struct Row {
+    double v;
+    const char* text;
+  };
+  const Row rows[] = {
+      {0, " 0 "},
+      {999999, " 999999 "},
+      {1000000, " 1000000 "},
+      {9999999, " 9999999 "},
+      {10001234, " 10001234 "},
+      {16777216, " 16777216 "},
+      {-16777216, "-16777216 "},
+      {16777217, " 1.6777217E+07 "},
+      {1e10, " 1E+10 "},
+      {-2.5e7, "-2.5E+07 "},
+      {0.5, " 5E-01 "},
+      {-1.25, "-1.25E+00 "},
+      {8388607.5, " 8.3886075E+06 "},
+      {0.1, " 1E-01 "},
+      {1e-300, " 1E-300 "},
+      {std::numeric_limits<double>::quiet_NaN(), " 0 "},
+  };
+  for (const Row& r : rows) EXPECT_EQ(fileNumberText(r.v), r.text) << r.v;
+
+  // Every value reads back as itself, with the shortest mantissa that does: a 4-byte
+  // real needs 9 digits at most, any double 17.
+  for (double v : {1.0 / 3, -2.0 / 3, 123456.789, 8388607.5, 3.4028234663852886e38, 1.17549435e-38,
+                   16777218.0, 1e17 + 8, 0.1 + 0.2}) {
+    const std::string text = fileNumberText(v);
+    EXPECT_EQ(std::strtod(text.c_str(), nullptr), v) << text;
+    EXPECT_EQ(text.back(), ' ');
+  }
+  for (float f : {1.0f / 3, 123456.79f, 8388607.5f, 3e10f, -7.1e-20f}) {
+    const std::string text = fileNumberText(f, [f](double back) { return float(back) == f; });
+    EXPECT_EQ(float(std::strtod(text.c_str(), nullptr)), f) << text;
+    EXPECT_LE(text.size(), 1 + 10 + 4 + 1) << text;  // sign, d.dddddddd, E+XX, blank
+  }
+}
+
 TEST(Basic, CutTextNeverEndsInsideACharacter) {
   EXPECT_EQ(cutText("\x82\xa0\x82\xa2", 3), "\x82\xa0");
   EXPECT_EQ(cutText("\x82\xa0\x82\xa2", 4), "\x82\xa0\x82\xa2");

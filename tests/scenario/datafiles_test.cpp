@@ -4,6 +4,9 @@
 #include "scenario/datafiles.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -508,6 +511,89 @@ TEST(MainFiles, MissingFilesAreTheNumberedErrorNotFound) {
     EXPECT_EQ(e.number, con::kErrNotFound);
   }
   EXPECT_THROW(scenario::loadMainData(t), con::FileError);
+}
+
+TEST(MainFiles, AValueOfMillionsSurvivesASaveAndTheNextStart) {
+  testsupport::TempDir dir;
+  auto t = testsupport::variedTables();
+  t->C[0][7] = 9999999;     // kills, as another tool may write them
+  t->C[1][7] = 16777216;
+  t->L[2][3] = 1000000;
+  scenario::saveMainData(*t, 0);
+  scenario::writeRosterFile(*t, 0);
+  auto back = std::make_unique<Tables>();
+  back->DA1 = "Z";
+  ASSERT_EQ(scenario::loadMainData(*back), Check::Ok);
+  EXPECT_EQ(back->C[0][7], 9999999);
+  EXPECT_EQ(back->C[1][7], 16777216);
+  EXPECT_EQ(back->L[2][3], 1000000);
+  t->F[4][5][2] = 12345678;
+  scenario::writeFloorFile(*t, 2);
+  ASSERT_EQ(scenario::readFloorFile(*back, 2), Check::Ok);
+  EXPECT_EQ(back->F[4][5][2], 12345678);
+}
+
+TEST(MainFiles, FilesThatAreNoFilesAreMissingAndHugeOnesDamaged) {
+  testsupport::TempDir dir;
+  auto t = testsupport::variedTables();
+  scenario::saveMainData(*t, 0);
+  scenario::writeFloorFile(*t, 1);
+  ::alarm(20);  // a read that blocked or never ended would stop the test here
+  auto back = std::make_unique<Tables>();
+  back->DA1 = "Z";
+  MainFiles f;
+  auto number = [&](auto read) {
+    try {
+      read();
+    } catch (const con::FileError& e) {
+      return e.number;
+    }
+    return 0;
+  };
+  // A device and a FIFO under the names: missing files, found without blocking.
+  std::filesystem::rename("Z-C.DAT", "kept-C.DAT");
+  std::filesystem::create_symlink("/dev/zero", "Z-C.DAT");
+  EXPECT_EQ(number([&] { scenario::readRosterFile(*back, f); }), con::kErrNotFound);
+  std::filesystem::rename("Z-S.DAT", "kept-S.DAT");
+  ASSERT_EQ(::mkfifo("Z-S.DAT", 0644), 0);
+  EXPECT_EQ(number([&] { scenario::readDefinitionFile(*back, f); }), con::kErrNotFound);
+
+  // A file beyond every real size is damaged: a mismatch, read no further than 4 MiB.
+  auto huge = [](const char* name, const char* from) {
+    std::filesystem::remove(name);
+    std::filesystem::copy_file(from, name);
+    std::ofstream(name, std::ios::binary | std::ios::app) << std::string(size_t(4) << 20, ' ');
+  };
+  huge("Z-S.DAT", "kept-S.DAT");
+  huge("Z-C.DAT", "kept-C.DAT");
+  std::filesystem::rename("Z-1F.DAT", "kept-1F.DAT");
+  huge("Z-1F.DAT", "kept-1F.DAT");
+  EXPECT_EQ(scenario::readDefinitionFile(*back, f), Check::Malformed);
+  EXPECT_EQ(scenario::readRosterFile(*back, f), Check::Malformed);
+  EXPECT_EQ(scenario::readFloorFile(*back, 1), Check::Malformed);
+  ::alarm(0);
+}
+
+TEST(MainFiles, OpeningAScenarioRemovesTheLeftoversOfItsKilledSaves) {
+  testsupport::TempDir dir;
+  auto t = testsupport::variedTables();
+  scenario::saveMainData(*t, 0);
+  const pid_t child = ::fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  const std::string dead = "." + std::to_string(child) + ".4.tmp";
+  const std::vector<std::string> theirs = {".Z-S.DAT" + dead, ".Z-C.DAT" + dead, ".Z-1F.DAT" + dead,
+                                           ".Z-FF.DAT" + dead};
+  const std::vector<std::string> others = {".Y-S.DAT" + dead, ".z-S.DAT" + dead, ".Z-S.DAT.1.4.tmp"};
+  for (const auto& n : theirs) std::ofstream(n) << "partial";
+  for (const auto& n : others) std::ofstream(n) << "partial";
+  auto back = std::make_unique<Tables>();
+  back->DA1 = "Z";
+  ASSERT_EQ(scenario::loadMainData(*back), Check::Ok);
+  for (const auto& n : theirs) EXPECT_FALSE(std::filesystem::exists(n)) << n;
+  for (const auto& n : others) EXPECT_TRUE(std::filesystem::exists(n)) << n;
 }
 
 // ---- PIN halves ----------------------------------------------------------------------------

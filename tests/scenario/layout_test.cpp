@@ -3,6 +3,7 @@
 // writers produced.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <regex>
@@ -166,6 +167,69 @@ TEST(Layout, FloorFileDecodedByItsLineNumbersAndConstants) {
       EXPECT_EQ(code, want) << m << "," << k;
     }
   for (int i = 0; i < 4; ++i) EXPECT_EQ(f.num(1344 + i) - double(K % (227 + i) + 2600 + 11 * i), t.FS[i]);
+}
+
+// Values of a million and more (plus their offsets) in one 4-byte real field of each
+// file: the line holds every digit up to 2^24 and the exponent form beyond, and it
+// reads back as the value, independently and through the readers.
+TEST(Layout, LargeValuesKeepEveryDigitInEachFile) {
+  const std::regex plain("^[ -][0-9]+ $"), exponent("^[ -][1-9](\\.[0-9]+)?E[+-][0-9]{2,} $");
+  const float values[] = {999999.0f, 1000000.0f, 9999999.0f, 16777216.0f, 8388607.5f,
+                          123456.79f, 3.0e10f, -16777216.0f, 3.4028235e38f};
+  const int64_t K = 9973;
+  // The form a line must take, read without the writer's own code.
+  auto expectForm = [&](const std::string& line, double stored) {
+    const bool whole = stored == std::floor(stored) && std::fabs(stored) <= 16777216.0;
+    EXPECT_TRUE(std::regex_match(line, whole ? plain : exponent)) << "[" << line << "]";
+    if (whole) {
+      const int64_t n = int64_t(stored);
+      EXPECT_EQ(line, (n < 0 ? "-" : " ") + std::to_string(n < 0 ? -n : n) + " ");
+    }
+  };
+  for (float v : values) {
+    SCOPED_TRACE(v);
+    // Definition file: L(0,0), line 614. Roster file: C(0,7), line 28.
+    auto t = testsupport::variedTables(21);
+    t->L[0][0] = v;
+    t->C[0][7] = v;
+    scenario::setCharacterCheckValues(*t);
+    File d{linesOf(scenario::definitionFileBytes(*t, int32_t(K)))};
+    File r{linesOf(scenario::rosterFileBytes(*t, int32_t(K)))};
+    const double dOff = two(K, 101, 300, 97, 0, 0), rOff = two(K, 173, 1400, 47, 0, 7);
+    expectForm(d.text(614), double(v) + dOff);
+    expectForm(r.text(28), double(v) + rOff);
+    EXPECT_EQ(float(d.num(614) - dOff), v);
+    EXPECT_EQ(float(r.num(28) - rOff), v);
+
+    Tables back;
+    scenario::MainFiles f;
+    ASSERT_EQ(scenario::parseDefinitionFile(scenario::definitionFileBytes(*t, int32_t(K)), back, f),
+              scenario::Check::Ok);
+    ASSERT_EQ(scenario::parseRosterFile(scenario::rosterFileBytes(*t, int32_t(K)), back, f),
+              scenario::Check::Ok);
+    back.RD[0] = t->RD[0];
+    // A character's values must also fit a 4-byte integer: beyond, the roster is
+    // refused by that check (after the values were read back).
+    const bool fitsInteger = std::fabs(double(v)) < 2147483648.0;
+    EXPECT_EQ(scenario::verifyMainData(back, f),
+              fitsInteger ? scenario::Check::Ok : scenario::Check::OutOfRange);
+    EXPECT_EQ(back.L[0][0], v);
+    EXPECT_EQ(back.C[0][7], v);
+
+    // Floor file: plane 3 of square (0, 0), line 963.
+    Tables floor;
+    floor.RD[0] = 4567;
+    floor.F[0][0][3] = v;
+    File fl{linesOf(scenario::floorFileBytes(floor, 3, int32_t(K)))};
+    const double fOff = two(K, 223, 2300, 13, 0, 0);
+    expectForm(fl.text(963), double(v) + fOff);
+    EXPECT_EQ(float(fl.num(963) - fOff), v);
+    Tables floorBack;
+    floorBack.RD[0] = 4567;
+    EXPECT_EQ(scenario::parseFloorFile(scenario::floorFileBytes(floor, 3, int32_t(K)), floorBack, 3),
+              scenario::Check::Ok);
+    EXPECT_EQ(floorBack.F[0][0][3], v);
+  }
 }
 
 // Every line of every file is a text line or a number line in the number form: a

@@ -1,0 +1,90 @@
+// The scenario letter's case is part of the name, in both programs: "z" and "Z" are two
+// scenarios, whatever other spellings of their files' fixed parts are on the disk.
+#include <string>
+
+#include "editor_flow.h"
+#include "player_flow.h"
+
+using namespace player_flow;
+
+namespace {
+
+std::string printed(int col, int row, int colour, const char8_t* text) {
+  return "print " + std::to_string(col) + " " + std::to_string(row) + " " + std::to_string(colour) +
+         " " + utf8(text);
+}
+
+bool townShown(const Screen& s) { return s.at(31, 1, u8"どこへ行きますか ?"); }
+bool editMenuShown(const Screen& s) { return s.at(27, 6, u8"どれを変更しますか ?"); }
+
+class LetterCaseFlow : public PlayerFlow {
+ protected:
+  // Scenario `letter` with its title, both main files written.
+  void scenarioNamed(const char* letter, int identity, const char* title) {
+    auto t = scenarioTables(letter, identity);
+    t->SN[0] = title;
+    save(*t);
+  }
+  std::vector<unsigned char> raw(const std::string& name) const { return flow::readBytes(file(name)); }
+};
+
+TEST_F(LetterCaseFlow, OnlyTheUpperCaseScenarioThereMakesTheLowerCaseNameFree) {
+  scenarioNamed("Z", 1234, "UPPER");
+  const auto definition = raw("Z-S.DAT"), roster = raw("Z-C.DAT");
+
+  const Played play = run("z{enter}{snap}x");
+  ASSERT_EQ(play.snaps.size(), 1u);
+  EXPECT_TRUE(play.snaps[0].at(23, 11, u8"その名のシナリオはありません")) << play.snaps[0].dump();
+
+  const Played open = runEditor("2z{enter}0{enter}0");
+  EXPECT_EQ(open.status, 0);
+  EXPECT_TRUE(open.logged(printed(23, 11, 3, u8"その名のシナリオはありません")));
+  EXPECT_FALSE(open.countContaining(utf8(u8"シナリオ名   UPPER")));
+
+  // Creating "z" is no name in use: z's seventeen files appear beside Z's, which stay.
+  const Played create = runEditor("1z{enter}{enter}");
+  ASSERT_EQ(create.status, 3) << create.stderrText;
+  EXPECT_FALSE(create.logged(printed(23, 12, 3, u8"その名のシナリオは既に存在しています")));
+  EXPECT_TRUE(editMenuShown(create.screen)) << create.screen.dump();
+  std::set<std::string> expected = editor_flow::scenarioFiles("z");
+  expected.insert({"Z-S.DAT", "Z-C.DAT"});
+  EXPECT_EQ(files(), expected);
+  EXPECT_EQ(raw("Z-S.DAT"), definition);
+  EXPECT_EQ(raw("Z-C.DAT"), roster);
+  scenario::Tables back;
+  EXPECT_EQ(reload("z", back), scenario::Check::Ok);
+}
+
+TEST_F(LetterCaseFlow, BothCasesThereEachNameOpensAndSavesItsOwn) {
+  // z's files as a case-insensitive system may have spelt them.
+  scenarioNamed("Z", 1234, "UPPER");
+  scenarioNamed("z", 5678, "lower");
+  fs::rename(file("z-S.DAT"), file("z-s.dat"));
+  fs::rename(file("z-C.DAT"), file("z-c.dat"));
+  const auto upperS = raw("Z-S.DAT"), upperC = raw("Z-C.DAT"), lowerS = raw("z-s.dat");
+
+  for (const char* letter : {"Z", "z"}) {
+    SCOPED_TRACE(letter);
+    const Played play = run(std::string(letter) + "{enter}");
+    EXPECT_TRUE(townShown(play.screen)) << play.screen.dump();
+    const bool upper = letter[0] == 'Z';
+    EXPECT_TRUE(play.countContaining(utf8(upper ? u8"シナリオ名   UPPER" : u8"シナリオ名   lower")));
+    EXPECT_FALSE(play.countContaining(utf8(upper ? u8"シナリオ名   lower" : u8"シナリオ名   UPPER")));
+  }
+
+  // The editor opens z, saves it over z's own files and leaves Z's alone.
+  const Played edit = runEditor("2z{enter}00");
+  EXPECT_EQ(edit.status, 0) << edit.stderrText;
+  EXPECT_TRUE(edit.countContaining(utf8(u8"シナリオ名   lower")));
+  EXPECT_EQ(raw("Z-S.DAT"), upperS);
+  EXPECT_EQ(raw("Z-C.DAT"), upperC);
+  EXPECT_NE(raw("z-s.dat"), lowerS);  // saved, under a new key
+  EXPECT_EQ(files(), (std::set<std::string>{"Z-S.DAT", "Z-C.DAT", "z-s.dat", "z-c.dat"}));
+  scenario::Tables back;
+  ASSERT_EQ(reload("z", back), scenario::Check::Ok);
+  EXPECT_EQ(back.SN[0], "lower");
+  ASSERT_EQ(reload("Z", back), scenario::Check::Ok);
+  EXPECT_EQ(back.SN[0], "UPPER");
+}
+
+}  // namespace
