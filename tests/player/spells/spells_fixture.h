@@ -8,6 +8,7 @@
 
 #include "../player_fixture.h"
 #include "console/sjis.h"
+#include "player/detail.h"
 #include "player/spells/spell_args.h"
 #include "player/spells/spells.h"
 

@@ -2,7 +2,6 @@
 // resistances, annihilation, kill, disabling, the armour and weapon spells, and the
 // teleport with its three questions, levitation, invisibility and location.
 #include "scenario/digits.h"
-#include "player/detail.h"
 #include "spells_fixture.h"
 
 using namespace player;
