@@ -382,3 +382,17 @@ TEST_F(SpellTest, OutOfCombatTheFrameEndsDivineKindsFiveToEleven) {
     EXPECT_FALSE(anyPrinted("ダメージ")) << k;
   }
 }
+
+TEST_F(SpellTest, KindsThatNeverReachTheSpellRoutineDoNothingThere) {
+  // The miracle kind of both lists, the chest's trap kind and disarming: the callers
+  // deal with them, so the spell routine only shows its casting line.
+  const auto before = st->P;
+  for (int s : {15, 17, 55, 58}) {
+    defineSpell(s, s == 15 || s == 55 ? 15 : s == 17 ? 17 : 18, 2, 9, 3);
+    for (bool fight : {false, true}) {
+      cast(s, 0, 0, fight);
+      EXPECT_EQ(st->P, before) << s;
+      EXPECT_EQ(outcome(), fight ? 100 + s : s);
+    }
+  }
+}

@@ -5,6 +5,7 @@
 #include "spells_fixture.h"
 
 using namespace player;
+using scenario::pair;
 
 class MiracleTest : public SpellTest {
  protected:
@@ -298,4 +299,31 @@ TEST_F(MiracleTest, AnItemsMiracleSpellFollowsTheRefusalsAndTheAntiMagicTest) {
   makeGroup(0, 5, 1, 10);
   itemSpellMiracle(*st, 30, 0);
   EXPECT_EQ(st->H[0][0][1], 10);
+}
+
+TEST_F(MiracleTest, EachAbilityKindRaisesItsOwnPairAndEachClassKindNamesItsClass) {
+  st->S[14] = 30;
+  for (int kind = 11; kind <= 18; ++kind) {
+    const int a = kind - 11;
+    for (int e = 10; e <= 13; ++e) st->C[0][e] = 1010;
+    work(kind, 1);
+    for (int b = 0; b < 8; ++b) {
+      const int value = pair(st->C[0][10 + b / 2], b % 2 == 0 ? 2 : 0);
+      EXPECT_EQ(value, b == a ? 11 : 10) << kind << " ability " << b;
+    }
+  }
+  for (int x = 0; x < 15; ++x) st->L[x][0] = 10001;  // every class in use, no spells
+  for (int kind = 19; kind <= 33; ++kind) {
+    work(kind, 2);
+    EXPECT_EQ(whole(st->C[1][kCType]), 200 + kind - 19) << kind;
+  }
+  for (int kind : {35, 36}) {
+    work(kind, 2);
+    const int x = whole(st->C[1][kCType]) % 100;
+    EXPECT_TRUE(kind == 35 ? (x >= 4 && x <= 9) : (x >= 10 && x <= 13)) << kind << " " << x;
+  }
+  st->L[10][0] = st->L[11][0] = st->L[12][0] = st->L[13][0] = 11100;  // none in use
+  st->C[1][kCType] = 214;
+  work(36, 2);
+  EXPECT_EQ(whole(st->C[1][kCType]), 214);
 }
