@@ -1,4 +1,4 @@
-// The spell routine's frame and the pieces every effect kind shares: the casting
+// The spell routine's frame and what every effect kind shares: the casting
 // line, the sealed-caster refusals, the message line helpers, the resistances, the two
 // target walks, the kill credits and the common exit.
 #include <algorithm>

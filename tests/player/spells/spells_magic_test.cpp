@@ -216,6 +216,9 @@ TEST_F(TeleportTest, AGoodTargetOnAnotherFloorLoadsItAndMoves) {
   EXPECT_EQ(st->P[kPPrevPosition], 501);
   EXPECT_EQ(st->P[kPPrevSquare], 1902);
   EXPECT_EQ(outcome(), kOutcomeMoved);
+  // With an outcome code in the slot the exit tidies the fight's message rows.
+  EXPECT_TRUE(printed(9, 14, std::string(70, ' ')));
+  EXPECT_FALSE(printed(19, 16, std::string(50, ' ')));
 }
 
 TEST_F(TeleportTest, OffTheMapIsRockAboveTheSurfaceIsTheAirAndZeroIsNothing) {
@@ -295,4 +298,17 @@ TEST_F(SpellTest, LocationAsksTheMapForItsModeWithinTheFloorsSetting) {
   cast(57, 0, 0, false);
   cast(57, 0, 0, true);  // nothing in a fight
   EXPECT_EQ(modes, (std::vector<int>{0, 1, 2, 0}));
+}
+
+TEST_F(SpellTest, AKeyPauseLeavesItsColourForTheDeathLine) {
+  st->TT[kTTPause] = kPauseKey;
+  makeGroup(0, 5, 1, 10);
+  defineSpell(41, 1, 1, 1, 12);
+  st->C[1][kCHp] = 5;
+  con::testing::type("abc");  // casting line, damage line, death line
+  con::testing::clearLog();
+  monsterCast(41, 0, 0, 2);
+  EXPECT_TRUE(printed(24, 10, "ベン は  12  のダメージ", 3));
+  EXPECT_TRUE(printed(24, 12, "ベン は死んだ", 6));
+  EXPECT_EQ(con::testing::queuedKeys(), 0u);
 }
