@@ -19,9 +19,27 @@ void keyWait() {
   con::printAt(24, 15, std::string(30, ' '));
 }
 
+// A write that cannot be completed: the message stays a second, then the editor goes
+// back to the work it came from, with the previous files and the tables as they were.
+[[noreturn]] void abandonWrite(State& s, const char* message) {
+  con::print(message);
+  con::sleep10(100);
+  resumeAt(s.failedWriteResume);
+}
+
+// A file that is there but cannot be read. The scenario or the floor cannot be opened;
+// the author is told so and asked again, and nothing that was open is lost.
+[[noreturn]] void unreadable(State& s) {
+  if (s.errorContext == kContextNone) resumeAt(Screen::QuitEditor);
+  con::print("ＤＡＴＡが違います");
+  con::sleep10(100);
+  resumeAt(s.errorContext == kContextFloor ? Screen::MapEditorFloorPrompt
+                                           : Screen::AskScenarioToModify);
+}
+
 }  // namespace
 
-void editorErrorHandler(State& s, const con::FileError& e) {
+con::HandlerAnswer editorErrorHandler(State& s, const con::FileError& e) {
   // The loading and waiting texts of the interrupted step go; messages come at row 11.
   con::printAt(23, 11, std::string(50, ' '));
   con::printAt(23, 15, std::string(40, ' '));
@@ -38,37 +56,49 @@ void editorErrorHandler(State& s, const con::FileError& e) {
           con::print("その名のシナリオはありません");
           con::sleep10(100);
           resumeAt(Screen::AskScenarioToModify);
-        default:  // kContextFloor
+        case kContextFloor:
           con::print("ＤＡＴＡがありません");
           resumeAt(Screen::MissingFloor);
+        case kContextNone:
+          break;
       }
+      resumeAt(Screen::QuitEditor);
     case con::kErrExists:  // a file in the way of a write: removed, then written again
       con::deleteFile(s.currentFileName);
-      return;
+      return con::HandlerAnswer::Retry;
     case con::kErrNotReady:
-      con::print("ＤＩＳＫがセットされてません");
-      keyWait();
-      return;
-    case con::kErrWriteProtected:
-      con::print("ＤＩＳＫが書き込み禁止です　");
-      keyWait();
-      return;
+    case con::kErrWriteProtected: {
+      const char* message = e.number == con::kErrNotReady ? "ＤＩＳＫがセットされてません"
+                                                           : "ＤＩＳＫが書き込み禁止です　";
+      // The author gets one key wait per step to put the disk right. When the step
+      // fails again, a write is given up as on a full disk and a read as a file that
+      // cannot be read: trying for ever would hold the author in this message with no
+      // way out but closing the window, and the edits would be lost.
+      if (s.diskKeyWaits == 0) {
+        con::print(message);
+        keyWait();
+        ++s.diskKeyWaits;
+        return con::HandlerAnswer::Retry;
+      }
+      if (s.writing) abandonWrite(s, message);
+      break;
+    }
     case con::kErrDiskFull:
-      con::print("ＤＩＳＫにスペースがないです");
-      con::sleep10(100);
       // A save that cannot be completed keeps the files it would have replaced and
       // the tables as they were: the author goes back to the work, not out of it.
-      resumeAt(s.writing ? s.failedWriteResume : Screen::QuitEditor);
+      if (s.writing) abandonWrite(s, "ＤＩＳＫにスペースがないです");
+      con::print("ＤＩＳＫにスペースがないです");
+      con::sleep10(100);
+      resumeAt(Screen::QuitEditor);
     default:
       break;
   }
-  if (s.writing) {
-    // The folder or the file may not be written.
-    con::print("ＤＩＳＫが書き込み禁止です　");
-    con::sleep10(100);
-    resumeAt(s.failedWriteResume);
-  }
-  resumeAt(Screen::QuitEditor);
+  // The folder or the file may not be written.
+  if (s.writing) abandonWrite(s, "ＤＩＳＫが書き込み禁止です　");
+  // The new scenario's name is tested by reading its definition file: one that is
+  // there but cannot be read still holds the name.
+  if (s.errorContext == kContextCreating) return con::HandlerAnswer::Skip;
+  unreadable(s);
 }
 
 // Reached from the error handler when the floor file the map editor asked for is missing.
@@ -79,17 +109,17 @@ Screen missingFloor(State& s) {
   int key = con::waitKey();
   if (key == 'N' || key == 'n') return Screen::MapEditorFloorPrompt;
 
-  for (auto& column : s.t.F)
+  for (auto& column : s.F)
     for (auto& square : column) square.fill(0);
-  s.t.FS.fill(0);
-  for (auto& message : s.t.MSX) message.clear();
+  s.FS.fill(0);
+  for (auto& message : s.MSX) message.clear();
   s.TT[kTTFloorNumber] = static_cast<float>(s.currentFloor);
   {
     WriteUnderWay writing(s, Screen::MapEditorFloorPrompt);
     writeFloorFile(s);
   }
   // The empty floor as a read of its file gives it: messages of 28 NUL bytes.
-  for (auto& message : s.t.MSX) message = scenario::floorMessageAsStored(message);
+  for (auto& message : s.MSX) message = scenario::floorMessageAsStored(message);
   return Screen::ShowOpenedFloor;
 }
 

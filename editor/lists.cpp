@@ -24,13 +24,13 @@ void listEntry(int n, const std::string& name) {
 
 void IHYOJI(const State& s) {
   con::cls();
-  for (int i = 1; i <= 120; ++i) listEntry(i, s.t.IX[i][0]);
+  for (int i = 1; i <= 120; ++i) listEntry(i, s.IX[i][0]);
   con::color(kNormal);
 }
 
 void MHYOJI(const State& s) {
   con::cls();
-  for (int m = 0; m < 120; ++m) listEntry(m + 1, s.t.MX[m][0]);
+  for (int m = 0; m < 120; ++m) listEntry(m + 1, s.MX[m][0]);
   con::color(kNormal);
 }
 
@@ -43,7 +43,7 @@ void MIRACLE(const State& s) {
   for (int kind = 1; kind <= 10; ++kind) entry(0, kind - 1, kind, "  " + s.MR[kind], kHighlight);
   for (int kind = 11; kind <= 18; ++kind) {
     int k = kind - 11;
-    int colour = s.t.S[4 + k] == 0 ? kGreyed : kHighlight;
+    int colour = s.S[4 + k] == 0 ? kGreyed : kHighlight;
     entry(0, kind - 1, kind, "  一人の" + s.N[k] + "度を増加させる", colour);
   }
   // The class-change kinds, one per class; the class number fixes its skill count.
@@ -53,9 +53,9 @@ void MIRACLE(const State& s) {
     int group = kind <= 22 ? 0 : kind <= 28 ? 1 : kind <= 32 ? 2 : 3;
     static const char* const kSkills[4] = {" (スキル１つ)", " (スキル２つ)", " (スキル３つ)",
                                            " (スキル４つ)"};
-    bool bright = s.t.S[72] != 1 && scenario::digit(s.t.L[c][0], 0) != 0;
+    bool bright = s.S[scenario::kSSchools] != 1 && scenario::digit(s.L[c][0], 0) != 0;
     if (bright) available[group] = true;
-    entry(40, kind - 19, kind, "  " + s.t.LX[c] + "になる" + kSkills[group],
+    entry(40, kind - 19, kind, "  " + s.LX[c] + "になる" + kSkills[group],
           bright ? kHighlight : kGreyed);
   }
   con::printAt(40, 15, "34  スキル１つのクラスになる", available[0] ? kHighlight : kGreyed);
@@ -64,7 +64,7 @@ void MIRACLE(const State& s) {
   con::printAt(40, 18, "37  本人を死亡させる", kHighlight);
   con::printAt(40, 19, "38  本人を消失させる", kHighlight);
   con::color(kNormal);
-  if (s.t.S[72] == 1) {
+  if (s.S[scenario::kSSchools] == 1) {
     con::printAt(5, 19, "呪文に系統がある場合は");
     con::printAt(3, 20, "クラスは変更できません");
   }

@@ -22,14 +22,15 @@ Screen loadDefinitionFile(State& s) {
   con::locate(25, 11);
   con::printLine("ただいま ＤＡＴＡ 読み込み中");
   showPleaseWait();
-  s.currentFileName = scenario::definitionFileName(s.t.DA1);
+  ReadingFor reading(s, kContextOpening);
+  s.currentFileName = scenario::definitionFileName(s.DA1);
   scenario::Check c = con::guardedValue<scenario::Check>(
-      [&] { return scenario::readDefinitionFile(s.t, s.mainFiles); });
+      [&] { return scenario::readDefinitionFile(s, s.mainFiles); });
   // A file too short, or with a line that holds no number where one belongs, is not
   // this scenario's definition file.
   if (c != scenario::Check::Ok) return Screen::DataMismatch;
 
-  std::string& title = s.t.SN[0];
+  std::string& title = s.SN[0];
   if (!title.empty()) {
     title = scenario::cutText(title, kTitleBytes);
     int w = static_cast<int>(title.size() / 2);
@@ -40,15 +41,16 @@ Screen loadDefinitionFile(State& s) {
 }
 
 Screen loadRosterFile(State& s) {
-  s.currentFileName = scenario::rosterFileName(s.t.DA1);
+  ReadingFor reading(s, kContextOpening);
+  s.currentFileName = scenario::rosterFileName(s.DA1);
   scenario::Check c = con::guardedValue<scenario::Check>(
-      [&] { return scenario::readRosterFile(s.t, s.mainFiles); });
+      [&] { return scenario::readRosterFile(s, s.mainFiles); });
   if (c != scenario::Check::Ok) return Screen::DataMismatch;
   return Screen::CheckPinOnOpen;
 }
 
 Screen checkPinOnOpen(State& s) {
-  scenario::PinHalves stored = scenario::unmaskIdentityAndPin(s.t, s.mainFiles);
+  scenario::PinHalves stored = scenario::unmaskIdentityAndPin(s, s.mainFiles);
   if (!scenario::pinIsSet(stored)) {
     s.ZP[0] = 0;
     return Screen::VerifyMainData;
@@ -67,14 +69,14 @@ Screen checkPinOnOpen(State& s) {
 
 Screen verifyMainData(State& s) {
   s.TT[kTTRosterKey] = static_cast<float>(s.mainFiles.rosterKey);
-  if (scenario::verifyMainData(s.t, s.mainFiles) != scenario::Check::Ok)
+  if (scenario::verifyMainData(s, s.mainFiles) != scenario::Check::Ok)
     return Screen::DataMismatch;
-  s.savedFloorRestrictions = s.t.TL;
+  s.savedFloorRestrictions = s.TL;
 
   // A spell stored without a cost (W(s,1) below 1000) costs as many points as its
   // level; its school and level digits stay. Made in memory only, until the next save.
   for (int spell = 1; spell <= 80; ++spell) {
-    float& w = s.t.W[spell][1];
+    float& w = s.W[spell][1];
     if (w >= 1000) continue;
     std::optional<int32_t> whole = scenario::roundHalfEven(w);
     if (!whole) return Screen::DataMismatch;  // a value no table can hold

@@ -27,38 +27,39 @@ std::string askName(std::string_view prompt) {
 }  // namespace
 
 Screen askScenarioToModify(State& s) {
-  s.errorContext = kContextOpening;
   s.TT[kTTScenarioOpen] = 0;
   TITLE();
   con::printAt(23, 13, "数字または英字１文字 (半角に限る)", 6);
   con::printAt(20, 21, "ＭＥＮＵに戻るときは 0 を入力して下さい");
   con::printAt(11, 17, "（サンプルシナリオ 1 , 2 , 3 のうち変更できるのは 3 だけです）");
   for (;;) {
-    s.t.DA1 = firstByte(askName("変更するシナリオのファイル名は ?  "));
-    if (s.t.DA1 == "0") return Screen::EditorTitle;
+    s.DA1 = firstByte(askName("変更するシナリオのファイル名は ?  "));
+    if (s.DA1 == "0") return Screen::EditorTitle;
     // The samples 1 and 2 may not be changed; the third help text says why.
-    if (s.t.DA1 == "1" || s.t.DA1 == "2" || !scenario::isScenarioLetter(s.t.DA1)) continue;
+    if (s.DA1 == "1" || s.DA1 == "2" || !scenario::isScenarioLetter(s.DA1)) continue;
     return Screen::LoadDefinitionFile;
   }
 }
 
 Screen askScenarioToCreate(State& s) {
-  s.errorContext = kContextCreating;
   TITLE();
   for (;;) {
     con::printAt(23, 14, "数字または英字１文字 (半角に限る)", 6);
     con::printAt(25, 17, "ただし 1 , 2 , 3 は使えません");
     con::printAt(19, 20, "ＭＥＮＵに戻るときは 0 を入力して下さい");
     for (;;) {
-      s.t.DA1 = firstByte(askName("作成するシナリオのファイル名は ?  "));
-      if (s.t.DA1 == "0") return Screen::EditorTitle;
-      if (s.t.DA1 == "1" || s.t.DA1 == "2" || s.t.DA1 == "3" ||
-          !scenario::isScenarioLetter(s.t.DA1))
+      s.DA1 = firstByte(askName("作成するシナリオのファイル名は ?  "));
+      if (s.DA1 == "0") return Screen::EditorTitle;
+      if (s.DA1 == "1" || s.DA1 == "2" || s.DA1 == "3" ||
+          !scenario::isScenarioLetter(s.DA1))
         break;  // asked again, help texts included
       // The name is free when its scenario definition file cannot be found: the error
       // handler then goes on at createScenario.
-      s.currentFileName = scenario::definitionFileName(s.t.DA1);
-      con::guarded([&] { con::readFile(s.currentFileName); });
+      {
+        ReadingFor reading(s, kContextCreating);
+        s.currentFileName = scenario::definitionFileName(s.DA1);
+        con::guarded([&] { con::readFile(s.currentFileName); });
+      }
       con::color(3);
       con::printAt(23, 12, "その名のシナリオは既に存在しています");
       con::sleep10(100);
@@ -71,28 +72,17 @@ Screen createScenario(State& s) {
   TITLE();
   // The new scenario's PIN, its identity number, then every table's default.
   s.ZP[0] = askPin(29, 10);
-  s.t.RD[0] = static_cast<float>(1000 + scenario::INT(con::rnd() * 8000));
-  scenario::fillDefaultTables(s.t);
-  s.t.RD[1] = 0;
-  s.t.RD[2] = 0;
+  s.RD[0] = static_cast<float>(1000 + scenario::INT(con::rnd() * 8000));
+  scenario::fillDefaultTables(s);
+  s.RD[1] = 0;
+  s.RD[2] = 0;
 
-  // createScenarioFiles: the whole scenario goes to disk before the author changes
-  // anything, so every later road finds all its files.
+  // The whole scenario goes to disk before the author changes anything, so every
+  // later road finds all its files.
   con::cls();
   con::printAt(23, 11, "ただいま ＤＡＴＡ ＦＩＬＥ 作成中");
   showPleaseWait();
-  saveMainData(s);
-  WriteUnderWay writing(s, Screen::EditMenu);
-  for (int floor = 1; floor <= scenario::kFloors; ++floor) {
-    for (auto& column : s.t.F)
-      for (auto& square : column) square.fill(0);
-    for (auto& message : s.t.MSX) message.assign(28, ' ');
-    s.t.FS.fill(0);
-    s.currentFloor = floor;
-    s.TT[kTTFloorNumber] = static_cast<float>(floor);
-    writeFloorFile(s);
-  }
-  s.currentFloor = scenario::kFloors + 1;
+  createScenarioFiles(s);
   return Screen::EditMenu;
 }
 

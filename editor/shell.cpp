@@ -3,11 +3,12 @@
 #include "editor/shell.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "console/console.h"
-#include "editor/entries.h"
 #include "editor/lists.h"
 #include "scenario/basic.h"
+#include "scenario/names.h"
 
 namespace editor {
 
@@ -23,18 +24,17 @@ int keyValue(int key) { return (key >= '0' && key <= '9') ? key - '0' : 0; }
 void runEditor(State& s) {
   // The work tables are part of State and start as zeros and empty texts.
   {
-    con::HandlerScope handler([&s](const con::FileError& e) { editorErrorHandler(s, e); });
+    con::HandlerScope handler([&s](const con::FileError& e) { return editorErrorHandler(s, e); });
     con::timerEvents(false);
     TEIGI(s);
-    s.facingNames = {"北", "東", "南", "西"};
 
     Screen next = Screen::EditorTitle;
     while (next != Screen::End) {
       try {
-        ScreenFn fn = screenFunction(next);
+        ScreenInfo screen = screenInfo(next);
         // A screen of an editor that is not part of the program yet is never entered
         // through the menus; should anything resume there, the edit menu stands in.
-        next = fn ? fn(s) : Screen::EditMenu;
+        next = screen.built ? screen.fn(s) : Screen::EditMenu;
       } catch (const con::ResumeAt<Screen>& r) {
         next = r.screen;
       } catch (const con::FileError& e) {
@@ -52,69 +52,53 @@ void runEditor(State& s) {
   endEditor(s);
 }
 
-ScreenFn screenFunction(Screen id) {
+ScreenInfo screenInfo(Screen id) {
+  constexpr ScreenInfo notBuilt{nullptr, false};
+  auto built = [](ScreenFn fn) { return ScreenInfo{fn, true}; };
   switch (id) {
-    case Screen::EditorTitle: return editorTitle;
-    case Screen::AskScenarioToCreate: return askScenarioToCreate;
-    case Screen::CreateScenario: return createScenario;
-    case Screen::AskScenarioToModify: return askScenarioToModify;
-    case Screen::LoadDefinitionFile: return loadDefinitionFile;
-    case Screen::LoadRosterFile: return loadRosterFile;
-    case Screen::CheckPinOnOpen: return checkPinOnOpen;
-    case Screen::VerifyMainData: return verifyMainData;
-    case Screen::DataMismatch: return editorDataMismatch;
-    case Screen::FloorDataMismatch: return floorDataMismatch;
-    case Screen::EditMenu: return editMenu;
-    case Screen::SaveAndEndMenu: return saveAndEndMenu;
-    case Screen::RulesEditor:
-      return [](State& st) {
-        if constexpr (entries::SYSTM != nullptr) entries::SYSTM(st);
-        return Screen::EditMenu;
-      };
-    case Screen::MapEditor:
-    case Screen::MapEditorFloorPrompt: return entries::mapEditor;
-    case Screen::MissingFloor: return missingFloor;
-    case Screen::ShowOpenedFloor: return entries::showOpenedFloor;
-    case Screen::MonsterEditor:
-      return [](State& st) {
-        con::cls();
-        if constexpr (entries::MONST != nullptr) entries::MONST(st);
-        return Screen::EditMenu;
-      };
-    case Screen::ItemEditor:
-      return [](State& st) {
-        con::cls();
-        if constexpr (entries::ITEM != nullptr) entries::ITEM(st);
-        return Screen::EditMenu;
-      };
-    case Screen::CharacterList: return characterList;
-    case Screen::ChangePin: return changePin;
-    case Screen::QuitEditor: return quitEditor;
-    case Screen::End: break;
+    case Screen::EditorTitle: return built(editorTitle);
+    case Screen::AskScenarioToCreate: return built(askScenarioToCreate);
+    case Screen::CreateScenario: return built(createScenario);
+    case Screen::AskScenarioToModify: return built(askScenarioToModify);
+    case Screen::LoadDefinitionFile: return built(loadDefinitionFile);
+    case Screen::LoadRosterFile: return built(loadRosterFile);
+    case Screen::CheckPinOnOpen: return built(checkPinOnOpen);
+    case Screen::VerifyMainData: return built(verifyMainData);
+    case Screen::DataMismatch: return built(editorDataMismatch);
+    case Screen::FloorDataMismatch: return built(floorDataMismatch);
+    case Screen::EditMenu: return built(editMenu);
+    case Screen::SaveAndEndMenu: return built(saveAndEndMenu);
+    // The editors of the scenario's parts, each still to come. Their screens run the
+    // editor's routine and go back where they were opened from: SYSTM to the edit
+    // menu; MONST and ITEM clear the screen first, then back to the edit menu; LOOK
+    // (roster row TT(8)) and PARTY back to the character list, which draws itself anew.
+    case Screen::RulesEditor: return notBuilt;
+    case Screen::MapEditor: return notBuilt;             // the floor prompt
+    case Screen::MapEditorFloorPrompt: return notBuilt;
+    case Screen::ShowOpenedFloor: return notBuilt;       // the map editor's floor screen
+    case Screen::MonsterEditor: return notBuilt;
+    case Screen::ItemEditor: return notBuilt;
+    case Screen::CharacterEditor: return notBuilt;
+    case Screen::PartyPosition: return notBuilt;
+    case Screen::MissingFloor: return built(missingFloor);
+    case Screen::CharacterList: return built(characterList);
+    case Screen::ChangePin: return built(changePin);
+    case Screen::QuitEditor: return built(quitEditor);
+    case Screen::End: return notBuilt;
   }
-  return nullptr;
+  return notBuilt;
 }
 
 // ---- name tables, title block, help ---------------------------------------------------------
 
 void TEIGI(State& s) {
   con::randomize(static_cast<uint32_t>(con::localSeconds()));
-  s.TP = {"戦士", "魔術師", "聖職者", "盗賊",     "巨人", "神仏", "ドラゴン", "動物",
-          "獣人", "アンデッド", "悪魔", "魔物", "昆虫", "幻獣", "精霊"};
-  s.MR = {"",
-          "モンスターをすべて消滅させる",
-          "全員のＡＣを２０低下させる",
-          "全員の状態を正常に戻す",
-          "全員のＨＰをもとに戻す",
-          "全員の呪文使用可能量を戻す",
-          "モンスターの呪文を打ち消す",
-          "死者を一人生き返らせる",
-          "一人の年齢を若返らせる",
-          "全員を街に戻す",
-          "一人のＨＰ上限を上昇させる"};
-  s.N = {"体力", "健康", "知識", "信仰", "敏捷", "器用", "幸運", "魅力"};
-  s.SX = {"", "正常", "眠り", "麻痺", "毒", "石化", "死亡", "霊魂", "消失", "迷宮内"};
-  s.A = {"", "Ｇ", "Ｎ", "Ｅ"};
+  scenario::fillNames(s.TP, scenario::kMonsterTypeNames);
+  scenario::fillNames(s.MR, scenario::kMiracleNames);
+  scenario::fillNames(s.N, scenario::kAbilityNames);
+  scenario::fillNames(s.SX, scenario::kStatusNames);
+  scenario::fillNames(s.A, scenario::kAlignmentLetters);
+  scenario::fillNames(s.facingNames, scenario::kFacingNames);
 }
 
 void TITLE() {
@@ -172,25 +156,11 @@ Screen editMenu(State& s) {
   con::printAt(29, 20, "０  ＳＡＶＥ(ＭＡＰ以外) および ＥＤＩＴ 終了");
   con::printAt(31, 23, "Hit 0 - 6 Key");
   for (;;) {
-    // A key that is not a digit counts as 0, the save-and-end entry.
-    switch (keyValue(con::waitKey())) {
-      case 0: return Screen::SaveAndEndMenu;
-      case 1:
-        if (entries::SYSTM != nullptr) return Screen::RulesEditor;
-        break;
-      case 2:
-        if (entries::mapEditor != nullptr) return Screen::MapEditor;
-        break;
-      case 3:
-        if (entries::MONST != nullptr) return Screen::MonsterEditor;
-        break;
-      case 4:
-        if (entries::ITEM != nullptr) return Screen::ItemEditor;
-        break;
-      case 5: return Screen::CharacterList;
-      case 6: return Screen::ChangePin;
-      default: break;  // "7" to "9"
-    }
+    // A key that is not a digit counts as 0, the save-and-end entry; "7" to "9" and
+    // the entries of editors not yet in the program are ignored.
+    size_t key = static_cast<size_t>(keyValue(con::waitKey()));
+    if (key < std::size(kEditMenuEntries) && isBuilt(kEditMenuEntries[key]))
+      return kEditMenuEntries[key];
   }
 }
 
@@ -208,7 +178,7 @@ Screen saveAndEndMenu(State& s) {
     switch (keyValue(con::waitKey())) {
       case 0: return Screen::QuitEditor;
       case 1:
-        s.savedFloorRestrictions = s.t.TL;
+        s.savedFloorRestrictions = s.TL;
         return Screen::EditMenu;
       default: break;  // "2" to "9"
     }
@@ -218,37 +188,32 @@ Screen saveAndEndMenu(State& s) {
 // ---- the character list -------------------------------------------------------------------------
 
 Screen characterList(State& s) {
+  // Drawn anew each time it is entered: LOOK and PARTY come back here, and either may
+  // have changed a name or a status.
+  con::cls();
+  for (int r = 0; r < scenario::kRoster; ++r) {
+    char number[4];
+    std::snprintf(number, sizeof number, "%2d", r + 1);
+    con::printAt(28, r + 4, number, 7);
+    con::printAt(33, r + 4, s.C[r][scenario::kCStatus] == scenario::kStatusEmpty ? std::string("未登録") : s.CX[r], 6);
+  }
+  con::printAt(29, 2, "戻るときは 0");
   for (;;) {
-    con::cls();
-    for (int r = 0; r < scenario::kRoster; ++r) {
-      char number[4];
-      std::snprintf(number, sizeof number, "%2d", r + 1);
-      con::printAt(28, r + 4, number, 7);
-      con::printAt(33, r + 4, s.t.C[r][0] == 0 ? std::string("未登録") : s.t.CX[r], 6);
+    static constexpr std::string_view kPrompt = "誰を変更しますか ?  ";
+    con::locate(27, 1);
+    std::string answer = con::inputText(kPrompt);
+    // Compared as a real number: an answer too large for any table is only out of
+    // range, and asked again like one.
+    std::optional<double> v = numberValue(answer);
+    double n = v ? scenario::INT(*v) : -1;
+    if (n == 0) return Screen::EditMenu;
+    if (n == 99 && isBuilt(Screen::PartyPosition)) return Screen::PartyPosition;
+    if (n >= 1 && n <= 20 && isBuilt(Screen::CharacterEditor)) {
+      s.TT[kTTRosterRow] = static_cast<float>(n - 1);
+      return Screen::CharacterEditor;
     }
-    con::printAt(29, 2, "戻るときは 0");
-    bool redraw = false;
-    while (!redraw) {
-      static constexpr std::string_view kPrompt = "誰を変更しますか ?  ";
-      con::locate(27, 1);
-      std::string answer = con::inputText(kPrompt);
-      // Compared as a real number: an answer too large for any table is only out of
-      // range, and asked again like one.
-      std::optional<double> v = numberValue(answer);
-      double n = v ? scenario::INT(*v) : -1;
-      if (n == 0) return Screen::EditMenu;
-      if (n == 99 && entries::PARTY != nullptr) {
-        entries::PARTY(s);
-        redraw = true;
-      } else if (n >= 1 && n <= 20 && entries::LOOK != nullptr) {
-        s.TT[kTTRosterRow] = static_cast<float>(n - 1);
-        entries::LOOK(s);
-        redraw = true;
-      } else {
-        // Asked again in place; the previous answer is blanked first.
-        blankAnswer(27, 1, kPrompt.size() + answer.size());
-      }
-    }
+    // Asked again in place; the previous answer is blanked first.
+    blankAnswer(27, 1, kPrompt.size() + answer.size());
   }
 }
 
@@ -269,7 +234,7 @@ Screen changePin(State& s) {
 Screen quitEditor(State& s) {
   if (s.TT[kTTScenarioOpen] == 0) return Screen::End;
   con::cls();
-  if (s.t.TL == s.savedFloorRestrictions) return Screen::End;
+  if (s.TL == s.savedFloorRestrictions) return Screen::End;
   // In the colour selected last: after the error handler, its colour 3.
   con::locate(19, 9);
   con::print("ＭＡＰのＳＹＳＴＥＭ領域を変更しています");

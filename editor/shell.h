@@ -1,6 +1,28 @@
 // The editor's shell: start-up, the top menu and the edit menu, the scenario name
 // prompts, creating and opening a scenario, the character list, the PIN change, the
 // save-and-end screen, the quit path and the error handler.
+//
+// How the editor is put together (read this before adding a screen or an editor):
+// - A screen (a place the program jumps to and never returns from) is a function
+//   `Screen f(State&)` that returns the next screen; runEditor() dispatches, so the
+//   stack stays flat. A screen never calls the next one.
+// - screenInfo() below is the one table of screens: for every value of the Screen enum
+//   (editor/state.h) its function and whether it is built. The menus ask it whether an
+//   entry may be opened (isBuilt), so a new editor lands by writing its screen function
+//   and filling in its line of the table; nothing else needs to change.
+// - A routine that is called and returns (the lists, the file routines) is an ordinary
+//   function. An editor with sub-screens of its own (the map editor's modes and
+//   dialogs) is a flow: its own Step enum ending in Leave, a struct for the data that
+//   lives as long as the flow (the map editor's work on one floor), a step table, and
+//   con::runSteps (console/flow.h).
+// - File operations run under con::guarded with editorErrorHandler installed for the
+//   whole run. The handler answers Retry (the operation runs again), Skip (guarded()
+//   returns false and the step goes on) or leaves by throwing con::ResumeAt<Screen>,
+//   which unwinds to the dispatcher. What it reads to decide is set by the scope
+//   objects ReadingFor and WriteUnderWay around each file step, never by hand.
+// - State holds what lives for the whole run (the scenario tables it inherits, the
+//   argument block TT, the work and name tables); data of one flow goes in the flow's
+//   struct, built when the flow starts.
 #pragma once
 
 #include <optional>
@@ -19,9 +41,24 @@ namespace editor {
 // normally when the program ends (endEditor). Console Quit and FatalError pass through.
 void runEditor(State& s);
 
-// The function of a screen; nullptr for a screen that is not part of the program yet.
+// ---- the table of screens ------------------------------------------------------------------
+
 using ScreenFn = Screen (*)(State&);
-ScreenFn screenFunction(Screen id);
+struct ScreenInfo {
+  ScreenFn fn;  // nullptr while the screen is not built
+  bool built;
+};
+// For every screen, its function and whether it is part of the program yet. Screen::End
+// has no function: the dispatcher stops there.
+ScreenInfo screenInfo(Screen id);
+inline bool isBuilt(Screen id) { return screenInfo(id).built; }
+
+// The screens the edit menu's keys "0" to "6" open (a key that is no digit counts as
+// "0"). A key whose screen is not built is ignored.
+inline constexpr Screen kEditMenuEntries[7] = {
+    Screen::SaveAndEndMenu, Screen::RulesEditor,   Screen::MapEditor,  Screen::MonsterEditor,
+    Screen::ItemEditor,     Screen::CharacterList, Screen::ChangePin,
+};
 
 // ---- routines of the shell -----------------------------------------------------------------
 
@@ -30,9 +67,9 @@ void TITLE();               // clears the screen, draws the title block, leaves 
 void HYOJI4();              // the PIN help text, in the current colour
 void showPleaseWait();      // "しばらくお待ち下さい" at column 30, row 15
 
-// The error handler, installed for the whole run; returns to ask for a retry or throws
+// The error handler, installed for the whole run: answers Retry or Skip, or throws
 // con::ResumeAt<Screen>.
-void editorErrorHandler(State& s, const con::FileError& e);
+con::HandlerAnswer editorErrorHandler(State& s, const con::FileError& e);
 
 // Ends the program: the caller's dispatcher stops after this.
 void endEditor(State& s);
@@ -70,26 +107,37 @@ void writeFloorFile(State& s);
 // that fails its checks leaves for the floor mismatch screen instead of returning.
 void readFloorFile(State& s);
 
-// Marks a write under way for the error handler, for the life of the object: a write
-// that cannot be completed resumes at `resume`.
+// Writes the new scenario's seventeen files: the two main files, then the fifteen empty
+// floors. All or none: when one cannot be written, every file this call wrote is taken
+// back (a file that stood under one of the names before gets its old content again;
+// anything that is no regular file is never touched) and the error handler leaves for
+// the top menu after its message.
+void createScenarioFiles(State& s);
+
+// ---- the error context ------------------------------------------------------------------------
+
+// A file of the given context is read for the life of the object.
+class ReadingFor {
+ public:
+  ReadingFor(State& s, ErrorContext context)
+      : context_(s.errorContext, context), waits_(s.diskKeyWaits, 0) {}
+
+ private:
+  con::Scoped<ErrorContext> context_;
+  con::Scoped<int> waits_;
+};
+
+// Marks a write under way for the life of the object: a write that cannot be completed
+// resumes at `resume`.
 class WriteUnderWay {
  public:
   WriteUnderWay(State& s, Screen resume)
-      : s_(s), wasWriting_(s.writing), previous_(s.failedWriteResume) {
-    s.writing = true;
-    s.failedWriteResume = resume;
-  }
-  ~WriteUnderWay() {
-    s_.writing = wasWriting_;
-    s_.failedWriteResume = previous_;
-  }
-  WriteUnderWay(const WriteUnderWay&) = delete;
-  WriteUnderWay& operator=(const WriteUnderWay&) = delete;
+      : writing_(s.writing, true), resume_(s.failedWriteResume, resume), waits_(s.diskKeyWaits, 0) {}
 
  private:
-  State& s_;
-  bool wasWriting_;
-  Screen previous_;
+  con::Scoped<bool> writing_;
+  con::Scoped<Screen> resume_;
+  con::Scoped<int> waits_;
 };
 
 // ---- line input of the shell ----------------------------------------------------------------

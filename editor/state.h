@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "scenario/codes.h"
 #include "scenario/datafiles.h"
 #include "scenario/tables.h"
 
@@ -26,11 +27,13 @@ enum TTSlot : int {
 
 // ---- error context -----------------------------------------------------------------------
 //
-// What a missing file means to editorErrorHandler.
+// Which file step is under way, as editorErrorHandler reads it: set for the length of
+// one step by a ReadingFor scope (editor/shell.h), none outside them.
 enum ErrorContext : int {
-  kContextCreating = 0,     // from the new scenario's name prompt on: the name is free
-  kContextOpening = 1,      // from the prompt for a scenario to change on: no such scenario
-  kContextFloor = 2,        // once a floor file is read: the floor file is missing
+  kContextNone = -1,        // no file is being read
+  kContextCreating = 0,     // the new scenario's name is tested: a missing file means it is free
+  kContextOpening = 1,      // a scenario to change is read: a missing file means no such scenario
+  kContextFloor = 2,        // a floor file is read: the floor file is missing
 };
 
 // ---- screens -----------------------------------------------------------------------------
@@ -58,18 +61,21 @@ enum class Screen : int {
   MonsterEditor,
   ItemEditor,
   CharacterList,
+  CharacterEditor,       // LOOK on roster row TT(8), then the list again
+  PartyPosition,         // PARTY, then the list again
   ChangePin,
   QuitEditor,
   End,
 };
 
-struct State {
-  scenario::Tables t;
-
+// The program state: the shared scenario tables (as the base, so a table reads `s.C`
+// as in the player) and what the editor keeps for the whole run. Data that lives for
+// one flow only (the map editor's work on one floor, say) belongs in that flow's own
+// struct, built when the flow starts, not here.
+struct State : scenario::Tables {
   std::array<float, kTTSlots> TT{};
   std::array<int32_t, 1> ZP{};        // ZP(0): the scenario PIN, 0 = none
 
-  int errorContext = kContextCreating;
   std::string currentFileName;        // the scenario file being opened or written
 
   // ---- work tables, created at start-up for the whole run
@@ -77,7 +83,7 @@ struct State {
   // TL as the scenario definition file on disk holds it: set when a scenario has been
   // opened and by every completed main save; the quit path compares TL with it.
   scenario::Grid<float, scenario::kFloors, 2> savedFloorRestrictions{};
-  // The floor messages are t.MSX; the floor file layer keeps their stored byte codes
+  // The floor messages are MSX; the floor file layer keeps their stored byte codes
   // and the masking keys of the floor files to itself.
 
   // ---- the two main files between their reading and their checks: the definition
@@ -87,10 +93,13 @@ struct State {
 
   int currentFloor = 0;               // the floor the map editor works on
 
-  // ---- a write under way: where the error handler sends the editor when it cannot be
-  // completed (the edit menu for a main save).
-  bool writing = false;
-  Screen failedWriteResume = Screen::EditMenu;
+  // ---- the error context: what the error handler reads to decide. Only the scope
+  // objects of editor/shell.h (ReadingFor, WriteUnderWay) set these, each for the
+  // length of one file step, and put the previous values back when the step ends.
+  ErrorContext errorContext = kContextNone;
+  bool writing = false;                           // a write is under way
+  Screen failedWriteResume = Screen::EditMenu;    // where a write that cannot be completed leaves
+  int diskKeyWaits = 0;                           // disk key waits within the current step
 
   // ---- fixed name tables (TEIGI)
   std::array<std::string, 15> TP{};   // monster type names

@@ -7,29 +7,18 @@
 #include "player/routines.h"
 #include "player/screens.h"
 #include "scenario/datafiles.h"
+#include "scenario/names.h"
 
 namespace player {
 
 void setNameTables(State& st) {
-  st.SX[1] = "正常";
-  st.SX[2] = "眠り";
-  st.SX[3] = "麻痺";
-  st.SX[4] = "毒";
-  st.SX[5] = "石化";
-  st.SX[6] = "死亡";
-  st.SX[7] = "霊魂";
-  st.SX[8] = "消失";
-  st.SX[9] = "迷宮内";
-  st.DX = {"北", "東", "南", "西"};
-  st.AX[1] = "Ｇ";
-  st.AX[2] = "Ｎ";
-  st.AX[3] = "Ｅ";
-  st.N = {"体力", "健康", "知識", "信仰", "敏捷", "器用", "幸運", "魅力"};
+  scenario::fillNames(st.SX, scenario::kStatusNames);
+  scenario::fillNames(st.DX, scenario::kFacingNames);
+  scenario::fillNames(st.AX, scenario::kAlignmentLetters);
+  scenario::fillNames(st.N, scenario::kAbilityNames);
 }
 
 namespace {
-
-constexpr int kLineLoad = 1;  // the error line of a failure while the scenario is read
 
 void drawTitle() {
   con::cls();
@@ -109,7 +98,7 @@ void applyCorrections(State& st) {
 }  // namespace
 
 Screen loadScenario(State& st) {
-  st.errorLine = kLineLoad;
+  con::Scoped context(st.errorContext, State::ErrorContext::ScenarioLoad);
   scenario::MainFiles files;
   scenario::Check definition = scenario::Check::Ok, roster = scenario::Check::Ok;
   con::guarded([&] { definition = scenario::readDefinitionFile(st, files); });
@@ -118,7 +107,6 @@ Screen loadScenario(State& st) {
   if (definition != scenario::Check::Ok || roster != scenario::Check::Ok) return Screen::DataMismatch;
   if (scenario::verifyMainData(st, files) != scenario::Check::Ok) return Screen::DataMismatch;
   applyCorrections(st);
-  st.errorLine = 0;
   return Screen::TownMenu;
 }
 
@@ -127,14 +115,20 @@ Screen startScenario(State& st) {
   drawTitle();
   con::color(7);
   con::locate(24, 11);
-  const std::string answer = con::inputText("シナリオのファイル名は ?  ");
+  // The answer is read as typed (only its first byte counts): a comma or a colon in it
+  // is just another character.
+  const std::string typed = con::inputRaw("シナリオのファイル名は ?  ");
+  const std::string answer = typed.substr(std::min(typed.find_first_not_of(' '), typed.size()));
   st.DA1 = answer.substr(0, 1);
   con::color(7);
   con::printAt(9, 14, blanks(65));
   con::printAt(24, 11, "   ただいまＤＡＴＡ読み込み中      ");
   st.TT[kTTLoadPhase] = 0;
   // Anything but one half-width letter or digit names no scenario.
-  if (!scenario::isScenarioLetter(st.DA1)) playerErrorHandler(st, con::kErrNotFound);
+  if (!scenario::isScenarioLetter(st.DA1)) {
+    con::Scoped context(st.errorContext, State::ErrorContext::ScenarioLoad);
+    playerErrorHandler(st, con::kErrNotFound);
+  }
   return loadScenario(st);
 }
 

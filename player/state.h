@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "scenario/codes.h"
 #include "scenario/tables.h"
 
 namespace player {
@@ -54,48 +55,9 @@ constexpr int kDisplayPartyFirst = 1;
 constexpr int kDisplayDungeonFirst = 2;
 constexpr int kDisplayDrawOnce = 5;
 
-// ---- party record P ---------------------------------------------------------------
-constexpr int kPSize = 0;           // P(0): members; P(1..8): roster row + 1 of each member
-constexpr int kPPosition = 9;       // floor x 100 + facing (0 north, 1 east, 2 south, 3 west)
-constexpr int kPSquare = 10;        // x x 100 + y
-constexpr int kPLight = 11;         // unlimited light: caster row x 1000 + strength x 10 + range
-constexpr int kPProtection = 12;
-constexpr int kPIdentify = 13;
-constexpr int kPPrevPosition = 14;  // the square before the last move: P(14), P(15)
-constexpr int kPPrevSquare = 15;
-constexpr int kPLevitation = 16;
-constexpr int kPInvisible = 17;
-constexpr int kPLimitedLight = 18;  // strength x 10000 + range x 1000 + steps left
-
-// ---- character record C ---------------------------------------------------------
-constexpr int kCStatus = 0;
-constexpr int kCType = 1;           // sex x 10000 + race x 1000 + alignment x 100 + class
-constexpr int kCFloorLevel = 2;     // floor x 1000 + level
-constexpr int kCLeftAt = 3;         // facing x 10000 + x x 100 + y
-constexpr int kCHp = 4;
-constexpr int kCMaxHp = 5;
-constexpr int kCAge = 6;            // days lived since the age of 15, minus 32000
-constexpr int kCAcBonus = 8;        // armour class bonus of the lasting protection
-constexpr int kCCheck = 9;          // check value (low three digits), spell schools above
-constexpr int kCAbilities = 10;     // C(c,10..13): ability pairs
-constexpr int kCItems = 14;         // C(c,14 .. 13 + S(37)): item slot codes
-constexpr int kCKnownSpells = 24;   // C(c,24..39)
-
-// Character counters ZC.
-constexpr int kZCExperience = 0;
-constexpr int kZCGold = 1;
-
-// Status codes of C(c,0).
-constexpr int kStatusEmpty = 0;
-constexpr int kStatusNormal = 1;
-constexpr int kStatusAsleep = 10;      // added digits
-constexpr int kStatusParalysed = 100;
-constexpr int kStatusPoisoned = 1000;
-constexpr int kStatusStoned = 10000;   // 10000-19999
-constexpr int kStatusDead = 20000;
-constexpr int kStatusSpirit = 25000;
-constexpr int kStatusLost = 30000;
-constexpr int kStatusDeadOrWorse = 12000;  // above this a member counts as dead or worse
+// The record fields and code sets both programs share (kCStatus, kPPosition,
+// kStatusDead ...) are scenario's; they read here as the player's own.
+using namespace scenario::codes;
 
 // The 32-bit caps the player holds experience and gold to.
 constexpr int64_t kCounterCap = 1000000000;
@@ -156,9 +118,18 @@ struct State : scenario::Tables {
   int waitingCount = 0;     // set by listWaitingCharacters
   int currentFloor = 0;     // the floor the party is on in the dungeon
   int resumeFlag = 0;       // dungeon entry: 1 resumed, 0 new descent
-  int errorPhase = 0;       // 0 none, 3 square picture shown, 5 square message file read
   int mapKey = 0;           // 1: the dungeon's map key is available
   int lossStatus = 0;       // 20000 wiped out, 30000 caught in rock
+
+  // What the main flow's error handler reads to decide: which file the flow is
+  // reading. Set only through con::Scoped, so it falls back when that stretch ends.
+  enum class ErrorContext {
+    None,           // no file the handler knows of
+    ScenarioLoad,   // the scenario's two main files, just named at the prompt
+    SquarePicture,  // a square's picture file
+    SquareMessage,  // a square's message file
+  };
+  ErrorContext errorContext = ErrorContext::None;
 
   // The error the fatal error screen shows: its number and the place it happened.
   int errorNumber = 0;

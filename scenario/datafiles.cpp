@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "console/files.h"
 #include "scenario/basic.h"
+#include "scenario/codes.h"
 #include "scenario/digits.h"
 #include "scenario/masking.h"
 
@@ -59,7 +60,7 @@ void eachDefinitionNumber(T& t, X& x, F&& f) {
   }
   for (int r = 0; r < kRaces; ++r)
     for (int j = 0; j < kRaceFields; ++j) f(&mk::kG, r, j, 0, t.G[r][j]);
-  f(nullptr, 0, 0, 0, t.S[0]);
+  f(nullptr, 0, 0, 0, t.S[kSKey]);
   for (int j = 1; j < kSettings; ++j) f(&mk::kS, j, 0, 0, t.S[j]);
   auto grid = [&](const mk::Item& it, auto& g) {
     for (int i = 0; i < int(g.size()); ++i)
@@ -69,8 +70,8 @@ void eachDefinitionNumber(T& t, X& x, F&& f) {
   grid(mk::kT, t.T);
   grid(mk::kW, t.W);
   f(&mk::kIdentity, 0, 0, 0, x.identity);
-  f(&mk::kPinHalf, 1, 0, 0, t.RD[1]);
-  f(&mk::kPinHalf, 2, 0, 0, t.RD[2]);
+  f(&mk::kPinHalf, 1, 0, 0, t.RD[kRDPinFirst]);
+  f(&mk::kPinHalf, 2, 0, 0, t.RD[kRDPinSecond]);
   grid(mk::kQ, t.Q);
   grid(mk::kTL, t.TL);
   grid(mk::kI, t.I);
@@ -280,9 +281,10 @@ double above(double v, int place) { return std::floor(v / std::pow(10.0, place))
 // count out of its range; null when there is none. Digit fields are read only from
 // values of zero or more.
 const char* rangeProblem(const Tables& t) {
-  if (!in(t.S[28], 1, kFloors)) return "S(28) floors";
-  if (!in(t.S[30], 1, 8)) return "S(30) party size";
-  if (t.S[37] != 6 && t.S[37] != 8 && t.S[37] != 10) return "S(37) item slots";
+  if (!in(t.S[kSFloors], 1, kFloors)) return "S(28) floors";
+  if (!in(t.S[kSMaxParty], 1, 8)) return "S(30) party size";
+  const float slotCount = t.S[kSItemSlots];
+  if (slotCount != 6 && slotCount != 8 && slotCount != 10) return "S(37) item slots";
   for (const auto& e : t.E) {
     if (!in(e[0], 0, 4)) return "E(f,0) monster groups";
     for (int j = 1; j <= 6; ++j)
@@ -306,25 +308,25 @@ const char* rangeProblem(const Tables& t) {
     if (!in(lowest, 0, kItems - 1) || range < 0 || lowest + range - 1 > kItems - 1)
       return "Q(r,7..8) chest items";
   }
-  int slots = int(t.S[37]);
+  int slots = int(t.S[kSItemSlots]);
   for (const auto& c : t.C) {
-    if (c[1] < 0 || !in(digit(c[1], 2), 0, 3)) return "C(c,1) alignment";
-    if (c[0] != 0) {
-      if (!in(pair(c[1], 0), 0, kClasses - 1)) return "C(c,1) class";
-      if (!in(digit(c[1], 3), 0, kRaces - 1)) return "C(c,1) race";
-      if (!in(above(c[1], 4), 0, 1)) return "C(c,1) sex";
+    if (c[kCType] < 0 || !in(digit(c[kCType], 2), 0, 3)) return "C(c,1) alignment";
+    if (c[kCStatus] != kStatusEmpty) {
+      if (!in(pair(c[kCType], 0), 0, kClasses - 1)) return "C(c,1) class";
+      if (!in(digit(c[kCType], 3), 0, kRaces - 1)) return "C(c,1) race";
+      if (!in(above(c[kCType], 4), 0, 1)) return "C(c,1) sex";
     }
     for (int j = 0; j < slots; ++j)
-      if (c[14 + j] < 0 || field(c[14 + j], 0, 3) > kItems - 1) return "C(c,14..) item";
+      if (c[kCItems + j] < 0 || field(c[kCItems + j], 0, 3) > kItems - 1) return "C(c,14..) item";
   }
   const auto& p = t.P;
-  if (!in(p[0], 0, 8)) return "P(0) party size";
-  for (int i = 1; i <= int(p[0]); ++i)
+  if (!in(p[kPSize], 0, 8)) return "P(0) party size";
+  for (int i = kPMembers; i <= int(p[kPSize]); ++i)
     if (!in(p[i], 1, kRoster)) return "P(i) member";
-  for (int i : {9, 14})
+  for (int i : {kPPosition, kPPrevPosition})
     if (p[i] < 0 || !in(above(p[i], 2), 0, kFloors) || !in(pair(p[i], 0), 0, 3))
       return "P(9)/P(14) floor and facing";
-  for (int i : {10, 15})
+  for (int i : {kPSquare, kPPrevSquare})
     if (p[i] < 0 || !in(above(p[i], 2), 0, kMapSize - 1) || !in(pair(p[i], 0), 0, kMapSize - 1))
       return "P(10)/P(15) square";
   return nullptr;
@@ -341,27 +343,31 @@ const char* floorRangeProblem(const Tables& t) {
   for (int x = 0; x < kMapSize; ++x)
     for (int y = 0; y < kMapSize; ++y) {
       const auto& sq = t.F[x][y];
-      if (sq[0] < 0) return "square value below 0";
-      int code = pair(sq[0], 0);
-      if (code > 31) return "square code";
+      if (sq[kPlaneSquare] < 0) return "square value below 0";
+      int code = pair(sq[kPlaneSquare], 0);
+      if (code > kSquareMessageFile) return "square code";
       double p[4];
       for (int k = 0; k < 4; ++k) p[k] = sq[k] < 0 ? -1 : above(sq[k], 2);
       bool ok = true;
       switch (code) {
-        case 2: ok = floorNo(p[0]) && floorNo(p[1]); break;
-        case 7: case 8: ok = coord(p[1]) && coord(p[2]); break;
-        case 9: case 18: ok = floorNo(p[0]) && coord(p[1]) && coord(p[2]); break;
-        case 12: case 16: ok = floorNo(p[0]) && coord(p[1]) && coord(p[2]) && item(p[3]); break;
-        case 10: case 15: case 20: case 23:
+        case kSquareElevator: ok = floorNo(p[0]) && floorNo(p[1]); break;
+        case kSquareUpStairs: case kSquareDownStairs: ok = coord(p[1]) && coord(p[2]); break;
+        case kSquareWarp: case kSquareChute: ok = floorNo(p[0]) && coord(p[1]) && coord(p[2]); break;
+        case kSquareWarpWithout: case kSquareWarpWith:
+          ok = floorNo(p[0]) && coord(p[1]) && coord(p[2]) && item(p[3]);
+          break;
+        case kSquareMonster: case kSquareHiddenMonster: case kSquareReturningMonster: case kSquareOnceMonster:
           ok = in(p[0], 0, kMonsters - 1) && item(p[1]) && item(p[2]) && item(p[3]);
           break;
-        case 29: case 30: ok = in(p[0], 0, kMonsters - 1) && item(p[1]) && item(p[3]); break;
-        case 11: case 24: ok = item(p[0]); break;
-        case 13: ok = item(p[1]) && item(p[2]); break;
-        case 14: ok = !(p[0] == 9 && p[2] == 1) || in(p[3], 0, kClasses - 1); break;
-        case 19: ok = in(digit(sq[0], 2), 1, 5) && facing(p[1]); break;
-        case 22: case 31: ok = facing(p[1]); break;
-        case 25:
+        case kSquareMonsterWithout: case kSquareMonsterWith:
+          ok = in(p[0], 0, kMonsters - 1) && item(p[1]) && item(p[3]);
+          break;
+        case kSquareSearch: case kSquareShop: ok = item(p[0]); break;
+        case kSquareAltar: ok = item(p[1]) && item(p[2]); break;
+        case kSquareFountain: ok = !(p[0] == 9 && p[2] == 1) || in(p[3], 0, kClasses - 1); break;
+        case kSquareMessage: ok = in(digit(sq[0], 2), 1, 5) && facing(p[1]); break;
+        case kSquarePicture: case kSquareMessageFile: ok = facing(p[1]); break;
+        case kSquareRiddle:
           ok = in(digit(sq[0], 2), 1, 5) && coord(above(sq[0], 3)) && sq[1] >= 0 &&
                in(digit(sq[1], 2), 1, 5) && coord(above(sq[1], 3)) && coord(p[2]) && coord(p[3]);
           break;
@@ -446,9 +452,9 @@ int32_t characterCheckValue(const Tables& t, int row) {
 
 void setCharacterCheckValues(Tables& t) {
   for (int c = 0; c < kRoster; ++c) {
-    int64_t n = whole(t.C[c][9]);
+    int64_t n = whole(t.C[c][kCCheck]);
     int64_t high = n - floorMod(n, 1000);
-    t.C[c][9] = static_cast<float>(high + characterCheckValue(t, c));
+    t.C[c][kCCheck] = static_cast<float>(high + characterCheckValue(t, c));
   }
 }
 
@@ -473,7 +479,7 @@ Check parseDefinitionFile(std::span<const unsigned char> bytes, Tables& t, MainF
   eachDefinitionText(t, [&](std::string& s) { s = lines[n++]; });
   f.definitionKey = static_cast<int32_t>(numbers[kDefinitionKeyAt]);
   f.definitionNumbers = std::move(numbers);
-  t.S[0] = float(f.definitionKey);
+  t.S[kSKey] = float(f.definitionKey);
   return Check::Ok;
 }
 
@@ -503,7 +509,7 @@ PinHalves unmaskIdentityAndPin(Tables& t, const MainFiles& f) {
   if (f.definitionNumbers.size() != size_t(kDefinitionNumbers)) return {-1, -1};  // matches nothing
   const double* at = &f.definitionNumbers[kDefinitionIdentityAt];
   int64_t key = f.definitionKey;
-  t.RD[0] = static_cast<float>(at[0] - double(mk::offset(mk::kIdentity, key)));
+  t.RD[kRDIdentity] = static_cast<float>(at[0] - double(mk::offset(mk::kIdentity, key)));
   // A half that is no whole number in range never matches a typed PIN.
   auto half = [&](int h) {
     return roundHalfEven(at[h] - double(mk::offset(mk::kPinHalf, key, h))).value_or(-1);
@@ -526,7 +532,7 @@ Check verifyMainData(Tables& t, const MainFiles& f) {
   bool fits = unmaskAll(t, f, dx, rx);
   for (int c = 0; c < kClasses; ++c) t.ZL[c] = growthFactor(dx.a[c], dx.b[c]);
 
-  if (rx.identity != double(t.RD[0])) return Check::Identity;
+  if (rx.identity != double(t.RD[kRDIdentity])) return Check::Identity;
   auto all32 = [](const auto& range) {
     for (float v : range)
       if (!fitsInt32(v)) return false;
@@ -539,7 +545,7 @@ Check verifyMainData(Tables& t, const MainFiles& f) {
   if (!fits) return Check::OutOfRange;
   if (double(rosterChecksum(t)) != rx.checksum) return Check::RosterChecksum;
   for (int c = 0; c < kRoster; ++c)
-    if (characterCheckValue(t, c) != floorMod(whole(t.C[c][9]), 1000)) return Check::CharacterCheck;
+    if (characterCheckValue(t, c) != floorMod(whole(t.C[c][kCCheck]), 1000)) return Check::CharacterCheck;
   if (rangeProblem(t)) return Check::OutOfRange;
   return Check::Ok;
 }
@@ -559,7 +565,7 @@ std::vector<unsigned char> definitionFileBytes(const Tables& t, int32_t key) {
   con::LineWriter w("");
   eachDefinitionText(t, [&](const std::string& s) { w.line(textLine(s)); });
   DefinitionExtras x;
-  x.identity = t.RD[0];
+  x.identity = t.RD[kRDIdentity];
   for (int c = 0; c < kClasses; ++c) {
     GrowthParts g = growthParts(t.ZL[c]);
     x.a[c] = double(g.a);
@@ -573,7 +579,7 @@ std::vector<unsigned char> definitionFileBytes(const Tables& t, int32_t key) {
 std::vector<unsigned char> rosterFileBytes(const Tables& t, int32_t key) {
   con::LineWriter w("");
   for (const auto& name : t.CX) w.line(textLine(name));
-  const RosterExtras x{double(t.RD[0]), double(rosterChecksum(t))};
+  const RosterExtras x{double(t.RD[kRDIdentity]), double(rosterChecksum(t))};
   eachRosterNumber(t, x, Emit{w, key});
   return finish(w);
 }
@@ -585,12 +591,12 @@ namespace {
 template <class Write>
 void withRosterCheckValues(Tables& t, Write&& write) {
   std::array<float, kRoster> old;
-  for (int c = 0; c < kRoster; ++c) old[c] = t.C[c][9];
+  for (int c = 0; c < kRoster; ++c) old[c] = t.C[c][kCCheck];
   setCharacterCheckValues(t);
   try {
     write();
   } catch (...) {
-    for (int c = 0; c < kRoster; ++c) t.C[c][9] = old[c];
+    for (int c = 0; c < kRoster; ++c) t.C[c][kCCheck] = old[c];
     throw;
   }
 }
@@ -600,11 +606,11 @@ void withRosterCheckValues(Tables& t, Write&& write) {
 int32_t saveMainData(Tables& t, int32_t pin) {
   int32_t definitionKey = drawMaskingKey();
   int32_t rosterKey = drawMaskingKey();
-  const float oldKey = t.S[0], oldFirst = t.RD[1], oldSecond = t.RD[2];
+  const float oldKey = t.S[kSKey], oldFirst = t.RD[kRDPinFirst], oldSecond = t.RD[kRDPinSecond];
   PinHalves h = pinHalves(pin);
-  t.S[0] = float(definitionKey);
-  t.RD[1] = float(h.first);
-  t.RD[2] = float(h.second);
+  t.S[kSKey] = float(definitionKey);
+  t.RD[kRDPinFirst] = float(h.first);
+  t.RD[kRDPinSecond] = float(h.second);
   try {
     withRosterCheckValues(t, [&] {
       std::vector<unsigned char> definition = definitionFileBytes(t, definitionKey);
@@ -613,9 +619,9 @@ int32_t saveMainData(Tables& t, int32_t pin) {
       con::writeFileAtomic(rosterFileName(t.DA1), roster);
     });
   } catch (...) {
-    t.S[0] = oldKey;
-    t.RD[1] = oldFirst;
-    t.RD[2] = oldSecond;
+    t.S[kSKey] = oldKey;
+    t.RD[kRDPinFirst] = oldFirst;
+    t.RD[kRDPinSecond] = oldSecond;
     throw;
   }
   return rosterKey;
@@ -623,7 +629,7 @@ int32_t saveMainData(Tables& t, int32_t pin) {
 
 int32_t writeRosterFile(Tables& t, double messagePause) {
   int32_t key = drawMaskingKey();
-  t.B[0] = static_cast<float>(messagePause);
+  t.B[kBMessagePause] = static_cast<float>(messagePause);
   withRosterCheckValues(t, [&] { con::writeFileAtomic(rosterFileName(t.DA1), rosterFileBytes(t, key)); });
   return key;
 }
@@ -639,7 +645,7 @@ std::string floorMessageAsStored(std::string_view text) {
 std::vector<unsigned char> floorFileBytes(const Tables& t, int floor, int32_t key) {
   con::LineWriter w("");
   FloorExtras x;
-  x.identity = t.RD[0];
+  x.identity = t.RD[kRDIdentity];
   x.floor = floor;
   for (int m = 0; m < 5; ++m)
     for (int k = 1; k <= kFloorMessageBytes; ++k)
@@ -673,7 +679,7 @@ Check parseFloorFile(std::span<const unsigned char> bytes, Tables& t, int floor,
     t.MSX[m] = s;
   }
   if (checkHeader) {
-    if (x.identity != double(t.RD[0])) return Check::FloorIdentity;
+    if (x.identity != double(t.RD[kRDIdentity])) return Check::FloorIdentity;
     if (x.floor != double(floor)) return Check::FloorNumber;
   }
   if (floorRangeProblem(t)) return Check::OutOfRange;

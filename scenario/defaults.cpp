@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "scenario/codes.h"
+
 namespace scenario {
 
 namespace {
@@ -73,7 +75,7 @@ constexpr std::array<float, 12> kTreasureRow = {0, 0, 0, 0, 0, 0, 0, 1, 201, 0, 
 // C(c,0..39) of an empty roster row: status 0 (empty), age 15 years (C(c,6) = -32000).
 constexpr std::array<float, kCharFields> kRosterRow = [] {
   std::array<float, kCharFields> row{};
-  row[6] = -32000;
+  row[kCAge] = -32000;
   return row;
 }();
 

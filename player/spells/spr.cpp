@@ -129,7 +129,8 @@ void SPR(State& st) {
     con::color(7);
     con::printAt(35, 23, "Input  0  - " + numberText(total) + "     0  戻る");
     con::locate(27, 21);
-    const std::string answer = con::inputText("どの呪文 ?  ");
+    // Read as typed: a comma or a colon is part of the line, whose number counts.
+    const std::string answer = con::inputRaw("どの呪文 ?  ");
     // A number too large to be read at all names no entry: it is asked again like any
     // other number out of range, not taken to the error screen.
     const double n = answerValue(answer);

@@ -44,7 +44,7 @@ class EditorTest : public flow::FreshFolder {
     fs::current_path(work);
     startConsole("");
     editor::TEIGI(*s);
-    handler.emplace([this](const con::FileError& e) { editor::editorErrorHandler(*s, e); });
+    handler.emplace([this](const con::FileError& e) { return editor::editorErrorHandler(*s, e); });
   }
   void TearDown() override {
     handler.reset();
@@ -83,20 +83,19 @@ class EditorTest : public flow::FreshFolder {
 
   // Creates scenario `letter` through the create road, with the PIN answer given.
   void makeScenario(const std::string& letter, const std::string& pin = "") {
-    s->t.DA1 = letter;
+    s->DA1 = letter;
     con::testing::type(pin + "\r");
     ASSERT_EQ(go(editor::createScenario), Screen::EditMenu);
   }
   // Opens scenario `letter` through the opening road up to the edit menu (or wherever
   // it leads).
   Screen openScenario(const std::string& letter, const std::string& pinAnswer = "") {
-    s->t.DA1 = letter;
-    s->errorContext = editor::kContextOpening;
+    s->DA1 = letter;
     if (!pinAnswer.empty()) con::testing::type(pinAnswer + "\r");
     Screen next = Screen::LoadDefinitionFile;
     while (next == Screen::LoadDefinitionFile || next == Screen::LoadRosterFile ||
            next == Screen::CheckPinOnOpen || next == Screen::VerifyMainData) {
-      next = go(editor::screenFunction(next));
+      next = go(editor::screenInfo(next).fn);
     }
     return next;
   }

@@ -1,6 +1,7 @@
 // Saving and opening through the shell: failed saves keep the files and the tables,
 // the PIN check, the title line and the load-time correction.
 #include "console/files.h"
+#include "console/sjis.h"
 #include "editor_fixture.h"
 #include "scenario/basic.h"
 #include "scenario/datafiles.h"
@@ -24,19 +25,19 @@ class SaveTest : public EditorTest {
     EditorTest::SetUp();
     makeScenario("Z");
     // Edits since the last save: a floor restriction and a character.
-    s->t.TL[2][1] = 3;
-    s->t.CX[0] = "Ann";
-    s->t.C[0][0] = 1;
+    s->TL[2][1] = 3;
+    s->CX[0] = "Ann";
+    s->C[0][0] = 1;
     s->TT[editor::kTTScenarioOpen] = 1;
     definitionBefore = bytes("Z-S.DAT");
     rosterBefore = bytes("Z-C.DAT");
-    tablesBefore = tablesImage(s->t);
+    tablesBefore = tablesImage(*s);
     savedBefore = s->savedFloorRestrictions;
   }
   void expectNothingChanged() {
     EXPECT_EQ(bytes("Z-S.DAT"), definitionBefore);
     EXPECT_EQ(bytes("Z-C.DAT"), rosterBefore);
-    EXPECT_EQ(tablesImage(s->t), tablesBefore);
+    EXPECT_EQ(tablesImage(*s), tablesBefore);
     EXPECT_EQ(s->savedFloorRestrictions, savedBefore);
     EXPECT_EQ(files(), fileSet);
   }
@@ -65,7 +66,7 @@ TEST_F(SaveTest, AFullDiskKeepsBothFilesAndTheTablesAndReturnsToTheEditMenu) {
   con::testing::type("0");
   EXPECT_EQ(go(editor::saveAndEndMenu), Screen::QuitEditor);
   EXPECT_NE(bytes("Z-S.DAT"), definitionBefore);
-  EXPECT_EQ(s->savedFloorRestrictions, s->t.TL);
+  EXPECT_EQ(s->savedFloorRestrictions, s->TL);
   EXPECT_EQ(go(editor::quitEditor), Screen::End);
 }
 
@@ -77,7 +78,7 @@ TEST_F(SaveTest, ARosterFileThatCannotBeWrittenPutsTheDefinitionFileBack) {
   EXPECT_EQ(go(editor::changePin), Screen::EditMenu);
   EXPECT_TRUE(has(23, 11, "ＤＩＳＫが書き込み禁止です　"));
   EXPECT_EQ(bytes("Z-S.DAT"), definitionBefore);
-  EXPECT_EQ(tablesImage(s->t), tablesBefore);
+  EXPECT_EQ(tablesImage(*s), tablesBefore);
   EXPECT_EQ(s->savedFloorRestrictions, savedBefore);
 }
 
@@ -88,7 +89,34 @@ TEST_F(SaveTest, AWriteProtectedDiskIsReportedAndTriedAgainAfterAKey) {
   EXPECT_EQ(countLog(utf8(u8"print 23 11 3 ＤＩＳＫが書き込み禁止です　")), 1u);
   EXPECT_EQ(countLog("print 24 15 3 Hit Any Key"), 1u);
   EXPECT_NE(bytes("Z-S.DAT"), definitionBefore);  // the retry wrote it
-  EXPECT_EQ(s->savedFloorRestrictions, s->t.TL);
+  EXPECT_EQ(s->savedFloorRestrictions, s->TL);
+}
+
+TEST_F(SaveTest, ADiskThatStaysWriteProtectedGoesBackToTheEditMenuAfterOneKeyWait) {
+  struct Case {
+    int number;
+    const char* message;
+  };
+  const Case cases[] = {{con::kErrWriteProtected, "ＤＩＳＫが書き込み禁止です　"},
+                        {con::kErrNotReady, "ＤＩＳＫがセットされてません"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    startConsole("");
+    // Every write fails: the handler finds the disk as it was after each key.
+    con::HandlerScope stays([&](const con::FileError& e) {
+      con::injectWriteFault(c.number, 0);
+      return editor::editorErrorHandler(*s, e);
+    });
+    con::injectWriteFault(c.number, 0);
+    con::testing::type("k");
+    EXPECT_EQ(go(editor::saveAndEndMenu), Screen::EditMenu);
+    con::clearWriteFault();
+    EXPECT_EQ(countLog("print 23 11 3 " + con::sjis::toUtf8(c.message)), 2u);
+    EXPECT_EQ(countLog("print 24 15 3 Hit Any Key"), 1u);
+    EXPECT_EQ(countLog("sleep 1000"), 1u);
+    EXPECT_EQ(con::testing::queuedKeys(), 0u);
+    expectNothingChanged();
+  }
 }
 
 TEST_F(EditorTest, ANewScenarioIsCompleteOnDiskAndCountsAsSaved) {
@@ -102,17 +130,17 @@ TEST_F(EditorTest, ANewScenarioIsCompleteOnDiskAndCountsAsSaved) {
     ASSERT_TRUE(con::testing::start({"--headless", "--seed", std::to_string(seed)}));
     s->TT[editor::kTTFloorSettingsChanged] = 1;
     makeScenario("Z");
-    EXPECT_EQ(s->t.RD[0], identity);
-    EXPECT_GE(s->t.RD[0], 1000);
-    EXPECT_LE(s->t.RD[0], 8999);
-    identities.insert(s->t.RD[0]);
+    EXPECT_EQ(s->RD[0], identity);
+    EXPECT_GE(s->RD[0], 1000);
+    EXPECT_LE(s->RD[0], 8999);
+    identities.insert(s->RD[0]);
     EXPECT_EQ(files().size(), 17u);
-    EXPECT_EQ(s->savedFloorRestrictions, s->t.TL);
+    EXPECT_EQ(s->savedFloorRestrictions, s->TL);
     EXPECT_EQ(s->TT[editor::kTTFloorSettingsChanged], 0);
     EXPECT_EQ(s->currentFloor, 16);
     EXPECT_EQ(s->ZP[0], 0);
-    EXPECT_EQ(s->t.RD[1], 0);
-    EXPECT_EQ(s->t.RD[2], 0);
+    EXPECT_EQ(s->RD[1], 0);
+    EXPECT_EQ(s->RD[2], 0);
     // The two keys stand in plain where the files keep them: S(0) after the 1001 texts
     // and numbers before it, the roster's key after its 940 names, records and counters
     // (TT(8) has carried the floor numbers since).
@@ -120,7 +148,7 @@ TEST_F(EditorTest, ANewScenarioIsCompleteOnDiskAndCountsAsSaved) {
     std::vector<std::string> roster = flow::readDataLines(work / "Z-C.DAT");
     ASSERT_EQ(definition.size(), size_t(scenario::kDefinitionLines));
     ASSERT_EQ(roster.size(), size_t(scenario::kRosterLines));
-    EXPECT_EQ(definition[1001], " " + std::to_string(int(s->t.S[0])) + " ");
+    EXPECT_EQ(definition[1001], " " + std::to_string(int(s->S[0])) + " ");
     int rosterKey = std::stoi(roster[940]);
     EXPECT_GE(rosterKey, 3000);
     EXPECT_LE(rosterKey, 9999);
@@ -132,30 +160,64 @@ TEST_F(EditorTest, ANewScenarioIsCompleteOnDiskAndCountsAsSaved) {
     for (int floor = 1; floor <= scenario::kFloors; ++floor) {
       SCOPED_TRACE(floor);
       s->currentFloor = floor;
-      s->t.F[1][2][3] = 5;
+      s->F[1][2][3] = 5;
       ASSERT_EQ(resumedBy([&] { editor::readFloorFile(*s); }), std::nullopt);
-      EXPECT_EQ(s->t.F[1][2][3], 0);
-      for (const std::string& m : s->t.MSX) EXPECT_EQ(m, std::string(28, ' '));
+      EXPECT_EQ(s->F[1][2][3], 0);
+      for (const std::string& m : s->MSX) EXPECT_EQ(m, std::string(28, ' '));
     }
     // The roster belongs to it: the scenario opens again.
-    const float created = s->t.RD[0];
+    const float created = s->RD[0];
     EXPECT_EQ(openScenario("Z"), Screen::EditMenu);
-    EXPECT_EQ(s->t.RD[0], created);
+    EXPECT_EQ(s->RD[0], created);
   }
   EXPECT_GT(identities.size(), 1u);
 }
 
-TEST_F(EditorTest, ACreateRoadThatCannotWriteStaysWithTheNewScenarioInMemory) {
-  s->t.DA1 = "Q";
-  con::injectWriteFault(con::kErrDiskFull, 10);
-  con::testing::type("\r");
-  EXPECT_EQ(go(editor::createScenario), Screen::EditMenu);
-  EXPECT_TRUE(files().empty());
-  EXPECT_EQ(s->t.SN[1], "居酒屋");
-  // From the edit menu the author saves once the disk has room.
-  con::testing::type("0");
-  EXPECT_EQ(go(editor::saveAndEndMenu), Screen::QuitEditor);
-  EXPECT_EQ(files(), (std::set<std::string>{"Q-S.DAT", "Q-C.DAT"}));
+TEST_F(EditorTest, ACreateThatCannotWriteEveryFileLeavesNoneAndGoesBackToTheTopMenu) {
+  struct Case {
+    const char* what;
+    void (*arrange)(const fs::path& work);
+    const char* message;  // the handler's, at column 23 of row 11
+  };
+  const Case cases[] = {
+      {"the disk fills up in the definition file",
+       [](const fs::path&) { con::injectWriteFault(con::kErrDiskFull, 10); },
+       "ＤＩＳＫにスペースがないです"},
+      {"a folder stands under the fifth floor's name",
+       [](const fs::path& w) { fs::create_directories(w / "Q-5F.DAT" / "inside"); },
+       "ＤＩＳＫが書き込み禁止です　"},
+      {"a folder stands under the last floor's name",
+       [](const fs::path& w) { fs::create_directories(w / "Q-FF.DAT"); },
+       "ＤＩＳＫが書き込み禁止です　"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(work)) fs::remove_all(e.path());
+    startConsole("");
+    // A stray floor file of a free name, and a file of another scenario.
+    std::ofstream(work / "Q-9F.DAT", std::ios::binary) << "old floor";
+    std::ofstream(work / "R-S.DAT", std::ios::binary) << "other";
+    c.arrange(work);
+    const std::set<std::string> before = files();
+
+    s->DA1 = "Q";
+    con::testing::type("\r");
+    EXPECT_EQ(go(editor::createScenario), Screen::EditorTitle);
+    EXPECT_TRUE(has(23, 11, c.message));
+    EXPECT_EQ(countLog("sleep 1000"), 1u);
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(bytes("Q-9F.DAT"), std::vector<unsigned char>({'o', 'l', 'd', ' ', 'f', 'l', 'o', 'o', 'r'}));
+    EXPECT_EQ(bytes("R-S.DAT").size(), 5u);
+
+    // The name is still free: asked for again, it leads to the create road.
+    startConsole("");
+    con::testing::type("Q\r");
+    EXPECT_EQ(go(editor::askScenarioToCreate), Screen::CreateScenario);
+  }
+  // With the way clear the same create writes all seventeen files.
+  fs::remove_all(work / "Q-FF.DAT");
+  makeScenario("Q");
+  EXPECT_EQ(files().size(), 17u + 1u);
 }
 
 TEST_F(EditorTest, OpeningAScenarioWithoutAPinClearsThePinOfTheOneBefore) {
@@ -164,7 +226,7 @@ TEST_F(EditorTest, OpeningAScenarioWithoutAPinClearsThePinOfTheOneBefore) {
   s->ZP[0] = 4321;
   EXPECT_EQ(openScenario("B"), Screen::EditMenu);
   EXPECT_EQ(s->ZP[0], 0);
-  EXPECT_EQ(s->savedFloorRestrictions, s->t.TL);
+  EXPECT_EQ(s->savedFloorRestrictions, s->TL);
   EXPECT_EQ(s->TT[editor::kTTRosterKey], float(s->mainFiles.rosterKey));
   EXPECT_EQ(openScenario("A", "4321"), Screen::EditMenu);
   EXPECT_EQ(s->ZP[0], 4321);
@@ -190,50 +252,50 @@ TEST_F(EditorTest, TheTitleIsCutToThirtySixBytesAndCentred) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     makeScenario("Z");
-    s->t.SN[0] = c.title;
+    s->SN[0] = c.title;
     ASSERT_EQ(resumedBy([&] { editor::saveMainData(*s); }), std::nullopt);
-    s->t.SN[0] = "";
-    s->t.DA1 = "Z";
+    s->SN[0] = "";
+    s->DA1 = "Z";
     EXPECT_EQ(go(editor::loadDefinitionFile), Screen::LoadRosterFile);
-    EXPECT_EQ(s->t.SN[0], c.kept);
+    EXPECT_EQ(s->SN[0], c.kept);
     EXPECT_TRUE(has(c.col, 19, "シナリオ名   " + c.kept));
     EXPECT_TRUE(has(25, 11, "ただいま ＤＡＴＡ 読み込み中"));
     EXPECT_TRUE(has(30, 15, "しばらくお待ち下さい"));
   }
   // No title: no line.
   makeScenario("Z");
-  s->t.SN[0] = "old";
+  s->SN[0] = "old";
   EXPECT_EQ(go(editor::loadDefinitionFile), Screen::LoadRosterFile);
-  EXPECT_EQ(s->t.SN[0], "");
+  EXPECT_EQ(s->SN[0], "");
   EXPECT_TRUE(rowBlank(19));
 }
 
 TEST_F(EditorTest, ASpellWithoutACostCostsItsLevelAfterOpening) {
   makeScenario("Z");
-  s->t.W[1][1] = 1;
-  s->t.W[2][1] = 305;
-  s->t.W[3][1] = 0;
-  s->t.W[4][1] = 2103;
-  s->t.W[0][1] = 7;
+  s->W[1][1] = 1;
+  s->W[2][1] = 305;
+  s->W[3][1] = 0;
+  s->W[4][1] = 2103;
+  s->W[0][1] = 7;
   ASSERT_EQ(resumedBy([&] { editor::saveMainData(*s); }), std::nullopt);
   EXPECT_EQ(openScenario("Z"), Screen::EditMenu);
-  EXPECT_EQ(s->t.W[1][1], 1001);
-  EXPECT_EQ(s->t.W[2][1], 5305);
-  EXPECT_EQ(s->t.W[3][1], 0);
-  EXPECT_EQ(s->t.W[4][1], 2103);
-  EXPECT_EQ(s->t.W[0][1], 7);
+  EXPECT_EQ(s->W[1][1], 1001);
+  EXPECT_EQ(s->W[2][1], 5305);
+  EXPECT_EQ(s->W[3][1], 0);
+  EXPECT_EQ(s->W[4][1], 2103);
+  EXPECT_EQ(s->W[0][1], 7);
   // Only in memory: the file keeps the old value until the next save.
   EXPECT_EQ(openScenario("Z"), Screen::EditMenu);
-  EXPECT_EQ(s->t.W[2][1], 5305);
+  EXPECT_EQ(s->W[2][1], 5305);
 }
 
 TEST_F(EditorTest, ChangedRosterValuesAreRefused) {
   makeScenario("Z");
   auto tamper = [&](auto change) {
     makeScenario("Z");
-    change(s->t);
+    change(*s);
     // Written with the check values of the unchanged roster.
-    std::vector<unsigned char> roster = scenario::rosterFileBytes(s->t, 4000);
+    std::vector<unsigned char> roster = scenario::rosterFileBytes(*s, 4000);
     con::writeFileAtomic("Z-C.DAT", roster);
   };
   // The roster as saved opens; with a changed check digit it does not.

@@ -5,6 +5,8 @@
 #include "editor_fixture.h"
 #include "scenario/datafiles.h"
 
+#include <variant>
+
 namespace {
 
 using namespace editor_test;
@@ -26,22 +28,21 @@ TEST_F(EditorTest, OnlyTheTopMenuDiscardsKeysTypedAhead) {
   con::testing::type("0\r");
   EXPECT_EQ(go(editor::askScenarioToModify), Screen::EditorTitle);
   EXPECT_EQ(s->TT[editor::kTTScenarioOpen], 0);
-  EXPECT_EQ(s->errorContext, editor::kContextOpening);
 }
 
 TEST_F(EditorTest, QuitPathEndsAtOnceUntilAScenarioIsOpen) {
-  s->t.TL[3][1] = 2;  // differs from the saved copy, but nothing was ever open
+  s->TL[3][1] = 2;  // differs from the saved copy, but nothing was ever open
   EXPECT_EQ(go(editor::quitEditor), Screen::End);
   EXPECT_EQ(countLog("cls"), 0u);
 
   s->TT[editor::kTTScenarioOpen] = 1;
-  s->savedFloorRestrictions = s->t.TL;
+  s->savedFloorRestrictions = s->TL;
   EXPECT_EQ(go(editor::quitEditor), Screen::End);
 }
 
 TEST_F(EditorTest, QuitPathWarnsWhenTheFloorRestrictionsAreNotSaved) {
   s->TT[editor::kTTScenarioOpen] = 1;
-  s->t.TL[14][0] = 1;
+  s->TL[14][0] = 1;
   con::color(3);  // the colour the error handler leaves
   con::testing::type("x");
   EXPECT_EQ(go(editor::quitEditor), Screen::EditMenu);
@@ -52,65 +53,114 @@ TEST_F(EditorTest, QuitPathWarnsWhenTheFloorRestrictionsAreNotSaved) {
   EXPECT_EQ(con::testing::queuedKeys(), 0u);  // it waited for the key
 
   // Set back to the value on disk: nothing is lost, the program ends.
-  s->t.TL[14][0] = 0;
+  s->TL[14][0] = 0;
   EXPECT_EQ(go(editor::quitEditor), Screen::End);
 }
 
 TEST_F(EditorTest, ErrorHandlerByNumberAndContext) {
+  using editor::kContextCreating, editor::kContextOpening, editor::kContextFloor,
+      editor::kContextNone;
+  constexpr auto Retry = con::HandlerAnswer::Retry, Skip = con::HandlerAnswer::Skip;
   struct Case {
     int number;
-    int context;
+    editor::ErrorContext context;
     bool writing;
-    std::optional<Screen> resumes;  // empty: the failed operation is tried again
-    const char* message;            // at column 23, row 11, colour 3
+    bool failedBefore;  // the same step has already had its key wait
+    std::variant<Screen, con::HandlerAnswer> outcome;
+    const char* message;  // at column 23, row 11, colour 3
+    bool keyWait, pause;  // "Hit Any Key" and a key; a pause of 1 second
   };
   const Case cases[] = {
-      {63, editor::kContextCreating, false, Screen::CreateScenario, ""},
-      {63, editor::kContextOpening, false, Screen::AskScenarioToModify, "その名のシナリオはありません"},
-      {63, editor::kContextFloor, false, Screen::MissingFloor, "ＤＡＴＡがありません"},
-      {72, editor::kContextFloor, true, std::nullopt, "ＤＩＳＫがセットされてません"},
-      {73, editor::kContextOpening, false, std::nullopt, "ＤＩＳＫが書き込み禁止です　"},
-      {67, editor::kContextCreating, true, Screen::EditMenu, "ＤＩＳＫにスペースがないです"},
-      {67, editor::kContextOpening, false, Screen::QuitEditor, "ＤＩＳＫにスペースがないです"},
-      {70, editor::kContextOpening, true, Screen::EditMenu, "ＤＩＳＫが書き込み禁止です　"},
-      {75, editor::kContextFloor, false, Screen::QuitEditor, ""},
-      {54, editor::kContextOpening, false, Screen::QuitEditor, ""},
+      {63, kContextCreating, false, false, Screen::CreateScenario, "", false, false},
+      {63, kContextOpening, false, false, Screen::AskScenarioToModify, "その名のシナリオはありません", false, true},
+      {63, kContextFloor, false, false, Screen::MissingFloor, "ＤＡＴＡがありません", false, false},
+      {63, kContextNone, false, false, Screen::QuitEditor, "", false, false},
+      {72, kContextFloor, true, false, Retry, "ＤＩＳＫがセットされてません", true, false},
+      {73, kContextOpening, false, false, Retry, "ＤＩＳＫが書き込み禁止です　", true, false},
+      // The retry fails again: a write goes back to the work, a read is a file that
+      // cannot be read.
+      {73, kContextNone, true, true, Screen::EditMenu, "ＤＩＳＫが書き込み禁止です　", false, true},
+      {72, kContextNone, true, true, Screen::EditMenu, "ＤＩＳＫがセットされてません", false, true},
+      {72, kContextOpening, false, true, Screen::AskScenarioToModify, "ＤＡＴＡが違います", false, true},
+      {67, kContextCreating, true, false, Screen::EditMenu, "ＤＩＳＫにスペースがないです", false, true},
+      {67, kContextOpening, false, false, Screen::QuitEditor, "ＤＩＳＫにスペースがないです", false, true},
+      {70, kContextOpening, true, false, Screen::EditMenu, "ＤＩＳＫが書き込み禁止です　", false, true},
+      // A file that is there but cannot be read: reported, then asked for again; as the
+      // new scenario's name it is in use.
+      {70, kContextOpening, false, false, Screen::AskScenarioToModify, "ＤＡＴＡが違います", false, true},
+      {75, kContextFloor, false, false, Screen::MapEditorFloorPrompt, "ＤＡＴＡが違います", false, true},
+      {54, kContextOpening, false, false, Screen::AskScenarioToModify, "ＤＡＴＡが違います", false, true},
+      {70, kContextCreating, false, false, Skip, "", false, false},
+      {70, kContextNone, false, false, Screen::QuitEditor, "", false, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.number);
-    startConsole("k");
+    SCOPED_TRACE(::testing::Message() << c.number << " in context " << c.context
+                                      << (c.writing ? " writing" : ""));
+    startConsole("");
+    con::testing::type("k");
     con::printAt(30, 15, "しばらくお待ち下さい", 6);
-    s->errorContext = c.context;
-    std::optional<Screen> resumed = resumedBy([&] {
-      if (c.writing) {
-        editor::WriteUnderWay w(*s, Screen::EditMenu);
-        editor::editorErrorHandler(*s, con::FileError{c.number, "Z-S.DAT"});
-      } else {
-        editor::editorErrorHandler(*s, con::FileError{c.number, "Z-S.DAT"});
-      }
-    });
-    EXPECT_EQ(resumed, c.resumes);
+    std::variant<Screen, con::HandlerAnswer> outcome = Retry;
+    try {
+      std::optional<editor::ReadingFor> reading;
+      std::optional<editor::WriteUnderWay> writing;
+      if (c.context != kContextNone) reading.emplace(*s, c.context);
+      if (c.writing) writing.emplace(*s, Screen::EditMenu);
+      if (c.failedBefore) s->diskKeyWaits = 1;
+      outcome = editor::editorErrorHandler(*s, con::FileError{c.number, "Z-S.DAT"});
+    } catch (const con::ResumeAt<Screen>& r) {
+      outcome = r.screen;
+    }
+    EXPECT_EQ(outcome, c.outcome);
+    // Every scope ended: the context is as before the step.
     EXPECT_FALSE(s->writing);
-    bool keyWait = c.number == 72 || c.number == 73;
-    if (keyWait)
+    EXPECT_EQ(s->errorContext, kContextNone);
+    EXPECT_EQ(s->diskKeyWaits, 0);
+    if (c.keyWait)
       EXPECT_EQ(countLog("print 23 11 3 " + con::sjis::toUtf8(c.message)), 1u);
     else
       EXPECT_TRUE(has(23, 11, c.message));
-    if (*c.message && !keyWait) {
+    if (*c.message && !c.keyWait) {
       EXPECT_EQ(colours(23, 11, std::string_view(c.message).size()), std::set<int>{3});
     }
-    EXPECT_EQ(countLog("print 24 15 3 Hit Any Key"), keyWait ? 1u : 0u);
+    EXPECT_EQ(countLog("print 24 15 3 Hit Any Key"), c.keyWait ? 1u : 0u);
+    EXPECT_EQ(con::testing::queuedKeys(), c.keyWait ? 0u : 1u);
     // The waiting text of row 15 is gone in every case; after the key wait the
     // message is gone as well.
     EXPECT_TRUE(rowBlank(15));
-    if (keyWait) {
+    if (c.keyWait) {
       EXPECT_TRUE(rowBlank(11));
     }
-    EXPECT_EQ(countLog("sleep 1000"), c.number == 67 || c.number == 70 ||
-                                              (c.number == 63 && c.context == editor::kContextOpening)
-                                          ? 1u
-                                          : 0u);
+    EXPECT_EQ(countLog("sleep 1000"), c.pause ? 1u : 0u);
   }
+}
+
+TEST_F(EditorTest, ErrorContextsNestAndComeBack) {
+  {
+    editor::ReadingFor opening(*s, editor::kContextOpening);
+    {
+      editor::WriteUnderWay save(*s, Screen::EditMenu);
+      s->diskKeyWaits = 1;
+      {
+        editor::WriteUnderWay floor(*s, Screen::MapEditorFloorPrompt);
+        EXPECT_EQ(s->failedWriteResume, Screen::MapEditorFloorPrompt);
+        EXPECT_EQ(s->diskKeyWaits, 0);  // each step has its own key wait
+      }
+      EXPECT_TRUE(s->writing);
+      EXPECT_EQ(s->failedWriteResume, Screen::EditMenu);
+      EXPECT_EQ(s->diskKeyWaits, 1);
+    }
+    EXPECT_FALSE(s->writing);
+    EXPECT_EQ(s->errorContext, editor::kContextOpening);
+    // Left by a resume: the context still comes back.
+    EXPECT_THROW(
+        {
+          editor::ReadingFor floor(*s, editor::kContextFloor);
+          con::resumeAt(Screen::MissingFloor);
+        },
+        con::ResumeAt<Screen>);
+    EXPECT_EQ(s->errorContext, editor::kContextOpening);
+  }
+  EXPECT_EQ(s->errorContext, editor::kContextNone);
 }
 
 TEST_F(EditorTest, ErrorHandlerRemovesAFileInTheWayAndAsksForTheRetry) {
@@ -128,12 +178,11 @@ TEST_F(EditorTest, AMissingFloorIsCreatedEmptyOrDeclined) {
   makeScenario("Z");
   fs::remove(work / "Z-4F.DAT");
   s->currentFloor = 4;
-  s->t.F[3][5][0] = 7;
-  s->t.MSX[0] = "abc";
+  s->F[3][5][0] = 7;
+  s->MSX[0] = "abc";
 
   // Reading the floor: the handler reports it and offers to create it.
   EXPECT_EQ(resumedBy([&] { editor::readFloorFile(*s); }), Screen::MissingFloor);
-  EXPECT_EQ(s->errorContext, editor::kContextFloor);
   EXPECT_TRUE(has(23, 11, "ＤＡＴＡがありません"));
 
   con::testing::type("n");
@@ -142,17 +191,17 @@ TEST_F(EditorTest, AMissingFloorIsCreatedEmptyOrDeclined) {
   EXPECT_TRUE(has(27, 18, "Hit Y - N Key"));
   EXPECT_EQ(colours(21, 16, 10), std::set<int>{6});
   EXPECT_FALSE(fs::exists(work / "Z-4F.DAT"));
-  EXPECT_EQ(s->t.F[3][5][0], 7);  // nothing changed
+  EXPECT_EQ(s->F[3][5][0], 7);  // nothing changed
 
   con::testing::type("\r");  // any key but N and n creates it
   EXPECT_EQ(go(editor::missingFloor), Screen::ShowOpenedFloor);
   ASSERT_TRUE(fs::exists(work / "Z-4F.DAT"));
-  EXPECT_EQ(s->t.F[3][5][0], 0);
-  for (const std::string& m : s->t.MSX) EXPECT_EQ(m, std::string(28, '\0'));
+  EXPECT_EQ(s->F[3][5][0], 0);
+  for (const std::string& m : s->MSX) EXPECT_EQ(m, std::string(28, '\0'));
   // The floor written that way opens: its header carries the scenario and the floor.
-  s->t.F[3][5][0] = 9;
+  s->F[3][5][0] = 9;
   EXPECT_EQ(resumedBy([&] { editor::readFloorFile(*s); }), std::nullopt);
-  EXPECT_EQ(s->t.F[3][5][0], 0);
+  EXPECT_EQ(s->F[3][5][0], 0);
 }
 
 TEST_F(EditorTest, AFloorFileOfAnotherFloorGoesBackToTheFloorPrompt) {
@@ -168,20 +217,20 @@ TEST_F(EditorTest, AFloorFileOfAnotherFloorGoesBackToTheFloorPrompt) {
 
 TEST_F(EditorTest, SaveAndEndCopiesTheRestrictionsOnReturnToTheMenu) {
   makeScenario("Z");
-  s->t.TL[0][1] = 3;
+  s->TL[0][1] = 3;
   s->TT[editor::kTTFloorSettingsChanged] = 1;
   con::busyPointer(true);
   con::testing::type("91");
   EXPECT_EQ(go(editor::saveAndEndMenu), Screen::EditMenu);
-  EXPECT_EQ(s->savedFloorRestrictions, s->t.TL);
+  EXPECT_EQ(s->savedFloorRestrictions, s->TL);
   EXPECT_EQ(s->TT[editor::kTTFloorSettingsChanged], 0);
   EXPECT_EQ(countLog("pointer arrow"), 1u);
 }
 
 TEST_F(EditorTest, ListsOfItemsMonstersAndMiracles) {
-  s->t.IX[1][0] = "Broken Item";
-  s->t.IX[81][0] = "0123456789ABC";
-  s->t.IX[21][0] = "アイウエオカ";  // 12 bytes: the cut keeps five characters
+  s->IX[1][0] = "Broken Item";
+  s->IX[81][0] = "0123456789ABC";
+  s->IX[21][0] = "アイウエオカ";  // 12 bytes: the cut keeps five characters
   editor::IHYOJI(*s);
   EXPECT_TRUE(has(1, 0, "  1Broken Ite"));
   EXPECT_EQ(colours(1, 0, 3), std::set<int>{7});
@@ -193,19 +242,19 @@ TEST_F(EditorTest, ListsOfItemsMonstersAndMiracles) {
   EXPECT_EQ(con::currentColor(), 6);
   for (int row = 20; row < 24; ++row) EXPECT_TRUE(rowBlank(row));
 
-  s->t.MX[0][0] = "Slime";
+  s->MX[0][0] = "Slime";
   editor::MHYOJI(*s);
   EXPECT_TRUE(has(1, 0, "  1Slime"));
   EXPECT_TRUE(has(66, 19, "120"));
 
   // Miracles: an ability switched off greys its own kind only; with only class 14 in
   // use kind 33 is bright and 34-36 are grey.
-  s->t.S.fill(1);
-  s->t.S[72] = 0;
-  s->t.S[4 + 3] = 0;
-  for (auto& row : s->t.L) row[0] = 0;
-  s->t.L[14][0] = 11111;
-  s->t.LX[14] = "Hero";
+  s->S.fill(1);
+  s->S[72] = 0;
+  s->S[4 + 3] = 0;
+  for (auto& row : s->L) row[0] = 0;
+  s->L[14][0] = 11111;
+  s->LX[14] = "Hero";
   editor::MIRACLE(*s);
   EXPECT_TRUE(has(0, 0, " 1  モンスターをすべて消滅させる"));
   EXPECT_TRUE(has(0, 13, "14  一人の信仰度を増加させる"));
@@ -220,13 +269,61 @@ TEST_F(EditorTest, ListsOfItemsMonstersAndMiracles) {
   EXPECT_TRUE(rowBlank(20));
 
   // Schools of spells forbid every class change, and a note says so.
-  s->t.S[72] = 1;
-  s->t.L[0][0] = 10001;
+  s->S[72] = 1;
+  s->L[0][0] = 10001;
   editor::MIRACLE(*s);
   for (int row = 0; row < 18; ++row) EXPECT_EQ(colour(40, row), 2) << row;
   EXPECT_TRUE(has(5, 19, "呪文に系統がある場合は"));
   EXPECT_TRUE(has(3, 20, "クラスは変更できません"));
   EXPECT_EQ(colour(5, 19), 6);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace editor_test;
+
+TEST(ScreenTable, EveryScreenHasItsLineAndEveryBuiltScreenItsFunction) {
+  for (int i = 0; i <= static_cast<int>(Screen::End); ++i) {
+    SCOPED_TRACE(i);
+    editor::ScreenInfo info = editor::screenInfo(static_cast<Screen>(i));
+    EXPECT_EQ(info.built, info.fn != nullptr);
+  }
+  EXPECT_FALSE(editor::isBuilt(Screen::End));
+  // The screens the shell itself is made of.
+  for (Screen shell : {Screen::EditorTitle, Screen::EditMenu, Screen::CharacterList,
+                       Screen::ChangePin, Screen::SaveAndEndMenu, Screen::QuitEditor})
+    EXPECT_TRUE(editor::isBuilt(shell));
+}
+
+TEST_F(EditorTest, MenuEntriesOfScreensNotBuiltAreIgnored) {
+  // The edit menu: each key opens its screen when that is built; otherwise the key is
+  // ignored and the "0" after it chooses the save.
+  for (char key = '1'; key <= '9'; ++key) {
+    SCOPED_TRACE(key);
+    startConsole("");
+    con::testing::type(std::string{key, '0'});
+    size_t d = size_t(key - '0');
+    bool opens = d < std::size(editor::kEditMenuEntries) && editor::isBuilt(editor::kEditMenuEntries[d]);
+    EXPECT_EQ(go(editor::editMenu), opens ? editor::kEditMenuEntries[d] : Screen::SaveAndEndMenu);
+    EXPECT_EQ(con::testing::queuedKeys(), opens ? 1u : 0u);
+  }
+  // The character list: a row and the party position are asked again until their
+  // editors are built.
+  struct Answer {
+    const char* typed;
+    Screen opens;
+  };
+  for (Answer a : {Answer{"1", Screen::CharacterEditor}, Answer{"20", Screen::CharacterEditor},
+                   Answer{"99", Screen::PartyPosition}}) {
+    SCOPED_TRACE(a.typed);
+    startConsole("");
+    con::testing::type(std::string(a.typed) + "\r0\r");
+    bool opens = editor::isBuilt(a.opens);
+    EXPECT_EQ(go(editor::characterList), opens ? a.opens : Screen::EditMenu);
+    EXPECT_EQ(con::testing::queuedKeys(), opens ? 2u : 0u);
+  }
 }
 
 }  // namespace

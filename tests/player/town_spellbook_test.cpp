@@ -99,5 +99,9 @@ TEST_F(SpellBookTest, AnswersOutOfRangeAskAgainAndZeroCloses) {
   EXPECT_TRUE(returned);
   open("word\r");
   EXPECT_TRUE(returned);
+  con::cls();
+  open("1,2\r");  // the number the line begins with, never a console re-ask
+  ASSERT_FALSE(returned);
+  EXPECT_EQ(cells(7, 21, 3), "ONE");
   EXPECT_EQ(st->W[1][0], 501);  // nothing written
 }

@@ -1,0 +1,124 @@
+// Whole runs of the editor against files and folders that refuse it: a create that
+// cannot write every file, main files that cannot be read, a disk that stays
+// write-protected.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "editor_flow.h"
+
+namespace {
+
+using namespace editor_flow;
+
+class EditorFileFaults : public EditorFlow {
+ protected:
+  static bool topMenu(const Dump& d) { return d.has(29, 10, u8"どれにしますか ?"); }
+  static bool editMenu(const Dump& d) { return d.has(31, 23, u8"Hit 0 - 6 Key"); }
+  static bool pinPrompt(const Dump& d) { return d.has(29, 10, u8"暗証番号は ?  "); }
+};
+
+TEST_F(EditorFileFaults, ACreateStoppedByAFolderInTheWayLeavesNoScenario) {
+  fs::create_directories(work / "Y-5F.DAT");
+  Outcome r = run("1Y{enter}{enter}{snap}");
+  ASSERT_EQ(r.status, 3) << r.stderrText;
+  EXPECT_EQ(r.count("print 23 11 3 " + utf8(u8"ＤＩＳＫが書き込み禁止です　")), 1u);
+  ASSERT_EQ(r.snaps.size(), 1u);
+  EXPECT_TRUE(topMenu(r.snaps[0])) << r.snaps[0].all();
+  EXPECT_EQ(files(), (std::set<std::string>{"Y-5F.DAT"}));
+  EXPECT_TRUE(fs::is_directory(work / "Y-5F.DAT"));
+
+  // The name is still free, and the folder out of the way lets the create through.
+  Outcome again = run("1Y{enter}{snap}");
+  ASSERT_EQ(again.snaps.size(), 1u);
+  EXPECT_TRUE(pinPrompt(again.snaps[0])) << again.snaps[0].all();
+  fs::remove(work / "Y-5F.DAT");
+  Outcome made = run("1Y{enter}{enter}");
+  EXPECT_TRUE(editMenu(made.screen));
+  EXPECT_EQ(files(), scenarioFiles("Y"));
+}
+
+// Run as an ordinary user, so that a file without read permission really refuses the
+// read (the tests may run as root, whom permissions do not stop).
+TEST_F(EditorFileFaults, AMainFileThatCannotBeReadIsReportedAndTheNameAskedAgain) {
+  // Skipped where the test cannot take another user's identity.
+  if (std::system("setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null") != 0)
+    GTEST_SKIP() << "cannot run as another user here";
+  ASSERT_TRUE(editMenu(run("1Z{enter}{enter}").screen));
+  fs::permissions(root, fs::perms::all);
+  fs::permissions(work, fs::perms::all);
+  for (const char* name : {"Z-S.DAT", "Z-C.DAT"}) {
+    SCOPED_TRACE(name);
+    for (const auto& e : fs::directory_iterator(work)) fs::permissions(e.path(), fs::perms::all);
+    fs::permissions(work / name, fs::perms::none);
+    std::ofstream(root / "keys-locked", std::ios::binary) << "2Z{enter}{snap}";
+    const std::string screen = (root / "screen-locked").string(), log = (root / "log-locked").string();
+    fs::remove(screen + ".1");
+    std::string command = "cd '" + work.string() +
+                          "' && setpriv --reuid=65534 --regid=65534 --clear-groups '" ZINTAK_BIN
+                          "' --headless --keys '" + (root / "keys-locked").string() +
+                          "' --screen '" + screen + "' --log '" + log + "' --seed 1 2>/dev/null";
+    int rc = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(rc));
+    // Still running when the keys ran out: the refused file did not end the editor.
+    EXPECT_EQ(WEXITSTATUS(rc), 3);
+    std::vector<std::string> lines = readLines(log);
+    size_t said = 0, asked = 0;
+    for (const std::string& l : lines) {
+      said += l == "print 23 11 3 " + utf8(u8"ＤＡＴＡが違います");
+      asked += l.find(utf8(u8"変更するシナリオのファイル名は ?  ")) != std::string::npos;
+    }
+    EXPECT_EQ(said, 1u);
+    EXPECT_EQ(asked, 2u);  // the name is asked again after the message
+    Dump snap = Dump::load(screen + ".1");
+    EXPECT_TRUE(snap.has(23, 13, u8"数字または英字１文字 (半角に限る)")) << snap.all();
+  }
+}
+
+// A save on a file system mounted read-only: a small private tmpfs (through a user and
+// mount namespace; the test is skipped where the system allows none).
+TEST_F(EditorFileFaults, AReadOnlyDiskIsReportedOnceMoreAfterTheKeyThenTheEditMenuComesBack) {
+  ASSERT_TRUE(editMenu(run("1Z{enter}{enter}").screen));
+  std::vector<unsigned char> definition = bytes("Z-S.DAT"), roster = bytes("Z-C.DAT");
+  fs::path disk = root / "disk";
+  fs::create_directories(disk);
+  std::ofstream(root / "keys-ro", std::ios::binary) << "2Z{enter}0k{snap}";
+  std::string script =
+      "set -e\n"
+      "mount -t tmpfs -o size=1m none '" + disk.string() + "'\n"
+      "cp '" + (work / "Z-S.DAT").string() + "' '" + (work / "Z-C.DAT").string() + "' '" +
+      disk.string() + "'\n"
+      "mount -o remount,ro '" + disk.string() + "'\n"
+      "cd '" + disk.string() + "'\n"
+      "set +e\n"
+      "'" ZINTAK_BIN "' --headless --keys '" + (root / "keys-ro").string() + "' --screen '" +
+      (root / "screen-ro").string() + "' --log '" + (root / "log-ro").string() +
+      "' --seed 1 2>/dev/null\n"
+      "echo $? > '" + (root / "status-ro").string() + "'\n"
+      "cmp -s Z-S.DAT '" + (work / "Z-S.DAT").string() + "' && cmp -s Z-C.DAT '" +
+      (work / "Z-C.DAT").string() + "' && echo same > '" + (root / "same-ro").string() + "'\n";
+  std::ofstream(root / "ro.sh") << script;
+  std::string command = "unshare -rm sh '" + (root / "ro.sh").string() + "' >/dev/null 2>&1";
+  int rc = std::system(command.c_str());
+  if (rc != 0 || !fs::exists(root / "status-ro"))
+    GTEST_SKIP() << "no private tmpfs here (user and mount namespaces not available)";
+
+  std::vector<std::string> status = readLines(root / "status-ro");
+  ASSERT_FALSE(status.empty());
+  EXPECT_EQ(status[0], "3");  // still running when the keys ran out
+  EXPECT_TRUE(fs::exists(root / "same-ro"));  // both files as they were
+  size_t said = 0, waited = 0;
+  for (const std::string& l : readLines(root / "log-ro")) {
+    said += l == "print 23 11 3 " + utf8(u8"ＤＩＳＫが書き込み禁止です　");
+    waited += l == "print 24 15 3 Hit Any Key";
+  }
+  EXPECT_EQ(said, 2u);
+  EXPECT_EQ(waited, 1u);
+  Dump screen = Dump::load(root / "screen-ro.1");
+  EXPECT_TRUE(editMenu(screen)) << screen.all();
+  EXPECT_EQ(bytes("Z-S.DAT"), definition);
+  EXPECT_EQ(bytes("Z-C.DAT"), roster);
+}
+
+}  // namespace
