@@ -311,13 +311,13 @@ bool barredBy(int a, int r) {
 // Whether the party may teleport onto floor n (1-15): no ban, nobody barred.
 bool floorOpen(const State& st, int n) {
   if (n < 1 || n > scenario::kFloors) return false;
-  const int r = whole(st.TL[n - 1][1]);
+  const int r = whole(st.TL[n - 1][kTLAlignment]);
   if (r != 0) {
     for (int i = 1; i <= partySize(st); ++i) {
       if (barredBy(digit(st.C[memberRow(st, i)][kCType], 2), r)) return false;
     }
   }
-  return whole(st.TL[n - 1][0]) != 1;
+  return whole(st.TL[n - 1][kTLNoTeleportIn]) != 1;
 }
 
 void loadFloor(State& st) {
@@ -362,7 +362,7 @@ void teleportQuestions(Cast& x) {
   const int tx = sq / 100 + east;
   const int ty = sq % 100 + north;
   if (tx < 0 || tx > 19 || ty < 0 || ty > 19) {
-    st.TT[kTTCastMode] = kOutcomeInRock;
+    st.TT[kTTCastMode] = kOutcomeOffFloor;
     return;
   }
   if (up != 0) {
@@ -370,11 +370,11 @@ void teleportQuestions(Cast& x) {
     const int d = floor - up;
     if (d < 1) {
       KIKAN(st);
-      if (d < 0) st.TT[kTTCastMode] = kOutcomeInTheAir;
+      if (d < 0) st.TT[kTTCastMode] = kOutcomeAboveGround;
       return;
     }
-    if (d > whole(st.S[28]) || d > scenario::kFloors) {
-      st.TT[kTTCastMode] = kOutcomeInRock;
+    if (d > whole(st.S[kSFloors]) || d > scenario::kFloors) {
+      st.TT[kTTCastMode] = kOutcomeOffFloor;
       return;
     }
     if (!floorOpen(st, d)) {
@@ -396,7 +396,7 @@ void teleportQuestions(Cast& x) {
   st.TT[kTTCastMode] = kOutcomeMoved;
 }
 
-bool rock(const State& st, int x, int y) { return whole(st.F[x][y][0]) % 100 == 1; }
+bool rock(const State& st, int x, int y) { return whole(st.F[x][y][kPlaneSquare]) % 100 == kSquareRock; }
 
 void randomTeleport(Cast& x) {
   State& st = x.st;
@@ -424,7 +424,7 @@ void randomTeleport(Cast& x) {
   st.P[kPSquare] = static_cast<float>(tx * 100 + ty);
   st.P[kPPrevSquare] = st.P[kPSquare];
   st.P[kPPrevPosition] = st.P[kPPosition];
-  st.TT[kTTCastMode] = kOutcomeFightTeleport;
+  st.TT[kTTCastMode] = kOutcomeScattered;
 }
 
 // ---- kinds 16 and 17 --------------------------------------------------------------------
@@ -437,7 +437,7 @@ void specialMovement(Cast& x) {
 void location(Cast& x) {
   State& st = x.st;
   st.TT[kTTMapMode] = 0;
-  if (x.w(3) > 1 && st.FS[1] == 0) st.TT[kTTMapMode] = static_cast<float>(x.w(3) - 1);
+  if (x.w(3) > 1 && st.FS[kFSLocation] == 0) st.TT[kTTMapMode] = static_cast<float>(x.w(3) - 1);
   if (st.mapViewer) st.mapViewer(st);
 }
 

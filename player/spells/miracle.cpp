@@ -132,17 +132,17 @@ void raiseAbility(State& st, int kind) {
   if (i == 0) return;
   const int c = memberRow(st, i);
   int limit;
-  if (whole(st.S[2]) == 1 || st.S[14] < 40) {
-    limit = whole(st.S[14]);
+  if (whole(st.S[kSNoRaces]) == 1 || st.S[kSSpecialMax] < 40) {
+    limit = whole(st.S[kSSpecialMax]);
   } else {
     int sexMod = 0;
-    if (whole(st.S[34]) == 1) {
+    if (whole(st.S[kSSexes]) == 1) {
       st.TT[kTTRow] = static_cast<float>(c);
       SEI(st);
       sexMod = whole(st.TT[kTTSexMod + a]);
     }
     const int race = std::clamp(digit(st.C[c][kCType], 3), 0, scenario::kRaces - 1);
-    limit = whole(st.G[race][a + 1]) + sexMod + whole(st.S[14]) - 50;
+    limit = whole(st.G[race][a + 1]) + sexMod + whole(st.S[kSSpecialMax]) - 50;
   }
   float& e = st.C[c][kCAbilities + a / 2];
   const int place = a % 2 == 0 ? 2 : 0;
@@ -168,7 +168,7 @@ int drawClass(const State& st, int first, int count) {
 }
 
 void changeClass(State& st, int kind) {
-  if (whole(st.S[36]) == 1) return;
+  if (whole(st.S[kSNoClassChange]) == 1) return;
   const int i = memberFor(st, "だれのクラスを変更しますか ?");
   if (i == 0) return;
   int x;
@@ -187,7 +187,7 @@ void changeClass(State& st, int kind) {
   auto& rec = st.C[c];
   rec[kCType] = static_cast<float>(whole(rec[kCType]) / 100 * 100 + x);
   const int level = whole(rec[kCFloorLevel]) % 1000;
-  const int rule = whole(st.S[29]);
+  const int rule = whole(st.S[kSSpellsAfterChange]);
   if (rule == 1) {
     if (spellPointsMode(st)) {
       // Points are not per-level counts: the new class's capacity at this level.
@@ -297,7 +297,7 @@ void itemSpellMiracle(State& st, int spell, int userRow) {
   if (miracleAllowedOutOfCombat(st, kind) && !magicForbiddenHere(st)) {
     st.TT[kTTMiracleSlot] = 0;
     st.TT[kTTCaster] = static_cast<float>(userRow * 100);
-    const int last = 13 + std::clamp(whole(st.S[30]), 0, 10);
+    const int last = 13 + std::clamp(whole(st.S[kSMaxParty]), 0, 10);
     for (int row = 14; row <= std::min(last, con::kRows - 1); ++row) con::printAt(19, row, blanks(60));
     MIRACLE(st);
   }

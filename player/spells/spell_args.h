@@ -26,12 +26,8 @@ constexpr int kTTMapMode = 29;       // XMAP: 0 position, 1 walked squares, 2 wh
 constexpr int kCastInFight = 100;    // + s: a party member casts in combat
 constexpr int kCastByMonster = 200;  // + s: a monster casts
 
-// ---- outcome codes in TT(11) after SPL and MIRACLE --------------------------------
-constexpr int kOutcomeMoved = 1000;       // teleport out of combat moved the party
-constexpr int kOutcomeFightTeleport = 2000;  // random teleport in combat: the fight ends
-constexpr int kOutcomeTown = 2500;        // the party was sent back to town
-constexpr int kOutcomeInRock = 8000;      // teleport off the map or below the last floor
-constexpr int kOutcomeInTheAir = 9000;    // teleport above the surface (already in town)
+// The outcome codes SPL and MIRACLE leave in TT(11) are the shared ones (kOutcomeMoved,
+// kOutcomeScattered, kOutcomeTown, kOutcomeOffFloor, kOutcomeAboveGround).
 
 // Spell lists.
 constexpr int kDivineList = 0;
@@ -39,6 +35,6 @@ constexpr int kMagicList = 1;
 
 // The spell-use rule: spell points when S(39) = 2, use counts per spell level for
 // every other value. Every routine that reads or writes a spell stock asks this.
-inline bool spellPointsMode(const State& st) { return st.S[39] == 2; }
+inline bool spellPointsMode(const State& st) { return st.S[kSSpellUse] == 2; }
 
 }  // namespace player

@@ -223,11 +223,11 @@ void SPL(State& st) {
 
 bool magicForbiddenHere(const State& st) {
   if (!partyInDungeon(st)) return false;
-  if (st.FS[0] == 1) return true;
+  if (st.FS[kFSNoMagic] == 1) return true;
   const int sq = whole(st.P[kPSquare]);
   const int x = std::clamp(sq / 100, 0, scenario::kMapSize - 1);
   const int y = std::clamp(sq % 100, 0, scenario::kMapSize - 1);
-  return whole(st.F[x][y][0]) % 100 == 5;
+  return whole(st.F[x][y][kPlaneSquare]) % 100 == kSquareAntiMagic;
 }
 
 void endFightIdentification(State& st) {

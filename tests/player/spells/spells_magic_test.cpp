@@ -224,11 +224,11 @@ TEST_F(TeleportTest, AGoodTargetOnAnotherFloorLoadsItAndMoves) {
 TEST_F(TeleportTest, OffTheMapIsRockAboveTheSurfaceIsTheAirAndZeroIsNothing) {
   answer("0\r5\r0\r");  // x would be 20: no wrap-around, the party ends in rock
   cast(54, 0, 0, false);
-  EXPECT_EQ(outcome(), kOutcomeInRock);
+  EXPECT_EQ(outcome(), kOutcomeOffFloor);
   EXPECT_EQ(st->P[kPSquare], 1505);
   answer("4\r0\r1\r");
   cast(54, 0, 0, false);
-  EXPECT_EQ(outcome(), kOutcomeInTheAir);
+  EXPECT_EQ(outcome(), kOutcomeAboveGround);
   EXPECT_EQ(st->P[kPPosition], 0);  // back in town through the town return
   st->P[kPPosition] = 301;
   answer("3\r0\r1\r");
@@ -244,7 +244,7 @@ TEST_F(TeleportTest, OffTheMapIsRockAboveTheSurfaceIsTheAirAndZeroIsNothing) {
   st->S[28] = 10;
   answer("-13\r0\r1\r");
   cast(54, 0, 0, false);
-  EXPECT_EQ(outcome(), kOutcomeInRock);
+  EXPECT_EQ(outcome(), kOutcomeOffFloor);
   EXPECT_TRUE(loads.empty());
 }
 
@@ -274,7 +274,7 @@ TEST_F(TeleportTest, InAFightTheRandomTeleportTakesTheFirstOpenFloorAndNeverRock
     s.F[7][3][0] = 0;                  // ... but one square
   };
   cast(54, 0, 0, true);
-  EXPECT_EQ(outcome(), kOutcomeFightTeleport);
+  EXPECT_EQ(outcome(), kOutcomeScattered);
   EXPECT_EQ(loads, (std::vector<int>{4}));
   EXPECT_EQ(st->P[kPPosition], 402);
   EXPECT_EQ(st->P[kPSquare], 703);
