@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "scenario/codes.h"
@@ -133,6 +134,12 @@ struct State : scenario::Tables {
   // The error the fatal error screen shows: its number and the place it happened.
   int errorNumber = 0;
   int errorLine = 0;
+
+  // Dungeon services the spell routines call: the floor load FLREAD (floor
+  // INT(P(9) / 100), message row by TT(30)) and the position report and map XMAP (mode
+  // TT(29)). The dungeon installs them; while one is empty the spells call nothing.
+  std::function<void(State&)> floorReader;
+  std::function<void(State&)> mapViewer;
 };
 
 }  // namespace player

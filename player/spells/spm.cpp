@@ -12,6 +12,7 @@
 
 #include "console/console.h"
 #include "player/detail.h"
+#include "player/spells/spell_args.h"
 
 namespace player {
 
@@ -81,7 +82,7 @@ bool learn(State& st, int c, const ListSpec& list, int kMax) {
 // current value moved by the difference.
 void recomputeCapacity(State& st, int c, const ListSpec& list, int level, int start, int step,
                        int kMax, bool learningPass) {
-  const bool countsMode = whole(st.S[39]) == 1;
+  const bool countsMode = !spellPointsMode(st);
   const int highest = whole(st.S[list.highestSetting]);
   const int64_t oldCurrent = st.ZC[c][list.current];
   const int64_t oldMax = st.ZC[c][list.current + 1];
