@@ -5,20 +5,14 @@
 
 #include "console/console.h"
 #include "console/files.h"
+#include "player/characters/characters.h"
 #include "player/routines.h"
 #include "player/screens.h"
 
 namespace player {
 
-namespace {
-
-Screen trainingGrounds(State&) { return Screen::TownMenu; }
-
-}  // namespace
-
 bool screenAvailable(Screen s) {
   switch (s) {
-    case Screen::TrainingGrounds:
     case Screen::EnterDungeonNew:
     case Screen::EnterDungeonResume:
     case Screen::DungeonWalkLoop:
