@@ -147,9 +147,12 @@ TrainStep experienceTable(Training& t) {
         // The value LVCALC would give a character of this class at level v - 1.
         const int64_t x = std::clamp<int64_t>(requiredExperience(st, k, v), std::numeric_limits<int32_t>::min(),
                                               std::numeric_limits<int32_t>::max());
-        // Nine positions hold the field; a ten-digit value runs one cell on, whole.
-        const std::string text = x >= 1000000000 ? std::to_string(x) : fieldText(static_cast<double>(x), 9);
-        con::printAt(9 * p + 6, v, text, used ? 6 : 0);
+        // Nine positions hold the field, right-aligned; a ten-digit value runs one
+        // cell on into the next column's leading blank, whole. Only the digits are
+        // printed, so no column blanks out its neighbour's overflow.
+        const std::string text = std::to_string(x);
+        const int col = x >= 1000000000 ? 9 * p + 6 : 9 * p + 15 - static_cast<int>(text.size());
+        con::printAt(col, v, text, used ? 6 : 0);
       }
     }
     con::printAt(29, 22, "Hit Any Key", 6);
