@@ -1,6 +1,7 @@
 // Party assembly: the characters waiting in town beside the current party; add,
 // remove, the spell book and the message time.
 #include "console/console.h"
+#include "player/characters/characters.h"
 #include "player/detail.h"
 #include "player/routines.h"
 #include "player/screens.h"
@@ -165,9 +166,12 @@ Screen partyAssembly(State& st) {
       case 0:
         return Screen::TownMenu;
       case 1:
-        // Viewing a member opens the character actions screen, which this build of the
-        // program does not have yet: the key is ignored like a refused command.
-        next = Next::Keys;
+        if (size == 0) {
+          next = Next::Keys;
+          break;
+        }
+        CHARA(st);
+        next = Next::Redraw;
         break;
       case 2:
         next = size >= whole(st.S[30]) ? Next::Keys : addMember(st);
