@@ -29,6 +29,22 @@ class CharactersTest : public PlayerTest {
       ADD_FAILURE() << "the keys ran out before the training grounds were left\n" << con::testing::screenDump();
     }
   }
+  // Runs the character actions screen with these keys; they must lead out of it.
+  void chara(const std::string& keys) {
+    con::testing::type(keys);
+    try {
+      player::CHARA(*st);
+    } catch (const con::Quit&) {
+      ADD_FAILURE() << "the keys ran out before the character screen was left\n" << con::testing::screenDump();
+    }
+  }
+  // Item i of kind `kind` (AC change 0), names "I<i>" and "U<i>".
+  void item(int i, int kind, int extra = 0) {
+    st->I[i][0] = static_cast<float>(5000 + kind + extra);
+    st->I[i][13] = 0;
+    st->IX[i][0] = "I" + std::to_string(i);
+    st->IX[i][1] = "U" + std::to_string(i);
+  }
   // Whether any logged print holds this text (UTF-8).
   static bool printed(const std::string& utf8) {
     for (const std::string& l : con::testing::log())
