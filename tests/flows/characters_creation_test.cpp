@@ -99,3 +99,18 @@ TEST_F(CharactersFlow, CreationAsksEveryQuestionAndWritesTheRow) {
   EXPECT_EQ(r.ZC[3], 1);
   EXPECT_EQ(r.C[10] - int64_t(r.C[10]) % 10000, 0);  // no once-only flag in row 1
 }
+
+TEST_F(CharactersFlow, CreationThatCannotSucceedEndsCleanly) {
+  t->S[2] = 1;  // no races: every class asks for more than a roll gives
+  for (int k = 0; k < 15; ++k) t->L[k][1] = 30;
+  character(0, u8"先客");
+  const Outcome o = run("61" "Bob{enter}{snap}x{snap}00");
+  ASSERT_EQ(o.status, 0) << o.stderrText;
+  ASSERT_EQ(o.snaps.size(), 2u);
+  EXPECT_TRUE(o.snaps[0].has(19, 21, u8"このキャラクターがなれるクラスはありません"));
+  EXPECT_TRUE(o.snaps[0].has(29, 23, u8"Hit Any Key"));
+  EXPECT_TRUE(o.snaps[1].has(30, 5, u8"どれにしますか ?"));
+  const RosterRow r = savedRow(1);
+  EXPECT_EQ(r.C[0], 0);  // the row is free again
+  EXPECT_EQ(r.name, "");
+}

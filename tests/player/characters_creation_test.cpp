@@ -121,3 +121,19 @@ TEST_F(CreationTest, ClassQuestionTakesOnlyOpenClassesAndZeroGoesBack) {
   EXPECT_EQ(st->C[0][2], 1);
   EXPECT_EQ(st->C[0][4], 1);  // HP dice 101: one hit point
 }
+
+TEST_F(CreationTest, NamesAreCutAtACharacterBoundary) {
+  st->S[2] = 1;
+  const std::string wide = con::sjis::fromUtf8(u8s(u8"ア"));
+  struct Case { std::string typed, stored; };
+  const Case cases[] = {
+      {"ABCDEFGHIJK" + wide, "ABCDEFGHIJK"},      // the character would end past byte 12
+      {"ABCDEFGHIJKL", "ABCDEFGHIJKL"},           // twelve half-width bytes whole
+      {"ABCDEFGHIJ" + wide + "Z", "ABCDEFGHIJ" + wide},
+  };
+  for (const Case& c : cases) {
+    st->C[0].fill(0);
+    train("1" "\r" + c.typed + "\r" "y\r" "1\r" "0");  // an empty name asks again
+    EXPECT_EQ(st->CX[0], c.stored);
+  }
+}
