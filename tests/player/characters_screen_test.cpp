@@ -227,6 +227,7 @@ TEST_F(ScreenTest, IdentifyingSucceedsFailsOrCurses) {
     st->C[0][2] = 0;
     st->C[0][14] = 1009;
     st->C[0][15] = 8;
+    st->A[0][kAWeapon + 1] = 9;  // the combat values of the armour worn before
     con::testing::clearLog();
     chara("8" "2\r" "x");
     if (st->C[0][15] == 10008) {
@@ -236,7 +237,7 @@ TEST_F(ScreenTest, IdentifyingSucceedsFailsOrCurses) {
       EXPECT_EQ(st->C[0][14], 9);  // the other armour taken off
       EXPECT_TRUE(printed(u8s(u8"アイテムの呪いにかかった")));
       EXPECT_TRUE(printed("sleep 1000"));
-      EXPECT_EQ(st->A[0][kAArmour], 10);
+      EXPECT_EQ(st->A[0][kAWeapon + 1], 0);  // rebuilt: no armour worn uncursed
     } else {
       EXPECT_EQ(st->C[0][15], 8);
       EXPECT_TRUE(printed(u8s(u8"鑑別の試みは失敗した")));
