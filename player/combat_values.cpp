@@ -1,5 +1,6 @@
 // Party combat values: CCHEC3 rebuilds each member's equipment, armour class,
 // effective abilities and item HP change from the roster, the items and the settings.
+#include "player/characters/characters.h"
 #include "player/detail.h"
 #include "player/routines.h"
 
@@ -31,8 +32,6 @@ void CCHEC3(State& st) {
 
     for (int k = 0; k < 8; ++k) a[kAAbility + k] = static_cast<float>(storedAbility(st, r, k));
 
-    int64_t armour = 10;
-    bool equipped = false;
     int64_t weight = 0;
     int64_t itemHp = 0;
     for (int j = kCItems; j < kCItems + slots; ++j) {
@@ -42,11 +41,9 @@ void CCHEC3(State& st) {
       if (v != 0 && digit(v, 3) == 1) {
         // A negative record (a damaged definition file) names no kind to record.
         const int kind = whole(item[0]) % 10;
-        if (kind != kCarriedKind) equipped = true;
         if (kind >= 0 && kind < kCarriedKind) a[kAWeapon + kind] = static_cast<float>(i);
         if (kind > kCarriedKind) a[kABoots] = static_cast<float>(i);
         if (whole(st.S[55]) == 1 && whole(st.S[56]) == 2) weight += pair(item[13], 0);
-        armour += pair(item[0], 2) - 50;
       }
       itemHp += pair(item[5], 0) - 50;
     }
@@ -68,15 +65,7 @@ void CCHEC3(State& st) {
       }
     }
 
-    // Fighters with the thief skill fight better unarmoured as they rise in level.
-    const int cls = whole(rec[kCType]) % 100;
-    const double skills = (cls >= 0 && cls < scenario::kClasses) ? st.L[cls][0] : 0;
-    const int every = whole(st.S[73]) / 1000;
-    if (!equipped && whole(skills) / 10000 == 1 && digit(skills, 1) == 1 && whole(st.S[73]) > 999 &&
-        every > 0) {
-      armour = 8 - (whole(rec[kCFloorLevel]) % 1000) / every;
-    }
-    a[kAArmour] = static_cast<float>(armour);
+    a[kAArmour] = static_cast<float>(armourClass(st, r));
 
     for (int e : {3, 4, 5, 6, 7, 8, 32}) {
       const int i = slotItem(a[e]);

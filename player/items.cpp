@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "console/console.h"
+#include "player/characters/characters.h"
 #include "player/detail.h"
 #include "player/routines.h"
 
@@ -19,13 +20,6 @@ constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
 
 int64_t clamp32(int64_t v) { return std::clamp(v, kInt32Min, kInt32Max); }
 
-// r multiplied by the 4-byte growth factor, rounded to the nearest (halves to even).
-// The long double product of a 32-bit whole number and a float is exact.
-int64_t grow(int64_t r, float f) {
-  const long double p = static_cast<long double>(r) * static_cast<long double>(f);
-  return clamp32(static_cast<int64_t>(std::nearbyintl(p)));
-}
-
 }  // namespace
 
 void ITBR(State& st) {
@@ -34,37 +28,21 @@ void ITBR(State& st) {
   if (n < 1 || n > itemSlots(st)) return;
   float& slot = st.C[c][13 + n];
   const int successor = whole(st.I[slotItem(slot)][13]) / 100;
+  if (successor == 0) {
+    // The item is gone: the later items move up, so the slots stay packed and every
+    // item keeps a number the item lists can reach.
+    const int slots = itemSlots(st);
+    for (int m = n; m < slots; ++m) st.C[c][13 + m] = st.C[c][14 + m];
+    st.C[c][13 + slots] = 0;
+    return;
+  }
   slot = static_cast<float>(showsTrueName(st, slot) ? successor + 10000 : successor);
 }
 
 void LVCALC(State& st) {
   const int c = argumentRow(st);
-  int k = whole(st.C[c][kCType]) % 100;
-  if (k < 0 || k >= scenario::kClasses) k = 0;
   const int64_t n = whole(st.C[c][kCFloorLevel]) % 1000 + 1;
-  const int64_t b = whole64(st.L[k][12]);
-  const float f = static_cast<float>(st.ZL[k]);
-  const int64_t s = whole(st.S[58]);
-
-  const int saved = std::fegetround();
-  std::fesetround(FE_TONEAREST);
-  auto requirement = [&](int64_t times) {
-    int64_t r = b;
-    for (int64_t m = 0; m < times; ++m) r = grow(r, f);
-    return r;
-  };
-  int64_t result;
-  if (n == 2) {
-    result = b;
-  } else if (n < s + 2) {
-    result = requirement(n - 2);
-  } else {
-    const int64_t top = requirement(s - 1);
-    const int64_t step = top - requirement(s - 2);
-    result = clamp32(top + step * (n - s - 1));
-  }
-  std::fesetround(saved);
-  st.ZT[0] = static_cast<int32_t>(clamp32(result));
+  st.ZT[0] = static_cast<int32_t>(clamp32(requiredExperience(st, whole(st.C[c][kCType]) % 100, n)));
 }
 
 void GTAK(State& st) {

@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/files.h"
+#include "player/characters/characters.h"
 #include "player/routines.h"
 #include "player/screens.h"
 
@@ -27,8 +28,8 @@ ScreenEntry screenEntry(Screen s) {
     case Screen::Inn: return {innMenu};
     case Screen::Temple: return {templeMenu};
     case Screen::Castle: return {castleAudience};
+    case Screen::TrainingGrounds: return {trainingGrounds};
     // Screens of later builds: the town refuses the keys that lead there.
-    case Screen::TrainingGrounds:
     case Screen::EnterDungeonNew:
     case Screen::EnterDungeonResume:
     case Screen::DungeonWalkLoop:

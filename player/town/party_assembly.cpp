@@ -1,6 +1,7 @@
 // Party assembly: the characters waiting in town beside the current party; add,
 // remove, the spell book and the message time.
 #include "console/console.h"
+#include "player/characters/characters.h"
 #include "player/detail.h"
 #include "player/routines.h"
 #include "player/screens.h"
@@ -180,9 +181,9 @@ Step keys(Assembly& f) {
     case 0:
       return Step::Leave;
     case 1:
-      // Viewing a member opens the character actions screen, which this build of the
-      // program does not have yet: the key is ignored like a refused command.
-      return Step::Keys;
+      if (size == 0) return Step::Keys;
+      CHARA(st);
+      return Step::Lists;
     case 2:
       return size >= whole(st.S[30]) ? Step::Keys : Step::Add;
     case 3:

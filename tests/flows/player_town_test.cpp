@@ -21,7 +21,7 @@ TEST_F(PlayerFlow, TownWithoutAPartyOpensOnlyTheGuildTheRulesAndQuit) {
   auto t = scenarioTables("A", 1234);
   save(*t);
   // Every refused key leaves the menu as it is; the log shows no other screen.
-  const Played r = run("A{enter}12345678abc+- {up}{enter}");
+  const Played r = run("A{enter}1234578abc+- {up}{enter}");
   ASSERT_TRUE(townShown(r.screen)) << r.screen.dump();
   EXPECT_EQ(entryColours(r.screen), (std::vector<int>{2, 2, 2, 2, 2, 6, 2, 2, 6, 6}));
   EXPECT_TRUE(r.screen.at(15, 4, u8"１　居酒屋"));

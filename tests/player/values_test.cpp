@@ -181,7 +181,6 @@ TEST_F(PlayerTest, ItemTurnsIntoItsSuccessor) {
   struct Case { int code; int noUnidentified; int successor; int after; };
   const Case cases[] = {
       {11005, 0, 1, 10001}, {5, 0, 1, 1}, {1005, 0, 1, 1}, {5, 1, 1, 10001},
-      {10005, 0, 0, 10000}, {5, 0, 0, 0}, {5, 1, 0, 10000},
   };
   for (const Case& c : cases) {
     makeCharacter(0, "A");
@@ -196,6 +195,30 @@ TEST_F(PlayerTest, ItemTurnsIntoItsSuccessor) {
     EXPECT_EQ(st->C[0][15], c.after) << c.code;
     EXPECT_EQ(st->C[0][14], 3);
     EXPECT_EQ(st->C[0][16], 4);
+  }
+}
+
+// An item that breaks into nothing leaves no gap: the later items move up, whatever
+// the identified flag or the setting of unidentified names.
+TEST_F(PlayerTest, ItemWithoutSuccessorLeavesTheSlotsPacked) {
+  for (const int code : {10005, 5, 1005}) {
+    for (const int noUnidentified : {0, 1}) {
+      makeCharacter(0, "A");
+      st->I[5][13] = 7;
+      st->S[54] = static_cast<float>(noUnidentified);
+      st->C[0][14] = 3;
+      st->C[0][15] = static_cast<float>(code);
+      st->C[0][16] = 4;
+      st->C[0][17] = 10006;
+      st->TT[kTTRow] = 0;
+      st->TT[kTTItemSlot] = 2;
+      ITBR(*st);
+      EXPECT_EQ(st->C[0][14], 3);
+      EXPECT_EQ(st->C[0][15], 4) << code;
+      EXPECT_EQ(st->C[0][16], 10006);
+      EXPECT_EQ(st->C[0][17], 0);
+      EXPECT_EQ(st->C[0][21], 0);
+    }
   }
 }
 
