@@ -98,7 +98,7 @@ void writeScreenFiles(const std::string& suffix) {
   }
   if (!s.pngFile.empty()) {
     std::vector<unsigned char> png = encodePng(s.screen.frame(), kWidth, kHeight);
-    if (!writeWhole(s.pngFile + suffix, png.data(), png.size()))
+    if (png.empty() || !writeWhole(s.pngFile + suffix, png.data(), png.size()))
       std::fprintf(stderr, "console: cannot write %s%s\n", s.pngFile.c_str(), suffix.c_str());
   }
 }

@@ -5,18 +5,25 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
 
-#ifndef OSK_FONT_HEX
-#define OSK_FONT_HEX "/usr/share/unifont/unifont_jp.hex"
-#endif
 #ifndef OSK_FONT_TTF
 #define OSK_FONT_TTF "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"
 #endif
 
 namespace con::font {
+// The glyphs packed at build time from the font file (the ones CP932 can name).
+namespace packed {
+extern const uint8_t kNamed[8192];
+extern const uint32_t kCount;
+extern const uint16_t kCodes[];
+extern const uint8_t kWidths[];
+extern const uint8_t kBits[];
+}  // namespace packed
+
 namespace {
 
 constexpr uint32_t kNone = 0xFFFFFFFF;
@@ -28,15 +35,33 @@ int hexValue(char c) {
   return -1;
 }
 
-// The whole Basic Multilingual Plane of the .hex file, parsed once.
+bool cp932Names(uint32_t cp) { return cp <= 0xFFFF && (packed::kNamed[cp >> 3] >> (cp & 7)) & 1; }
+
+// The glyphs by code point. Only the characters CP932 can name are ever drawn
+// (every text of the programs is CP932), so only those are kept: the packed ones,
+// or, when the environment names another font file, the same ones read from it.
 struct BitmapFont {
-  std::vector<uint8_t> pool;
+  const uint8_t* pool = packed::kBits;
+  std::vector<uint8_t> own;  // the glyphs of a font file named at run time
   std::vector<uint32_t> offset = std::vector<uint32_t>(65536, kNone);
   std::vector<uint8_t> width = std::vector<uint8_t>(65536, 0);
 
   BitmapFont() {
     const char* env = std::getenv("OSK_FONT_HEX");
-    const char* path = env && *env ? env : OSK_FONT_HEX;
+    if (env && *env) {
+      readHex(env);
+      pool = own.data();
+      return;
+    }
+    uint32_t off = 0;
+    for (uint32_t i = 0; i < packed::kCount; ++i) {
+      offset[packed::kCodes[i]] = off;
+      width[packed::kCodes[i]] = packed::kWidths[i];
+      off += packed::kWidths[i] * 2u;
+    }
+  }
+
+  void readHex(const char* path) {
     FILE* f = std::fopen(path, "rb");
     if (!f) {
       std::fprintf(stderr, "console: cannot read the font %s; text will not show\n", path);
@@ -47,11 +72,10 @@ struct BitmapFont {
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
     std::fclose(f);
-    pool.reserve(data.size() / 2);
     size_t i = 0;
     while (i < data.size()) {
-      size_t end = i;
-      while (end < data.size() && data[end] != '\n') ++end;
+      const void* nl = std::memchr(data.data() + i, '\n', data.size() - i);
+      size_t end = nl ? size_t(static_cast<const char*>(nl) - data.data()) : data.size();
       parseLine(data.data() + i, end - i);
       i = end + 1;
     }
@@ -67,20 +91,20 @@ struct BitmapFont {
       if (cp > 0xFFFF) return;  // only the Basic Multilingual Plane is ever needed
       ++colon;
     }
-    if (colon == 0 || colon >= len) return;
+    if (colon == 0 || colon >= len || !cp932Names(cp)) return;
     const char* hex = s + colon + 1;
     size_t hexLen = len - colon - 1;
     while (hexLen > 0 && (hex[hexLen - 1] == '\r' || hex[hexLen - 1] == ' ')) --hexLen;
     int w = hexLen == 32 ? 8 : hexLen == 64 ? 16 : 0;
     if (w == 0) return;
-    uint32_t off = uint32_t(pool.size());
+    uint32_t off = uint32_t(own.size());
     for (size_t k = 0; k < hexLen; k += 2) {
       int hi = hexValue(hex[k]), lo = hexValue(hex[k + 1]);
       if (hi < 0 || lo < 0) {
-        pool.resize(off);
+        own.resize(off);
         return;
       }
-      pool.push_back(uint8_t(hi << 4 | lo));
+      own.push_back(uint8_t(hi << 4 | lo));
     }
     offset[cp] = off;
     width[cp] = uint8_t(w);
@@ -139,7 +163,7 @@ Scalable& scalable() {
 Glyph glyph(uint32_t cp) {
   BitmapFont& f = bitmap();
   if (cp > 0xFFFF || f.offset[cp] == kNone) return {};
-  return Glyph{f.pool.data() + f.offset[cp], f.width[cp]};
+  return Glyph{f.pool + f.offset[cp], f.width[cp]};
 }
 
 bool renderScalable(std::string_view utf8, int pixelHeight, Mask& out) {
