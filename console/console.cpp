@@ -309,6 +309,12 @@ bool init(int argc, char** argv, const char* title) {
   }
   s.backend->overlay = &s.overlay;
   s.backend->onKey = [](int k) { detail::typeKey(uint8_t(k)); };
+  s.backend->onDisplayLost = [] {
+    detail::writeScreenFiles("");
+    detail::State& st = state();
+    if (st.logOut) std::fclose(st.logOut);
+    st.logOut = nullptr;
+  };
   if (haveSeed) {
     s.rng.seed(seed);
     s.seedFixed = true;

@@ -41,7 +41,8 @@ void Renderer::reset() {
 
 void Renderer::cls() {
   std::fill(frame_.begin(), frame_.end(), 0);
-  std::fill(drawing_.begin(), drawing_.end(), 0);
+  if (!drawingClear_) std::fill(drawing_.begin(), drawing_.end(), 0);
+  drawingClear_ = true;
   std::fill(cells_.begin(), cells_.end(), Cell{});
   col_ = row_ = 0;
   touchAll();
@@ -65,10 +66,7 @@ void Renderer::touch(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
   x1 = std::min<int64_t>(x1, kWidth - 1);
   y1 = std::min<int64_t>(y1, kHeight - 1);
   if (x0 > x1 || y0 > y1) return;
-  damage.x0 = std::min(damage.x0, int(x0));
-  damage.y0 = std::min(damage.y0, int(y0));
-  damage.x1 = std::max(damage.x1, int(x1));
-  damage.y1 = std::max(damage.y1, int(y1));
+  damage_.add(int(x0), int(y0), int(x1), int(y1));
 }
 
 uint32_t Renderer::pixel(int x, int y) const {
@@ -200,6 +198,7 @@ int Renderer::print(std::string_view s, bool lineEnd) {
 // ---- drawing ---------------------------------------------------------------------
 
 void Renderer::pset(int x, int y, uint32_t rgb) {
+  drawingClear_ = false;
   plot(x, y, rgb);
   touch(x, y, x, y);
 }
@@ -235,6 +234,7 @@ bool clipSegment(double& x1, double& y1, double& x2, double& y2, double lo_x, do
 }  // namespace
 
 void Renderer::line(int x1i, int y1i, int x2i, int y2i, uint32_t rgb, bool dashed) {
+  drawingClear_ = false;
   int64_t x1 = x1i, y1 = y1i, x2 = x2i, y2 = y2i;
   // Only a line far beyond the window is cut first (a few pixels of its slope may
   // differ); every ordinary line is stepped whole and clipped pixel by pixel.
@@ -295,6 +295,7 @@ void Renderer::box(int x1, int y1, int x2, int y2, uint32_t rgb) {
 }
 
 void Renderer::fillBox(int x1, int y1, int x2, int y2, uint32_t rgb) {
+  drawingClear_ = false;
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   x1 = std::max(x1, 0);
@@ -311,6 +312,7 @@ void Renderer::fillBox(int x1, int y1, int x2, int y2, uint32_t rgb) {
 }
 
 void Renderer::paint(int x, int y, uint32_t rgb) {
+  drawingClear_ = false;
   if (unsigned(x) >= unsigned(kWidth) || unsigned(y) >= unsigned(kHeight)) return;
   auto open = [&](int px, int py) { return frame_[size_t(py) * kWidth + size_t(px)] != rgb; };
   if (!open(x, y)) return;
@@ -340,6 +342,7 @@ void Renderer::paint(int x, int y, uint32_t rgb) {
 }
 
 void Renderer::drawMask(int x0, int y0, int w, int h, const uint8_t* bits, uint32_t rgb) {
+  drawingClear_ = false;
   for (int y = 0; y < h; ++y) {
     int64_t py = int64_t(y0) + y;
     if (py < 0 || py >= kHeight) continue;
@@ -352,6 +355,7 @@ void Renderer::drawMask(int x0, int y0, int w, int h, const uint8_t* bits, uint3
 }
 
 void Renderer::drawImage(const uint32_t* src, int w, int h, int x1, int y1, int x2, int y2) {
+  drawingClear_ = false;
   if (w <= 0 || h <= 0) return;
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
