@@ -297,7 +297,8 @@ class SdlBackend final : public Backend {
   }
 
   std::vector<uint32_t> readBack(Renderer& r, Overlay& o) override {
-    repaint_ = true;
+    // What is pending is sent first; then the surface is read as the partial
+    // presents left it.
     present(r, o);
     std::vector<uint32_t> out;
     SDL_Surface* s = SDL_GetWindowSurface(window_);
