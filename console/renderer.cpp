@@ -82,9 +82,14 @@ uint32_t Renderer::drawingPixel(int x, int y) const {
 // ---- text ------------------------------------------------------------------------
 
 void Renderer::restoreCells(int col, int row, int count) {
+  const size_t n = size_t(count) * kCellW;
   for (int y = row * kCellH; y < (row + 1) * kCellH; ++y) {
     size_t i = size_t(y) * kWidth + size_t(col) * kCellW;
-    std::memcpy(&frame_[i], &drawing_[i], sizeof(uint32_t) * size_t(count) * kCellW);
+    // With nothing drawn, what is under the text is black.
+    if (drawingClear_)
+      std::fill_n(&frame_[i], n, 0u);
+    else
+      std::memcpy(&frame_[i], &drawing_[i], sizeof(uint32_t) * n);
   }
   touch(col * kCellW, row * kCellH, (col + count) * kCellW - 1, (row + 1) * kCellH - 1);
 }
@@ -123,10 +128,14 @@ void Renderer::drawGlyph(int col, int row, uint16_t code, int cells) {
     // The row as 16 bits, its leftmost pixel in the top bit.
     uint32_t bits =
         stride == 1 ? uint32_t(g.rows[y]) << 8 : uint32_t(g.rows[2 * y]) << 8 | g.rows[2 * y + 1];
-    if (!bits) continue;
+    bits &= (0xFFFF0000u >> w) & 0xFFFFu;  // the pixels that fit in the cells
     uint32_t* out = &frame_[size_t(y0 + y) * kWidth + size_t(x0)];
-    for (int x = 0; x < w; ++x)
-      if (bits & (0x8000u >> x)) out[x] = ink;
+    // Only the inked pixels, leftmost first.
+    while (bits) {
+      int x = __builtin_clz(bits) - 16;
+      out[x] = ink;
+      bits &= ~(0x8000u >> x);
+    }
   }
 }
 

@@ -178,6 +178,16 @@ class SdlBackend final : public Backend {
     if (d.empty()) return;
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     if (!s) return;
+    if (s != surface_ || s->w != surfaceW_ || s->h != surfaceH_) {
+      // A new surface (the window was resized) holds nothing yet.
+      surface_ = s;
+      surfaceW_ = s->w;
+      surfaceH_ = s->h;
+      if (!repaint_) {
+        repaint_ = true;
+        for (int row = 0; row < kRows; ++row) addRow(d, row);
+      }
+    }
     Placement at = place(s);
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
     if (repaint_) clearMargins(s, at);
@@ -195,13 +205,32 @@ class SdlBackend final : public Backend {
       b.x1 = std::min(b.x1, at.visible.x1);
       b.y1 = std::min(b.y1, at.visible.y1);
       if (b.empty()) continue;
+      // A screen cleared and drawn again is mostly what was shown: of each row only
+      // the pixels from the first to the last that differ from the shown ones go.
+      Renderer::Rect sent{kWidth, kHeight, -1, -1};
       for (int y = b.y0; y <= b.y1; ++y) {
         const uint32_t* src = row == band ? &band_[size_t(y - row * kCellH) * kWidth]
                                           : r.frame() + size_t(y) * kWidth;
-        scaleRow(s, at, src, y, b.x0, b.x1);
+        uint32_t* was = &shown_[size_t(y) * kWidth];
+        int x0 = b.x0, x1 = b.x1;
+        if (!repaint_) {
+          while (x0 <= x1 && src[x0] == was[x0]) ++x0;
+          while (x1 >= x0 && src[x1] == was[x1]) --x1;
+          if (x0 > x1) continue;
+          // Whole groups of four pixels keep the surface stores aligned.
+          x0 = std::max(b.x0, x0 & ~3);
+          x1 = std::min(b.x1, x1 | 3);
+        }
+        std::memcpy(was + x0, src + x0, sizeof(uint32_t) * size_t(x1 - x0 + 1));
+        scaleRow(s, at, src, y, x0, x1);
+        sent.x0 = std::min(sent.x0, x0);
+        sent.x1 = std::max(sent.x1, x1);
+        sent.y0 = std::min(sent.y0, y);
+        sent.y1 = std::max(sent.y1, y);
       }
-      SDL_Rect rect{at.ox + b.x0 * at.scale, at.oy + b.y0 * at.scale,
-                    (b.x1 - b.x0 + 1) * at.scale, (b.y1 - b.y0 + 1) * at.scale};
+      if (sent.empty()) continue;
+      SDL_Rect rect{at.ox + sent.x0 * at.scale, at.oy + sent.y0 * at.scale,
+                    (sent.x1 - sent.x0 + 1) * at.scale, (sent.y1 - sent.y0 + 1) * at.scale};
       // A band that continues the one above it with the same columns joins it: a
       // full screen goes as one rectangle.
       if (n > 0 && rects[n - 1].x == rect.x && rects[n - 1].w == rect.w &&
@@ -401,8 +430,14 @@ class SdlBackend final : public Backend {
       // where the rows are aligned the stores bypass the cache.
       auto* below = reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(out) + s->pitch);
       const __m128i a = _mm_set1_epi32(int(alpha));
+      if (reinterpret_cast<uintptr_t>(out) % 16 == 8 && x < n) {
+        out[0] = out[1] = below[0] = below[1] = src[0] | alpha;
+        ++x;
+      }
       const bool aligned =
-          (reinterpret_cast<uintptr_t>(out) | reinterpret_cast<uintptr_t>(below)) % 16 == 0;
+          (reinterpret_cast<uintptr_t>(out + 2 * x) | reinterpret_cast<uintptr_t>(below + 2 * x)) %
+              16 ==
+          0;
       for (; x + 4 <= n; x += 4) {
         __m128i p = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x)), a);
         __m128i lo = _mm_unpacklo_epi32(p, p), hi = _mm_unpackhi_epi32(p, p);
@@ -518,6 +553,10 @@ class SdlBackend final : public Backend {
   SDL_Cursor* wait_ = nullptr;
   Renderer* lastRenderer_ = nullptr;
   std::vector<uint32_t> band_ = std::vector<uint32_t>(size_t(kWidth) * kCellH);
+  // The logical pixels the window surface shows, and that surface.
+  std::vector<uint32_t> shown_ = std::vector<uint32_t>(size_t(kWidth) * kHeight);
+  SDL_Surface* surface_ = nullptr;
+  int surfaceW_ = 0, surfaceH_ = 0;
   int failedWaits_ = 0;
   bool lost_ = false;
   int shownCaretRow_ = -1;
