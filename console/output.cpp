@@ -92,6 +92,11 @@ std::vector<unsigned char> encodePng(const uint32_t* rgb, int w, int h) {
   png_set_write_fn(png, &out, appendBytes, noFlush);
   png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // Screens are mostly flat areas of a few colours: unfiltered rows and a quick
+  // setting of the compressor pack them about as well as the slow default, at a
+  // small part of its cost.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 3);
   png_set_rows(png, info, rowPtrs.data());
   png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
   png_destroy_write_struct(&png, &info);
