@@ -87,6 +87,26 @@ void BM_MenuKeyInWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_MenuKeyInWindow)->Unit(benchmark::kMicrosecond);
 
+// The usual full-screen key: the screen cleared and drawn again much as it was (a
+// menu with its cursor moved, a town's screen with one figure changed): one row
+// differs.
+void BM_SameMenuKeyInWindow(benchmark::State& state) {
+  if (!std::getenv("DISPLAY") || !con::testing::start({})) {
+    state.SkipWithError("no display");
+    return;
+  }
+  con::testing::keepLog(false);
+  int key = 0;
+  for (auto _ : state) {
+    con::testing::type("k");
+    benchmark::DoNotOptimize(con::inkey());
+    menuScreen(0);
+    con::printAt(0, ++key % con::kRows, "＞", 7);
+  }
+  con::testing::reset();
+}
+BENCHMARK(BM_SameMenuKeyInWindow)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

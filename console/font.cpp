@@ -21,12 +21,11 @@ extern const uint8_t kNamed[8192];
 extern const uint32_t kCount;
 extern const uint16_t kCodes[];
 extern const uint8_t kWidths[];
+extern const uint32_t kOffsets[];
 extern const uint8_t kBits[];
 }  // namespace packed
 
 namespace {
-
-constexpr uint32_t kNone = 0xFFFFFFFF;
 
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -41,24 +40,34 @@ bool cp932Names(uint32_t cp) { return cp <= 0xFFFF && (packed::kNamed[cp >> 3] >
 // (every text of the programs is CP932), so only those are kept: the packed ones,
 // or, when the environment names another font file, the same ones read from it.
 struct BitmapFont {
+  // Code point -> 1 + the glyph's number, 0 for none. Zeroed by the system and
+  // touched only where CP932 has characters.
+  std::unique_ptr<uint16_t[], void (*)(void*)> index{
+      static_cast<uint16_t*>(std::calloc(65536, sizeof(uint16_t))), std::free};
   const uint8_t* pool = packed::kBits;
-  std::vector<uint8_t> own;  // the glyphs of a font file named at run time
-  std::vector<uint32_t> offset = std::vector<uint32_t>(65536, kNone);
-  std::vector<uint8_t> width = std::vector<uint8_t>(65536, 0);
+  const uint8_t* widths = packed::kWidths;
+  const uint32_t* offsets = packed::kOffsets;
+  // The glyphs of a font file named at run time.
+  std::vector<uint8_t> own, ownWidths;
+  std::vector<uint32_t> ownOffsets;
 
   BitmapFont() {
+    if (!index) return;
     const char* env = std::getenv("OSK_FONT_HEX");
     if (env && *env) {
       readHex(env);
       pool = own.data();
+      widths = ownWidths.data();
+      offsets = ownOffsets.data();
       return;
     }
-    uint32_t off = 0;
-    for (uint32_t i = 0; i < packed::kCount; ++i) {
-      offset[packed::kCodes[i]] = off;
-      width[packed::kCodes[i]] = packed::kWidths[i];
-      off += packed::kWidths[i] * 2u;
-    }
+    for (uint32_t i = 0; i < packed::kCount; ++i) index[packed::kCodes[i]] = uint16_t(i + 1);
+  }
+
+  Glyph at(uint32_t cp) const {
+    if (cp > 0xFFFF || !index || !index[cp]) return {};
+    uint32_t i = index[cp] - 1u;
+    return Glyph{pool + offsets[i], widths[i]};
   }
 
   void readHex(const char* path) {
@@ -106,8 +115,14 @@ struct BitmapFont {
       }
       own.push_back(uint8_t(hi << 4 | lo));
     }
-    offset[cp] = off;
-    width[cp] = uint8_t(w);
+    if (index[cp]) {  // a later line for the same character replaces the earlier
+      ownOffsets[index[cp] - 1u] = off;
+      ownWidths[index[cp] - 1u] = uint8_t(w);
+      return;
+    }
+    ownOffsets.push_back(off);
+    ownWidths.push_back(uint8_t(w));
+    index[cp] = uint16_t(ownOffsets.size());
   }
 };
 
@@ -160,11 +175,7 @@ Scalable& scalable() {
 
 }  // namespace
 
-Glyph glyph(uint32_t cp) {
-  BitmapFont& f = bitmap();
-  if (cp > 0xFFFF || f.offset[cp] == kNone) return {};
-  return Glyph{f.pool + f.offset[cp], f.width[cp]};
-}
+Glyph glyph(uint32_t cp) { return bitmap().at(cp); }
 
 bool renderScalable(std::string_view utf8, int pixelHeight, Mask& out) {
   if (utf8.empty() || pixelHeight < 1 || pixelHeight > 1000) return false;

@@ -1,9 +1,12 @@
 #include "console/renderer.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "console/font.h"
@@ -26,13 +29,21 @@ constexpr int kDashPeriod = 24;
 
 }  // namespace
 
+Layer::Layer() {
+  // Fresh anonymous pages read as zero and cost nothing until written.
+  void* p = mmap(nullptr, kSize * sizeof(uint32_t), PROT_READ | PROT_WRITE,
+                 MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  p_ = static_cast<uint32_t*>(p);
+}
+
+Layer::~Layer() { munmap(p_, kSize * sizeof(uint32_t)); }
+
 uint32_t graphicsRgb(int c) { return kGraphics[c & 15]; }
 uint32_t textRgb(int c) { return kText[c & 7]; }
 
 Renderer::Renderer()
-    : frame_(size_t(kWidth) * kHeight, 0),
-      drawing_(size_t(kWidth) * kHeight, 0),
-      cells_(size_t(kCols) * kRows) {}
+    : cells_(size_t(kCols) * kRows) {}
 
 void Renderer::reset() {
   cls();
@@ -40,12 +51,13 @@ void Renderer::reset() {
 }
 
 void Renderer::cls() {
-  std::fill(frame_.begin(), frame_.end(), 0);
+  if (!frameClear_) std::fill(frame_.begin(), frame_.end(), 0);
   if (!drawingClear_) std::fill(drawing_.begin(), drawing_.end(), 0);
   drawingClear_ = true;
   std::fill(cells_.begin(), cells_.end(), Cell{});
   col_ = row_ = 0;
   touchAll();
+  frameClear_ = true;
 }
 
 void Renderer::locate(int col, int row) {
@@ -67,6 +79,7 @@ void Renderer::touch(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
   y1 = std::min<int64_t>(y1, kHeight - 1);
   if (x0 > x1 || y0 > y1) return;
   damage_.add(int(x0), int(y0), int(x1), int(y1));
+  frameClear_ = false;
 }
 
 uint32_t Renderer::pixel(int x, int y) const {

@@ -16,6 +16,28 @@ namespace con::detail {
 uint32_t graphicsRgb(int colour);
 uint32_t textRgb(int colour);
 
+// A layer of 640 x 432 pixels, black at first. Its memory comes zeroed from the
+// system and is touched only where drawn: a new console does not write 2 MB of
+// zeros before its first screen.
+class Layer {
+ public:
+  Layer();
+  ~Layer();
+  Layer(const Layer&) = delete;
+  Layer& operator=(const Layer&) = delete;
+  static constexpr size_t kSize = size_t(kWidth) * kHeight;
+  uint32_t* data() { return p_; }
+  const uint32_t* data() const { return p_; }
+  size_t size() const { return kSize; }
+  uint32_t* begin() { return p_; }
+  uint32_t* end() { return p_ + kSize; }
+  uint32_t& operator[](size_t i) { return p_[i]; }
+  uint32_t operator[](size_t i) const { return p_[i]; }
+
+ private:
+  uint32_t* p_;
+};
+
 class Renderer {
  public:
   Renderer();
@@ -110,9 +132,11 @@ class Renderer {
   // Nothing has been drawn since the drawing layer was last cleared: clearing the
   // screen then clears the frame alone.
   bool drawingClear_ = true;
+  // Nothing has changed the frame since it was last cleared.
+  bool frameClear_ = true;
 
-  std::vector<uint32_t> frame_;    // what the window shows
-  std::vector<uint32_t> drawing_;  // the drawings alone, under the text
+  Layer frame_;    // what the window shows
+  Layer drawing_;  // the drawings alone, under the text
   std::vector<Cell> cells_;
   int col_ = 0, row_ = 0, colour_ = 7;
 };

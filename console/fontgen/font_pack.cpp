@@ -150,6 +150,16 @@ int main(int argc, char** argv) {
       num(glyphs[cp].size() == 32 ? 16 : 8);
     }
   if (count == 0) num(0);
+  add("\n};\n// Where each glyph's rows start in kBits.\nextern const uint32_t kOffsets[] = {");
+  k = 0;
+  size_t at = 0;
+  for (const auto& g : glyphs)
+    if (!g.empty()) {
+      if (k++ % 16 == 0) add("\n");
+      num(unsigned(at));
+      at += g.size();
+    }
+  if (count == 0) num(0);
   add("\n};\n// Their rows one after the other, as the .hex file gives them.\n");
   add("extern const uint8_t kBits[] = {");
   k = 0;
