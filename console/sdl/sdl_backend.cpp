@@ -214,6 +214,8 @@ class SdlBackend final : public Backend {
         uint32_t* was = &shown_[size_t(y) * kWidth];
         int x0 = b.x0, x1 = b.x1;
         if (!repaint_) {
+          if (std::memcmp(src + x0, was + x0, sizeof(uint32_t) * size_t(x1 - x0 + 1)) == 0)
+            continue;  // the usual case, found by the library's fast comparison
           while (x0 <= x1 && src[x0] == was[x0]) ++x0;
           while (x1 >= x0 && src[x1] == was[x1]) --x1;
           if (x0 > x1) continue;
