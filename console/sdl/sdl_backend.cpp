@@ -143,19 +143,24 @@ class SdlBackend final : public Backend {
   }
 
   ~SdlBackend() override {
-    if (gActive == this) gActive = nullptr;
-    if (setIoErrorHandler_) setIoErrorHandler_(previousIoErrorHandler_);
+    // The connection can also be found lost while the window is taken down: the
+    // handler stays until the connection is closed.
+    closing_ = true;
     if (arrow_) SDL_FreeCursor(arrow_);
     if (wait_) SDL_FreeCursor(wait_);
     if (window_) SDL_DestroyWindow(window_);
     if (inited_) SDL_Quit();
+    if (setIoErrorHandler_) setIoErrorHandler_(previousIoErrorHandler_);
+    if (gActive == this) gActive = nullptr;
     if (x11_) SDL_UnloadObject(x11_);
   }
 
-  // The connection to the window system is gone: the console ends the program.
+  // The connection to the window system is gone: the console ends the program
+  // (unless it is already ending it).
   void connectionLost() {
     lost_ = true;
     quitRequested = true;
+    if (closing_) return;
     std::fprintf(stderr, "console: the connection to the display was lost\n");
     if (onDisplayLost) onDisplayLost();
   }
@@ -561,6 +566,7 @@ class SdlBackend final : public Backend {
   int surfaceW_ = 0, surfaceH_ = 0;
   int failedWaits_ = 0;
   bool lost_ = false;
+  bool closing_ = false;
   int shownCaretRow_ = -1;
   Uint64 start_ = 0;
   bool repaint_ = true;
