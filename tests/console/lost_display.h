@@ -49,7 +49,8 @@ struct Xserver {
     close(fds[0]);
     if (n <= 0) return false;
     display = ":" + std::string(buf, size_t(n));
-    while (!display.empty() && (display.back() == '\n' || display.back() == ' ')) display.pop_back();
+    while (!display.empty() && (display.back() == '\n' || display.back() == ' '))
+      display.pop_back();
     return true;
   }
   void stop() {
