@@ -77,7 +77,7 @@ class Renderer {
   uint32_t drawingPixel(int x, int y) const;
   // The parts of the frame changed since the presenter last took them: for each
   // band of one text row, the rectangle changed inside it (so a prompt in one
-  // corner and a mark in another are sent as two small pieces, not all between).
+  // corner and a mark in another are sent as two small rectangles, not all between).
   struct Rect {
     int x0 = 0, y0 = 0, x1 = kWidth - 1, y1 = kHeight - 1;  // inclusive
     bool empty() const { return x1 < x0 || y1 < y0; }

@@ -233,7 +233,7 @@ TEST_F(WindowTest, PartialPresentsKeepTheWholeWindowRight) {
     con::pset(639, 431, 14);  // the bottom right pixel
     con::fillBox(600, 400, 610, 405, 3);
     con::waitKey(1);
-    // Two pieces at once, far apart on different rows, and one row's text shortened.
+    // Two changes at once, far apart on different rows, and one row's text shortened.
     con::printAt(70, 1, "xy", 5);
     con::line(0, 300, 10, 300, 12);
     con::printAt(45, 11, "    ", 7);
