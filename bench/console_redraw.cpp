@@ -1,5 +1,7 @@
 // The cost of drawing a full screen: 24 rows of full-width text and 200 lines, in
-// the software renderer alone and (with a display) shown in the window.
+// the software renderer alone and (with a display) shown in the window; and of a key
+// that redraws a whole text screen (a menu: the screen cleared, 24 rows of text),
+// headless and in the window.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -50,6 +52,60 @@ void BM_RedrawAndPresent(benchmark::State& state) {
   con::testing::reset();
 }
 BENCHMARK(BM_RedrawAndPresent)->Unit(benchmark::kMicrosecond);
+
+void menuScreen(int key) {
+  con::cls();
+  for (int r = 0; r < con::kRows; ++r) con::printAt(0, r, fullWidthRow(r + key), (r + key) % 8);
+}
+
+void BM_MenuKey(benchmark::State& state) {
+  con::testing::start({"--headless"});
+  con::testing::keepLog(false);
+  int key = 0;
+  for (auto _ : state) {
+    con::testing::type("k");  // the key, then the screen it brings
+    benchmark::DoNotOptimize(con::inkey());
+    menuScreen(++key);
+  }
+  con::testing::reset();
+}
+BENCHMARK(BM_MenuKey)->Unit(benchmark::kMicrosecond);
+
+void BM_MenuKeyInWindow(benchmark::State& state) {
+  if (!std::getenv("DISPLAY") || !con::testing::start({})) {
+    state.SkipWithError("no display");
+    return;
+  }
+  con::testing::keepLog(false);
+  int key = 0;
+  for (auto _ : state) {
+    con::testing::type("k");  // the key, then the screen it brings
+    benchmark::DoNotOptimize(con::inkey());
+    menuScreen(++key);
+  }
+  con::testing::reset();
+}
+BENCHMARK(BM_MenuKeyInWindow)->Unit(benchmark::kMicrosecond);
+
+// The usual full-screen key: the screen cleared and drawn again much as it was (a
+// menu with its cursor moved, a town's screen with one figure changed): one row
+// differs.
+void BM_SameMenuKeyInWindow(benchmark::State& state) {
+  if (!std::getenv("DISPLAY") || !con::testing::start({})) {
+    state.SkipWithError("no display");
+    return;
+  }
+  con::testing::keepLog(false);
+  int key = 0;
+  for (auto _ : state) {
+    con::testing::type("k");
+    benchmark::DoNotOptimize(con::inkey());
+    menuScreen(0);
+    con::printAt(0, ++key % con::kRows, "＞", 7);
+  }
+  con::testing::reset();
+}
+BENCHMARK(BM_SameMenuKeyInWindow)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The editor from start-up to its top menu, and the create road to the edit menu with
-// its seventeen files written, on the headless console. CPU time is the figure that
-// counts: the saves' fsync calls make the wall time depend on the disk.
+// its seventeen files written on the machine's disk, on the headless console. CPU time
+// is the figure that counts: the saves' fsync calls make the wall time depend on the
+// disk.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -18,10 +19,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The scratch folder lies next to this program, in the build tree on the machine's
+// disk: a memory file system (/dev/shm, often /tmp) would leave out what the saves'
+// flushes cost on a real disk.
 fs::path scratchRoot() {
-  fs::path shm = "/dev/shm";
-  std::string tmpl =
-      ((fs::is_directory(shm) ? shm : fs::temp_directory_path()) / "zintak-bench-XXXXXX").string();
+  std::error_code ec;
+  fs::path here = fs::read_symlink("/proc/self/exe", ec).parent_path();
+  if (ec || here.empty()) here = fs::current_path();
+  std::string tmpl = (here / "zintak-bench-XXXXXX").string();
   if (!mkdtemp(tmpl.data())) return {};
   return tmpl;
 }

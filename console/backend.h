@@ -39,9 +39,14 @@ class Backend {
   virtual void textInput(bool on, int col, int row) = 0;
   // The window's own pixels read back at 640 x 432 (empty when there is no window).
   virtual std::vector<uint32_t> readBack(Renderer&, Overlay&) { return {}; }
-  // The window was asked to close.
+  // The window was asked to close (or the window system went away).
   bool quitRequested = false;
   std::function<void(int)> onKey;
+  // Called when the connection to the window system is lost where no error can be
+  // returned (the window system's library would end the process): the console does
+  // what ending the program after a closed window does, without the window; the
+  // process then ends with status 0.
+  std::function<void()> onDisplayLost;
   Overlay* overlay = nullptr;  // where the composition text goes
 };
 

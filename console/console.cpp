@@ -98,7 +98,7 @@ void writeScreenFiles(const std::string& suffix) {
   }
   if (!s.pngFile.empty()) {
     std::vector<unsigned char> png = encodePng(s.screen.frame(), kWidth, kHeight);
-    if (!writeWhole(s.pngFile + suffix, png.data(), png.size()))
+    if (png.empty() || !writeWhole(s.pngFile + suffix, png.data(), png.size()))
       std::fprintf(stderr, "console: cannot write %s%s\n", s.pngFile.c_str(), suffix.c_str());
   }
 }
@@ -309,6 +309,12 @@ bool init(int argc, char** argv, const char* title) {
   }
   s.backend->overlay = &s.overlay;
   s.backend->onKey = [](int k) { detail::typeKey(uint8_t(k)); };
+  s.backend->onDisplayLost = [] {
+    detail::writeScreenFiles("");
+    detail::State& st = state();
+    if (st.logOut) std::fclose(st.logOut);
+    st.logOut = nullptr;
+  };
   if (haveSeed) {
     s.rng.seed(seed);
     s.seedFixed = true;

@@ -5,21 +5,27 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
 
-#ifndef OSK_FONT_HEX
-#define OSK_FONT_HEX "/usr/share/unifont/unifont_jp.hex"
-#endif
 #ifndef OSK_FONT_TTF
 #define OSK_FONT_TTF "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"
 #endif
 
 namespace con::font {
-namespace {
+// The glyphs packed at build time from the font file (the ones CP932 can name).
+namespace packed {
+extern const uint8_t kNamed[8192];
+extern const uint32_t kCount;
+extern const uint16_t kCodes[];
+extern const uint8_t kWidths[];
+extern const uint32_t kOffsets[];
+extern const uint8_t kBits[];
+}  // namespace packed
 
-constexpr uint32_t kNone = 0xFFFFFFFF;
+namespace {
 
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -28,15 +34,43 @@ int hexValue(char c) {
   return -1;
 }
 
-// The whole Basic Multilingual Plane of the .hex file, parsed once.
+bool cp932Names(uint32_t cp) { return cp <= 0xFFFF && (packed::kNamed[cp >> 3] >> (cp & 7)) & 1; }
+
+// The glyphs by code point. Only the characters CP932 can name are ever drawn
+// (every text of the programs is CP932), so only those are kept: the packed ones,
+// or, when the environment names another font file, the same ones read from it.
 struct BitmapFont {
-  std::vector<uint8_t> pool;
-  std::vector<uint32_t> offset = std::vector<uint32_t>(65536, kNone);
-  std::vector<uint8_t> width = std::vector<uint8_t>(65536, 0);
+  // Code point -> 1 + the glyph's number, 0 for none. Zeroed by the system and
+  // touched only where CP932 has characters.
+  std::unique_ptr<uint16_t[], void (*)(void*)> index{
+      static_cast<uint16_t*>(std::calloc(65536, sizeof(uint16_t))), std::free};
+  const uint8_t* pool = packed::kBits;
+  const uint8_t* widths = packed::kWidths;
+  const uint32_t* offsets = packed::kOffsets;
+  // The glyphs of a font file named at run time.
+  std::vector<uint8_t> own, ownWidths;
+  std::vector<uint32_t> ownOffsets;
 
   BitmapFont() {
+    if (!index) return;
     const char* env = std::getenv("OSK_FONT_HEX");
-    const char* path = env && *env ? env : OSK_FONT_HEX;
+    if (env && *env) {
+      readHex(env);
+      pool = own.data();
+      widths = ownWidths.data();
+      offsets = ownOffsets.data();
+      return;
+    }
+    for (uint32_t i = 0; i < packed::kCount; ++i) index[packed::kCodes[i]] = uint16_t(i + 1);
+  }
+
+  Glyph at(uint32_t cp) const {
+    if (cp > 0xFFFF || !index || !index[cp]) return {};
+    uint32_t i = index[cp] - 1u;
+    return Glyph{pool + offsets[i], widths[i]};
+  }
+
+  void readHex(const char* path) {
     FILE* f = std::fopen(path, "rb");
     if (!f) {
       std::fprintf(stderr, "console: cannot read the font %s; text will not show\n", path);
@@ -47,11 +81,10 @@ struct BitmapFont {
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
     std::fclose(f);
-    pool.reserve(data.size() / 2);
     size_t i = 0;
     while (i < data.size()) {
-      size_t end = i;
-      while (end < data.size() && data[end] != '\n') ++end;
+      const void* nl = std::memchr(data.data() + i, '\n', data.size() - i);
+      size_t end = nl ? size_t(static_cast<const char*>(nl) - data.data()) : data.size();
       parseLine(data.data() + i, end - i);
       i = end + 1;
     }
@@ -67,23 +100,29 @@ struct BitmapFont {
       if (cp > 0xFFFF) return;  // only the Basic Multilingual Plane is ever needed
       ++colon;
     }
-    if (colon == 0 || colon >= len) return;
+    if (colon == 0 || colon >= len || !cp932Names(cp)) return;
     const char* hex = s + colon + 1;
     size_t hexLen = len - colon - 1;
     while (hexLen > 0 && (hex[hexLen - 1] == '\r' || hex[hexLen - 1] == ' ')) --hexLen;
     int w = hexLen == 32 ? 8 : hexLen == 64 ? 16 : 0;
     if (w == 0) return;
-    uint32_t off = uint32_t(pool.size());
+    uint32_t off = uint32_t(own.size());
     for (size_t k = 0; k < hexLen; k += 2) {
       int hi = hexValue(hex[k]), lo = hexValue(hex[k + 1]);
       if (hi < 0 || lo < 0) {
-        pool.resize(off);
+        own.resize(off);
         return;
       }
-      pool.push_back(uint8_t(hi << 4 | lo));
+      own.push_back(uint8_t(hi << 4 | lo));
     }
-    offset[cp] = off;
-    width[cp] = uint8_t(w);
+    if (index[cp]) {  // a later line for the same character replaces the earlier
+      ownOffsets[index[cp] - 1u] = off;
+      ownWidths[index[cp] - 1u] = uint8_t(w);
+      return;
+    }
+    ownOffsets.push_back(off);
+    ownWidths.push_back(uint8_t(w));
+    index[cp] = uint16_t(ownOffsets.size());
   }
 };
 
@@ -136,11 +175,7 @@ Scalable& scalable() {
 
 }  // namespace
 
-Glyph glyph(uint32_t cp) {
-  BitmapFont& f = bitmap();
-  if (cp > 0xFFFF || f.offset[cp] == kNone) return {};
-  return Glyph{f.pool.data() + f.offset[cp], f.width[cp]};
-}
+Glyph glyph(uint32_t cp) { return bitmap().at(cp); }
 
 bool renderScalable(std::string_view utf8, int pixelHeight, Mask& out) {
   if (utf8.empty() || pixelHeight < 1 || pixelHeight > 1000) return false;

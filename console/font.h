@@ -19,8 +19,9 @@ struct Glyph {
   }
 };
 
-// The glyph of a Unicode code point (loaded from the font file on first use, once
-// per process; the file is OSK_FONT_HEX of the environment, else the built-in path).
+// The glyph of a Unicode code point that CP932 can name (others have none). The
+// glyphs are packed into the program from the font file at build time; when the
+// environment's OSK_FONT_HEX names a font file, they are read from it on first use.
 Glyph glyph(uint32_t codePoint);
 
 // One line of text rendered in the TrueType font, `pixelHeight` tall, as a mask of

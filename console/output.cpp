@@ -1,5 +1,7 @@
 // The screen files of a scripted run: the text dump and the PNG image.
-#include <array>
+#include <png.h>
+
+#include <cstdio>
 
 #include "console/backend.h"
 #include "console/sjis.h"
@@ -45,80 +47,59 @@ std::string screenDump(const Renderer& r) {
 
 namespace {
 
-uint32_t crc32(const unsigned char* p, size_t n, uint32_t crc = 0) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  crc = ~crc;
-  for (size_t i = 0; i < n; ++i) crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
-  return ~crc;
+void appendBytes(png_structp png, png_bytep data, png_size_t n) {
+  auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + n);
 }
 
-void put32(std::vector<unsigned char>& v, uint32_t x) {
-  v.push_back(uint8_t(x >> 24));
-  v.push_back(uint8_t(x >> 16));
-  v.push_back(uint8_t(x >> 8));
-  v.push_back(uint8_t(x));
+void noFlush(png_structp) {}
+
+// libpng reports a failure by calling this, which must not return.
+[[noreturn]] void failed(png_structp png, png_const_charp why) {
+  std::fprintf(stderr, "console: PNG: %s\n", why);
+  png_longjmp(png, 1);
 }
 
-void chunk(std::vector<unsigned char>& out, const char* type,
-           const std::vector<unsigned char>& data) {
-  put32(out, uint32_t(data.size()));
-  size_t start = out.size();
-  out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), data.begin(), data.end());
-  put32(out, crc32(&out[start], out.size() - start));
-}
+void warned(png_structp, png_const_charp) {}
 
 }  // namespace
 
-// An 8-bit RGB PNG with the image data in uncompressed ("stored") deflate blocks.
+// An 8-bit RGB PNG, compressed by libpng; empty when it cannot be made.
 std::vector<unsigned char> encodePng(const uint32_t* rgb, int w, int h) {
-  std::vector<unsigned char> raw;
-  raw.reserve(size_t(h) * (size_t(w) * 3 + 1));
-  for (int y = 0; y < h; ++y) {
-    raw.push_back(0);  // no filter
-    for (int x = 0; x < w; ++x) {
-      uint32_t p = rgb[size_t(y) * w + x];
-      raw.push_back(uint8_t(p >> 16));
-      raw.push_back(uint8_t(p >> 8));
-      raw.push_back(uint8_t(p));
-    }
+  std::vector<unsigned char> out;
+  if (w <= 0 || h <= 0) return out;
+  std::vector<unsigned char> rows(size_t(w) * 3 * size_t(h));
+  for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
+    rows[i * 3] = uint8_t(rgb[i] >> 16);
+    rows[i * 3 + 1] = uint8_t(rgb[i] >> 8);
+    rows[i * 3 + 2] = uint8_t(rgb[i]);
   }
-  std::vector<unsigned char> z{0x78, 0x01};
-  size_t pos = 0;
-  do {
-    size_t n = std::min<size_t>(65535, raw.size() - pos);
-    bool last = pos + n == raw.size();
-    z.push_back(last ? 1 : 0);
-    z.push_back(uint8_t(n));
-    z.push_back(uint8_t(n >> 8));
-    z.push_back(uint8_t(~n));
-    z.push_back(uint8_t(~n >> 8));
-    z.insert(z.end(), raw.begin() + long(pos), raw.begin() + long(pos + n));
-    pos += n;
-  } while (pos < raw.size());
-  uint32_t a = 1, b = 0;
-  for (unsigned char c : raw) {
-    a = (a + c) % 65521;
-    b = (b + a) % 65521;
+  std::vector<png_bytep> rowPtrs(static_cast<size_t>(h));
+  for (int y = 0; y < h; ++y) rowPtrs[size_t(y)] = rows.data() + size_t(y) * size_t(w) * 3;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, failed, warned);
+  if (!png) return out;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return out;
   }
-  put32(z, b << 16 | a);
-
-  std::vector<unsigned char> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  std::vector<unsigned char> ihdr;
-  put32(ihdr, uint32_t(w));
-  put32(ihdr, uint32_t(h));
-  ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter, no interlace
-  chunk(out, "IHDR", ihdr);
-  chunk(out, "IDAT", z);
-  chunk(out, "IEND", {});
+  // Nothing with a destructor is made between here and the end: a failure jumps back.
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    out.clear();
+    return out;
+  }
+  png_set_write_fn(png, &out, appendBytes, noFlush);
+  png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // Screens are mostly flat areas of a few colours: unfiltered rows and a quick
+  // setting of the compressor pack them about as well as the slow default, at a
+  // small part of its cost.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 3);
+  png_set_rows(png, info, rowPtrs.data());
+  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_destroy_write_struct(&png, &info);
   return out;
 }
 

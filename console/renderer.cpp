@@ -1,9 +1,12 @@
 #include "console/renderer.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "console/font.h"
@@ -26,13 +29,21 @@ constexpr int kDashPeriod = 24;
 
 }  // namespace
 
+Layer::Layer() {
+  // Fresh anonymous pages read as zero and cost nothing until written.
+  void* p = mmap(nullptr, kSize * sizeof(uint32_t), PROT_READ | PROT_WRITE,
+                 MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  p_ = static_cast<uint32_t*>(p);
+}
+
+Layer::~Layer() { munmap(p_, kSize * sizeof(uint32_t)); }
+
 uint32_t graphicsRgb(int c) { return kGraphics[c & 15]; }
 uint32_t textRgb(int c) { return kText[c & 7]; }
 
 Renderer::Renderer()
-    : frame_(size_t(kWidth) * kHeight, 0),
-      drawing_(size_t(kWidth) * kHeight, 0),
-      cells_(size_t(kCols) * kRows) {}
+    : cells_(size_t(kCols) * kRows) {}
 
 void Renderer::reset() {
   cls();
@@ -40,11 +51,13 @@ void Renderer::reset() {
 }
 
 void Renderer::cls() {
-  std::fill(frame_.begin(), frame_.end(), 0);
-  std::fill(drawing_.begin(), drawing_.end(), 0);
+  if (!frameClear_) std::fill(frame_.begin(), frame_.end(), 0);
+  if (!drawingClear_) std::fill(drawing_.begin(), drawing_.end(), 0);
+  drawingClear_ = true;
   std::fill(cells_.begin(), cells_.end(), Cell{});
   col_ = row_ = 0;
   touchAll();
+  frameClear_ = true;
 }
 
 void Renderer::locate(int col, int row) {
@@ -65,10 +78,8 @@ void Renderer::touch(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
   x1 = std::min<int64_t>(x1, kWidth - 1);
   y1 = std::min<int64_t>(y1, kHeight - 1);
   if (x0 > x1 || y0 > y1) return;
-  damage.x0 = std::min(damage.x0, int(x0));
-  damage.y0 = std::min(damage.y0, int(y0));
-  damage.x1 = std::max(damage.x1, int(x1));
-  damage.y1 = std::max(damage.y1, int(y1));
+  damage_.add(int(x0), int(y0), int(x1), int(y1));
+  frameClear_ = false;
 }
 
 uint32_t Renderer::pixel(int x, int y) const {
@@ -84,9 +95,14 @@ uint32_t Renderer::drawingPixel(int x, int y) const {
 // ---- text ------------------------------------------------------------------------
 
 void Renderer::restoreCells(int col, int row, int count) {
+  const size_t n = size_t(count) * kCellW;
   for (int y = row * kCellH; y < (row + 1) * kCellH; ++y) {
     size_t i = size_t(y) * kWidth + size_t(col) * kCellW;
-    std::memcpy(&frame_[i], &drawing_[i], sizeof(uint32_t) * size_t(count) * kCellW);
+    // With nothing drawn, what is under the text is black.
+    if (drawingClear_)
+      std::fill_n(&frame_[i], n, 0u);
+    else
+      std::memcpy(&frame_[i], &drawing_[i], sizeof(uint32_t) * n);
   }
   touch(col * kCellW, row * kCellH, (col + count) * kCellW - 1, (row + 1) * kCellH - 1);
 }
@@ -125,10 +141,14 @@ void Renderer::drawGlyph(int col, int row, uint16_t code, int cells) {
     // The row as 16 bits, its leftmost pixel in the top bit.
     uint32_t bits =
         stride == 1 ? uint32_t(g.rows[y]) << 8 : uint32_t(g.rows[2 * y]) << 8 | g.rows[2 * y + 1];
-    if (!bits) continue;
+    bits &= (0xFFFF0000u >> w) & 0xFFFFu;  // the pixels that fit in the cells
     uint32_t* out = &frame_[size_t(y0 + y) * kWidth + size_t(x0)];
-    for (int x = 0; x < w; ++x)
-      if (bits & (0x8000u >> x)) out[x] = ink;
+    // Only the inked pixels, leftmost first.
+    while (bits) {
+      int x = __builtin_clz(bits) - 16;
+      out[x] = ink;
+      bits &= ~(0x8000u >> x);
+    }
   }
 }
 
@@ -200,6 +220,7 @@ int Renderer::print(std::string_view s, bool lineEnd) {
 // ---- drawing ---------------------------------------------------------------------
 
 void Renderer::pset(int x, int y, uint32_t rgb) {
+  drawingClear_ = false;
   plot(x, y, rgb);
   touch(x, y, x, y);
 }
@@ -235,6 +256,7 @@ bool clipSegment(double& x1, double& y1, double& x2, double& y2, double lo_x, do
 }  // namespace
 
 void Renderer::line(int x1i, int y1i, int x2i, int y2i, uint32_t rgb, bool dashed) {
+  drawingClear_ = false;
   int64_t x1 = x1i, y1 = y1i, x2 = x2i, y2 = y2i;
   // Only a line far beyond the window is cut first (a few pixels of its slope may
   // differ); every ordinary line is stepped whole and clipped pixel by pixel.
@@ -295,6 +317,7 @@ void Renderer::box(int x1, int y1, int x2, int y2, uint32_t rgb) {
 }
 
 void Renderer::fillBox(int x1, int y1, int x2, int y2, uint32_t rgb) {
+  drawingClear_ = false;
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   x1 = std::max(x1, 0);
@@ -311,6 +334,7 @@ void Renderer::fillBox(int x1, int y1, int x2, int y2, uint32_t rgb) {
 }
 
 void Renderer::paint(int x, int y, uint32_t rgb) {
+  drawingClear_ = false;
   if (unsigned(x) >= unsigned(kWidth) || unsigned(y) >= unsigned(kHeight)) return;
   auto open = [&](int px, int py) { return frame_[size_t(py) * kWidth + size_t(px)] != rgb; };
   if (!open(x, y)) return;
@@ -340,6 +364,7 @@ void Renderer::paint(int x, int y, uint32_t rgb) {
 }
 
 void Renderer::drawMask(int x0, int y0, int w, int h, const uint8_t* bits, uint32_t rgb) {
+  drawingClear_ = false;
   for (int y = 0; y < h; ++y) {
     int64_t py = int64_t(y0) + y;
     if (py < 0 || py >= kHeight) continue;
@@ -352,6 +377,7 @@ void Renderer::drawMask(int x0, int y0, int w, int h, const uint8_t* bits, uint3
 }
 
 void Renderer::drawImage(const uint32_t* src, int w, int h, int x1, int y1, int x2, int y2) {
+  drawingClear_ = false;
   if (w <= 0 || h <= 0) return;
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);

@@ -3,6 +3,7 @@
 // copies the frame to the screen; the headless backend reads it for dumps.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,28 @@ namespace con::detail {
 // Graphics colours 0-15 and text colours 0-7 as 0xRRGGBB.
 uint32_t graphicsRgb(int colour);
 uint32_t textRgb(int colour);
+
+// A layer of 640 x 432 pixels, black at first. Its memory comes zeroed from the
+// system and is touched only where drawn: a new console does not write 2 MB of
+// zeros before its first screen.
+class Layer {
+ public:
+  Layer();
+  ~Layer();
+  Layer(const Layer&) = delete;
+  Layer& operator=(const Layer&) = delete;
+  static constexpr size_t kSize = size_t(kWidth) * kHeight;
+  uint32_t* data() { return p_; }
+  const uint32_t* data() const { return p_; }
+  size_t size() const { return kSize; }
+  uint32_t* begin() { return p_; }
+  uint32_t* end() { return p_ + kSize; }
+  uint32_t& operator[](size_t i) { return p_[i]; }
+  uint32_t operator[](size_t i) const { return p_[i]; }
+
+ private:
+  uint32_t* p_;
+};
 
 class Renderer {
  public:
@@ -52,15 +75,38 @@ class Renderer {
   const uint32_t* frame() const { return frame_.data(); }
   uint32_t pixel(int x, int y) const;
   uint32_t drawingPixel(int x, int y) const;
-  // The part of the frame changed since the presenter last took it.
+  // The parts of the frame changed since the presenter last took them: for each
+  // band of one text row, the rectangle changed inside it (so a prompt in one
+  // corner and a mark in another are sent as two small rectangles, not all between).
   struct Rect {
     int x0 = 0, y0 = 0, x1 = kWidth - 1, y1 = kHeight - 1;  // inclusive
     bool empty() const { return x1 < x0 || y1 < y0; }
   };
-  Rect damage;
-  Rect takeDamage() {
-    Rect d = damage;
-    damage = Rect{kWidth, kHeight, -1, -1};
+  struct Damage {
+    Rect band[kRows];
+    Damage() { clear(); }
+    void clear() {
+      for (Rect& b : band) b = Rect{kWidth, kHeight, -1, -1};
+    }
+    bool empty() const {
+      for (const Rect& b : band)
+        if (!b.empty()) return false;
+      return true;
+    }
+    // Adds a rectangle already inside the frame.
+    void add(int x0, int y0, int x1, int y1) {
+      for (int row = y0 / kCellH; row <= y1 / kCellH; ++row) {
+        Rect& b = band[row];
+        b.x0 = std::min(b.x0, x0);
+        b.x1 = std::max(b.x1, x1);
+        b.y0 = std::min(b.y0, std::max(y0, row * kCellH));
+        b.y1 = std::max(b.y1, std::min(y1, row * kCellH + kCellH - 1));
+      }
+    }
+  };
+  Damage takeDamage() {
+    Damage d = damage_;
+    damage_.clear();
     return d;
   }
   void touchAll() { touch(0, 0, kWidth - 1, kHeight - 1); }
@@ -82,8 +128,15 @@ class Renderer {
     }
   }
 
-  std::vector<uint32_t> frame_;    // what the window shows
-  std::vector<uint32_t> drawing_;  // the drawings alone, under the text
+  Damage damage_;
+  // Nothing has been drawn since the drawing layer was last cleared: clearing the
+  // screen then clears the frame alone.
+  bool drawingClear_ = true;
+  // Nothing has changed the frame since it was last cleared.
+  bool frameClear_ = true;
+
+  Layer frame_;    // what the window shows
+  Layer drawing_;  // the drawings alone, under the text
   std::vector<Cell> cells_;
   int col_ = 0, row_ = 0, colour_ = 7;
 };

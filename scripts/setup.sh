@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the programs and their tests need, when they are missing.
 set -euo pipefail
-pkgs=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev unifont fonts-ipafont-gothic
+pkgs=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libpng-dev unifont fonts-ipafont-gothic
       googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev xvfb xauth)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -1,10 +1,15 @@
 // The window: SDL2 shows the software frame through a streaming texture, scaled by
 // whole multiples, and turns key and input-method events into key bytes.
 #include <SDL.h>
+#include <unistd.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "console/backend.h"
@@ -90,6 +95,18 @@ int keyByte(const SDL_Keysym& k, bool textOn) {
   return shift ? shifted(c) : c;
 }
 
+class SdlBackend;
+SdlBackend* gActive = nullptr;  // the window of the process, for the handler below
+
+// Xlib's handler of a lost connection (the X server ended or went away). Xlib's own
+// prints a line and calls exit(), whose clean-up then destroys the window through
+// the dead connection, and that can wait for an answer for ever, busy. Nothing may
+// use the connection after this, and Xlib ends the process if the handler returns:
+// so the program ends here, as after a closed window.
+int displayLost(void*);
+using IoErrorHandler = int (*)(void*);
+using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+
 // The window shows the frame through its own surface, scaled by a whole number
 // and centred; only the part of the frame that changed is scaled and sent, so a
 // blinking prompt costs next to nothing.
@@ -121,85 +138,148 @@ class SdlBackend final : public Backend {
     wait_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
     SDL_StopTextInput();
     start_ = SDL_GetPerformanceCounter();
+    watchConnection();
     return true;
   }
 
   ~SdlBackend() override {
+    // The connection can also be found lost while the window is taken down: the
+    // handler stays until the connection is closed.
+    closing_ = true;
     if (arrow_) SDL_FreeCursor(arrow_);
     if (wait_) SDL_FreeCursor(wait_);
     if (window_) SDL_DestroyWindow(window_);
     if (inited_) SDL_Quit();
+    if (setIoErrorHandler_) setIoErrorHandler_(previousIoErrorHandler_);
+    if (gActive == this) gActive = nullptr;
+    if (x11_) SDL_UnloadObject(x11_);
+  }
+
+  // The connection to the window system is gone: the console ends the program
+  // (unless it is already ending it).
+  void connectionLost() {
+    lost_ = true;
+    quitRequested = true;
+    if (closing_) return;
+    std::fprintf(stderr, "console: the connection to the display was lost\n");
+    if (onDisplayLost) onDisplayLost();
   }
 
   bool windowed() const override { return true; }
 
   void present(Renderer& r, Overlay& o) override {
     lastRenderer_ = &r;
-    Renderer::Rect d = r.takeDamage();
+    if (lost_) return;
+    Renderer::Damage d = r.takeDamage();
     if (o.changed) {
       // The overlay sits on the caret's row (the composition runs to its end).
-      addRows(d, shownCaretRow_);
-      if (o.caret) addRows(d, std::clamp(o.row, 0, kRows - 1));
+      addRow(d, shownCaretRow_);
+      if (o.caret) addRow(d, std::clamp(o.row, 0, kRows - 1));
       shownCaretRow_ = o.caret ? std::clamp(o.row, 0, kRows - 1) : -1;
       o.changed = false;
     }
-    if (repaint_) d = Renderer::Rect{};
+    if (repaint_)
+      for (int row = 0; row < kRows; ++row) addRow(d, row);
     if (d.empty()) return;
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     if (!s) return;
-    compose(r, o, d);
-    Placement at = place(s);
-    // Only the logical pixels that lie wholly inside the window are sent (all of them
-    // unless the window is smaller than the picture).
-    d.x0 = std::max(d.x0, at.visible.x0);
-    d.y0 = std::max(d.y0, at.visible.y0);
-    d.x1 = std::min(d.x1, at.visible.x1);
-    d.y1 = std::min(d.y1, at.visible.y1);
-    const int scale = at.scale, ox = at.ox, oy = at.oy;
-    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-    if (repaint_)
-      SDL_memset4(s->pixels, SDL_MapRGB(s->format, 0, 0, 0), size_t(s->pitch / 4) * s->h);
-    bool native = s->format->format == SDL_PIXELFORMAT_RGB888 ||
-                  s->format->format == SDL_PIXELFORMAT_ARGB8888;
-    for (int y = d.y0; y <= d.y1 && !d.empty(); ++y) {
-      for (int k = 0; k < scale; ++k) {
-        // The first surface pixel of logical pixel d.x0 on this surface row.
-        auto* out = reinterpret_cast<uint32_t*>(static_cast<char*>(s->pixels) +
-                                                size_t(oy + y * scale + k) * s->pitch) +
-                    (ox + d.x0 * scale);
-        const size_t run = size_t(d.x1 - d.x0 + 1) * size_t(scale);
-        if (k > 0) {
-          const uint32_t* above =
-              reinterpret_cast<const uint32_t*>(reinterpret_cast<const char*>(out) - s->pitch);
-          std::copy(above, above + run, out);
-          continue;
-        }
-        for (int x = d.x0; x <= d.x1; ++x) {
-          uint32_t p = shown_[size_t(y) * kWidth + x];
-          uint32_t px = native
-                            ? (p | 0xFF000000u)
-                            : SDL_MapRGB(s->format, uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p));
-          for (int j = 0; j < scale; ++j) *out++ = px;
-        }
+    if (s != surface_ || s->w != surfaceW_ || s->h != surfaceH_) {
+      // A new surface (the window was resized) holds nothing yet.
+      surface_ = s;
+      surfaceW_ = s->w;
+      surfaceH_ = s->h;
+      if (!repaint_) {
+        repaint_ = true;
+        for (int row = 0; row < kRows; ++row) addRow(d, row);
       }
     }
-    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-    if (repaint_) {
-      SDL_UpdateWindowSurface(window_);
-    } else if (!d.empty()) {
-      SDL_Rect rect{ox + d.x0 * scale, oy + d.y0 * scale, (d.x1 - d.x0 + 1) * scale,
-                    (d.y1 - d.y0 + 1) * scale};
-      SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    Placement at = place(s);
+    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    if (repaint_) clearMargins(s, at);
+    // The caret's row band with the overlay drawn over the frame.
+    int band = o.caret ? std::clamp(o.row, 0, kRows - 1) : -1;
+    if (band >= 0) composeBand(r, o, band);
+    SDL_Rect rects[kRows];
+    int n = 0;
+    for (int row = 0; row < kRows; ++row) {
+      Renderer::Rect b = d.band[row];
+      // Only the logical pixels that lie wholly inside the window are sent (all of
+      // them unless the window is smaller than the picture).
+      b.x0 = std::max(b.x0, at.visible.x0);
+      b.y0 = std::max(b.y0, at.visible.y0);
+      b.x1 = std::min(b.x1, at.visible.x1);
+      b.y1 = std::min(b.y1, at.visible.y1);
+      if (b.empty()) continue;
+      // A screen cleared and drawn again is mostly what was shown: of each row only
+      // the pixels from the first to the last that differ from the shown ones go.
+      Renderer::Rect sent{kWidth, kHeight, -1, -1};
+      for (int y = b.y0; y <= b.y1; ++y) {
+        const uint32_t* src = row == band ? &band_[size_t(y - row * kCellH) * kWidth]
+                                          : r.frame() + size_t(y) * kWidth;
+        uint32_t* was = &shown_[size_t(y) * kWidth];
+        int x0 = b.x0, x1 = b.x1;
+        if (!repaint_) {
+          if (std::memcmp(src + x0, was + x0, sizeof(uint32_t) * size_t(x1 - x0 + 1)) == 0)
+            continue;  // the usual case, found by the library's fast comparison
+          while (x0 <= x1 && src[x0] == was[x0]) ++x0;
+          while (x1 >= x0 && src[x1] == was[x1]) --x1;
+          if (x0 > x1) continue;
+          // Whole groups of four pixels keep the surface stores aligned.
+          x0 = std::max(b.x0, x0 & ~3);
+          x1 = std::min(b.x1, x1 | 3);
+        }
+        std::memcpy(was + x0, src + x0, sizeof(uint32_t) * size_t(x1 - x0 + 1));
+        scaleRow(s, at, src, y, x0, x1);
+        sent.x0 = std::min(sent.x0, x0);
+        sent.x1 = std::max(sent.x1, x1);
+        sent.y0 = std::min(sent.y0, y);
+        sent.y1 = std::max(sent.y1, y);
+      }
+      if (sent.empty()) continue;
+      SDL_Rect rect{at.ox + sent.x0 * at.scale, at.oy + sent.y0 * at.scale,
+                    (sent.x1 - sent.x0 + 1) * at.scale, (sent.y1 - sent.y0 + 1) * at.scale};
+      // A band that continues the one above it with the same columns joins it: a
+      // full screen goes as one rectangle.
+      if (n > 0 && rects[n - 1].x == rect.x && rects[n - 1].w == rect.w &&
+          rects[n - 1].y + rects[n - 1].h == rect.y)
+        rects[n - 1].h += rect.h;
+      else
+        rects[n++] = rect;
     }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    if (repaint_)
+      SDL_UpdateWindowSurface(window_);
+    else if (n > 0)
+      SDL_UpdateWindowSurfaceRects(window_, rects, n);
     repaint_ = false;
   }
 
   void events(double waitMs) override {
+    if (lost_) {
+      quitRequested = true;
+      return;
+    }
     SDL_Event e;
-    if (waitMs != 0) {
-      int got = waitMs < 0 ? SDL_WaitEvent(&e)
-                           : SDL_WaitEventTimeout(&e, int(std::ceil(std::min(waitMs, 1e9))));
-      if (got) handle(e);
+    if (waitMs < 0) {
+      // A wait for ever that fails (the window system is gone) would otherwise be
+      // retried at once, for ever: it ends the program as a closed window does.
+      if (SDL_WaitEvent(&e))
+        handle(e);
+      else
+        quitRequested = true;
+    } else if (waitMs > 0) {
+      int ms = int(std::ceil(std::min(waitMs, 1e9)));
+      double t0 = nowMs();
+      if (SDL_WaitEventTimeout(&e, ms)) {
+        handle(e);
+        failedWaits_ = 0;
+      } else if (ms > 2 && nowMs() - t0 < ms - 2) {
+        // No event and the time not over: the wait failed. Failing again and again
+        // it would turn every wait into a busy loop.
+        if (++failedWaits_ >= 3) quitRequested = true;
+      } else {
+        failedWaits_ = 0;
+      }
     }
     while (SDL_PollEvent(&e)) handle(e);
   }
@@ -253,7 +333,8 @@ class SdlBackend final : public Backend {
   }
 
   std::vector<uint32_t> readBack(Renderer& r, Overlay& o) override {
-    repaint_ = true;
+    // What is pending is sent first; then the surface is read as the partial
+    // presents left it.
     present(r, o);
     std::vector<uint32_t> out;
     SDL_Surface* s = SDL_GetWindowSurface(window_);
@@ -282,6 +363,20 @@ class SdlBackend final : public Backend {
     return false;
   }
 
+  // On X11, takes the lost connection over from Xlib (through the library SDL has
+  // already loaded, found the way SDL finds its own functions).
+  void watchConnection() {
+    gActive = this;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return;
+    x11_ = SDL_LoadObject("libX11.so.6");
+    if (!x11_) return;
+    auto set = reinterpret_cast<SetIoErrorHandler>(SDL_LoadFunction(x11_, "XSetIOErrorHandler"));
+    if (!set) return;
+    previousIoErrorHandler_ = set(displayLost);
+    setIoErrorHandler_ = set;
+  }
+
   // Where the picture stands in a window surface: scaled by the largest whole multiple
   // that fits (at least 1), centred, and the logical pixels wholly inside the surface.
   struct Placement {
@@ -301,30 +396,105 @@ class SdlBackend final : public Backend {
     return p;
   }
 
-  static void addRows(Renderer::Rect& d, int row) {
-    if (row < 0) return;
-    if (d.empty()) d = Renderer::Rect{kWidth, kHeight, -1, -1};
-    d.x0 = 0;
-    d.x1 = kWidth - 1;
-    d.y0 = std::min(d.y0, row * kCellH);
-    d.y1 = std::max(d.y1, (row + 1) * kCellH - 1);
+  static void addRow(Renderer::Damage& d, int row) {
+    if (row >= 0) d.add(0, row * kCellH, kWidth - 1, (row + 1) * kCellH - 1);
   }
 
-  // The frame with the overlay over it, for the rectangle that is sent.
-  void compose(const Renderer& r, const Overlay& o, const Renderer::Rect& d) {
-    const uint32_t* f = r.frame();
-    for (int y = d.y0; y <= d.y1; ++y)
-      std::copy(f + size_t(y) * kWidth + d.x0, f + size_t(y) * kWidth + d.x1 + 1,
-                shown_.begin() + long(size_t(y) * kWidth + d.x0));
-    if (!o.caret) return;
+  // Paints the parts of the window around the picture black.
+  static void clearMargins(SDL_Surface* s, const Placement& at) {
+    SDL_Rect pic{at.ox, at.oy, kWidth * at.scale, kHeight * at.scale};
+    Uint32 black = SDL_MapRGB(s->format, 0, 0, 0);
+    SDL_Rect margins[4] = {{0, 0, s->w, pic.y},
+                           {0, pic.y + pic.h, s->w, s->h - pic.y - pic.h},
+                           {0, pic.y, pic.x, pic.h},
+                           {pic.x + pic.w, pic.y, s->w - pic.x - pic.w, pic.h}};
+    for (SDL_Rect& m : margins)
+      if (m.w > 0 && m.h > 0) SDL_FillRect(s, &m, black);
+  }
+
+  // Logical pixels x0..x1 of frame row y (from `src`, a whole row) into the window
+  // surface, each as a scale x scale block.
+  static void scaleRow(SDL_Surface* s, const Placement& at, const uint32_t* src, int y, int x0,
+                       int x1) {
+    const int scale = at.scale;
+    char* rowStart = static_cast<char*>(s->pixels) + size_t(at.oy + y * scale) * size_t(s->pitch);
+    auto* out = reinterpret_cast<uint32_t*>(rowStart) + (at.ox + x0 * scale);
+    const uint32_t f = s->format->format;
+    // The frame is 0x00RRGGBB: the surface's usual formats take it as it is (with
+    // the alpha byte set where the format has one).
+    const bool xrgb = f == SDL_PIXELFORMAT_RGB888;
+    const bool argb = f == SDL_PIXELFORMAT_ARGB8888;
+    const int n = x1 - x0 + 1;
+    src += x0;
+    if (xrgb && scale == 1) {
+      std::memcpy(out, src, sizeof(uint32_t) * size_t(n));
+    } else if ((xrgb || argb) && scale == 2) {
+      const uint32_t alpha = argb ? 0xFF000000u : 0;
+      int x = 0;
+#ifdef __SSE2__
+      // Four pixels at a time, each written twice side by side on both surface rows
+      // of the block. The window system reads the surface, this program never does:
+      // where the rows are aligned the stores bypass the cache.
+      auto* below = reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(out) + s->pitch);
+      const __m128i a = _mm_set1_epi32(int(alpha));
+      if (reinterpret_cast<uintptr_t>(out) % 16 == 8 && x < n) {
+        out[0] = out[1] = below[0] = below[1] = src[0] | alpha;
+        ++x;
+      }
+      const bool aligned =
+          (reinterpret_cast<uintptr_t>(out + 2 * x) | reinterpret_cast<uintptr_t>(below + 2 * x)) %
+              16 ==
+          0;
+      for (; x + 4 <= n; x += 4) {
+        __m128i p = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x)), a);
+        __m128i lo = _mm_unpacklo_epi32(p, p), hi = _mm_unpackhi_epi32(p, p);
+        auto* o0 = reinterpret_cast<__m128i*>(out + 2 * x);
+        auto* o1 = reinterpret_cast<__m128i*>(below + 2 * x);
+        if (aligned) {
+          _mm_stream_si128(o0, lo);
+          _mm_stream_si128(o0 + 1, hi);
+          _mm_stream_si128(o1, lo);
+          _mm_stream_si128(o1 + 1, hi);
+        } else {
+          _mm_storeu_si128(o0, lo);
+          _mm_storeu_si128(o0 + 1, hi);
+          _mm_storeu_si128(o1, lo);
+          _mm_storeu_si128(o1 + 1, hi);
+        }
+      }
+      if (aligned) _mm_sfence();
+      for (; x < n; ++x)
+        out[2 * x] = out[2 * x + 1] = below[2 * x] = below[2 * x + 1] = src[x] | alpha;
+      return;
+#else
+      for (; x < n; ++x) out[2 * x] = out[2 * x + 1] = src[x] | alpha;
+#endif
+    } else {
+      for (int x = 0; x < n; ++x) {
+        uint32_t p = src[x];
+        uint32_t px = xrgb   ? p
+                      : argb ? p | 0xFF000000u
+                             : SDL_MapRGB(s->format, uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p));
+        std::fill_n(out + size_t(x) * scale, scale, px);
+      }
+    }
+    // The block's other surface rows repeat its first.
+    const size_t bytes = sizeof(uint32_t) * size_t(n) * size_t(scale);
+    for (int k = 1; k < scale; ++k)
+      std::memcpy(reinterpret_cast<char*>(out) + size_t(k) * size_t(s->pitch), out, bytes);
+  }
+
+  // The frame's band of text row `row` with the overlay over it.
+  void composeBand(const Renderer& r, const Overlay& o, int row) {
+    const uint32_t* f = r.frame() + size_t(row) * kCellH * kWidth;
+    std::copy(f, f + band_.size(), band_.begin());
     auto put = [&](int x, int y, uint32_t rgb) {
-      if (x >= d.x0 && x <= d.x1 && y >= d.y0 && y <= d.y1) shown_[size_t(y) * kWidth + x] = rgb;
+      if (x >= 0 && x < kWidth && y >= 0 && y < kCellH) band_[size_t(y) * kWidth + x] = rgb;
     };
     // The caret is a bar under the input position; the input method's composition
     // stands white on black, underlined, from the caret on.
     int col = std::min(o.col, kCols - 1);
-    int row = std::clamp(o.row, 0, kRows - 1);
-    int x0 = col * kCellW, y0 = row * kCellH;
+    int x0 = col * kCellW;
     size_t i = 0;
     while (i < o.composition.size() && x0 < kWidth) {
       uint32_t cp = sjis::nextUtf8(o.composition, i);
@@ -333,12 +503,12 @@ class SdlBackend final : public Backend {
       for (int y = 0; y < kCellH; ++y)
         for (int x = 0; x < w; ++x) {
           bool ink = g.rows && y >= 1 && y <= 16 && g.pixel(x, y - 1);
-          put(x0 + x, y0 + y, ink || y == kCellH - 1 ? 0xFFFFFF : 0x000000);
+          put(x0 + x, y, ink || y == kCellH - 1 ? 0xFFFFFF : 0x000000);
         }
       x0 += w;
     }
     uint32_t rgb = textRgb(o.colour);
-    for (int y = y0 + kCellH - 3; y < y0 + kCellH - 1; ++y)
+    for (int y = kCellH - 3; y < kCellH - 1; ++y)
       for (int x = x0; x < x0 + kCellW; ++x) put(x, y, rgb);
   }
 
@@ -382,16 +552,32 @@ class SdlBackend final : public Backend {
   }
 
   bool inited_ = false;
+  void* x11_ = nullptr;
+  SetIoErrorHandler setIoErrorHandler_ = nullptr;
+  IoErrorHandler previousIoErrorHandler_ = nullptr;
   SDL_Window* window_ = nullptr;
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* wait_ = nullptr;
   Renderer* lastRenderer_ = nullptr;
+  std::vector<uint32_t> band_ = std::vector<uint32_t>(size_t(kWidth) * kCellH);
+  // The logical pixels the window surface shows, and that surface.
   std::vector<uint32_t> shown_ = std::vector<uint32_t>(size_t(kWidth) * kHeight);
+  SDL_Surface* surface_ = nullptr;
+  int surfaceW_ = 0, surfaceH_ = 0;
+  int failedWaits_ = 0;
+  bool lost_ = false;
+  bool closing_ = false;
   int shownCaretRow_ = -1;
   Uint64 start_ = 0;
   bool repaint_ = true;
   bool textOn_ = false;
 };
+
+int displayLost(void*) {
+  if (gActive) gActive->connectionLost();
+  std::fflush(nullptr);
+  _exit(0);
+}
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // The key queue, the key script and the other options of a headless run: screen
 // files, snapshots, the log, the clock and the random generator.
+#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -160,75 +161,37 @@ TEST_F(RunTest, ScreenFilesSnapshotsAndTheLog) {
   EXPECT_EQ(lines(slurp(log)), wantLog);
 }
 
-// The PNG read back by its own layout: chunks with their CRCs, stored deflate
-// blocks, the Adler-32 sum and the rows of the frame.
+// The PNG read back through libpng (a reader independent of the writer): an 8-bit
+// RGB image of the whole frame, pixel for pixel, and compressed.
 TEST_F(RunTest, PngHoldsTheFrame) {
   std::string png = file("shot.png");
   ASSERT_TRUE(con::testing::start({"--headless", "--png", png}));
   con::fillBox(10, 20, 30, 40, 5);
   con::printAt(5, 5, "漢字", 3);
+  con::line(0, 431, 639, 0, 14);
   std::vector<uint32_t> frame = con::testing::frame();
   con::shutdown();
   std::string d = slurp(png);
   ASSERT_GT(d.size(), 8u);
   EXPECT_EQ(d.substr(0, 8), "\x89PNG\r\n\x1A\n");
-  auto be32in = [](const std::string& s, size_t at) {
-    return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 |
-           uint32_t(uint8_t(s[at + 2])) << 8 | uint8_t(s[at + 3]);
-  };
-  auto be32 = [&](size_t at) { return be32in(d, at); };
-  auto crc = [](const std::string& s) {
-    uint32_t c = 0xFFFFFFFF;
-    for (unsigned char b : s) {
-      c ^= b;
-      for (int k = 0; k < 8; ++k) c = c & 1 ? (c >> 1) ^ 0xEDB88320u : c >> 1;
-    }
-    return ~c;
-  };
-  std::string idat;
-  size_t at = 8;
-  std::vector<std::string> types;
-  while (at + 12 <= d.size()) {
-    uint32_t len = be32(at);
-    std::string type = d.substr(at + 4, 4);
-    ASSERT_LE(at + 12 + len, d.size());
-    EXPECT_EQ(crc(d.substr(at + 4, 4 + len)), be32(at + 8 + len)) << type;
-    if (type == "IHDR") {
-      EXPECT_EQ(be32(at + 8), 640u);
-      EXPECT_EQ(be32(at + 12), 432u);
-      EXPECT_EQ(d.substr(at + 16, 5), std::string("\x08\x02\x00\x00\x00", 5));
-    }
-    if (type == "IDAT") idat += d.substr(at + 8, len);
-    types.push_back(type);
-    at += 12 + len;
+  EXPECT_LT(d.size(), 640u * 432 * 3 / 20) << "the image data is compressed";
+
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_memory(&image, d.data(), d.size())) << image.message;
+  EXPECT_EQ(image.width, 640u);
+  EXPECT_EQ(image.height, 432u);
+  EXPECT_EQ(image.format, unsigned(PNG_FORMAT_RGB));
+  image.format = PNG_FORMAT_RGB;
+  std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << image.message;
+  ASSERT_EQ(rgb.size(), 640u * 432 * 3);
+  int differ = 0;
+  for (size_t i = 0; i < frame.size(); ++i) {
+    uint32_t px = uint32_t(rgb[i * 3]) << 16 | uint32_t(rgb[i * 3 + 1]) << 8 | rgb[i * 3 + 2];
+    differ += px != frame[i];
   }
-  EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
-  ASSERT_GT(idat.size(), 6u);
-  std::string raw;
-  size_t p = 2;  // the zlib header
-  for (bool last = false; !last;) {
-    ASSERT_LT(p + 5, idat.size());
-    last = idat[p] & 1;
-    EXPECT_EQ(idat[p] & 6, 0) << "stored block";
-    size_t n = uint8_t(idat[p + 1]) | size_t(uint8_t(idat[p + 2])) << 8;
-    raw += idat.substr(p + 5, n);
-    p += 5 + n;
-  }
-  uint32_t a = 1, b = 0;
-  for (unsigned char c : raw) {
-    a = (a + c) % 65521;
-    b = (b + a) % 65521;
-  }
-  ASSERT_EQ(p + 4, idat.size());
-  EXPECT_EQ(be32in(idat, p), b << 16 | a);
-  ASSERT_EQ(raw.size(), 432u * (640 * 3 + 1));
-  for (int y = 0; y < 432; ++y)
-    for (int x = 0; x < 640; ++x) {
-      size_t i = size_t(y) * (640 * 3 + 1) + 1 + size_t(x) * 3;
-      uint32_t px = uint32_t(uint8_t(raw[i])) << 16 | uint32_t(uint8_t(raw[i + 1])) << 8 |
-                    uint8_t(raw[i + 2]);
-      ASSERT_EQ(px, frame[size_t(y) * 640 + x]) << x << "," << y;
-    }
+  EXPECT_EQ(differ, 0);
 }
 
 TEST_F(ConsoleTest, VirtualClockStartsAtNoonAndMovesWithSleeps) {

@@ -202,3 +202,48 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheProgram) {
     }
   }
 }
+
+// Only what changed is sent to the window: a change in one corner, then one far from
+// it, then both again after a resize; each time the whole window shows the frame,
+// at scale 1 and at scale 2.
+TEST_F(WindowTest, PartialPresentsKeepTheWholeWindowRight) {
+  SDL_Window* w = theWindow();
+  ASSERT_NE(w, nullptr);
+  auto expectSame = [](const char* what, int scale) {
+    std::vector<uint32_t> shown = con::testing::windowPixels();
+    std::vector<uint32_t> frame = con::testing::frame();
+    ASSERT_EQ(shown.size(), frame.size());
+    int differ = 0;
+    for (size_t i = 0; i < frame.size(); ++i) differ += shown[i] != frame[i];
+    EXPECT_EQ(differ, 0) << what << " at scale " << scale;
+  };
+  for (int scale : {1, 2}) {
+    SDL_SetWindowSize(w, con::kWidth * scale, con::kHeight * scale);
+    con::waitKey(40);  // the window handles its resize
+    int sw = 0, sh = 0;
+    SDL_GetWindowSize(w, &sw, &sh);
+    if (sw != con::kWidth * scale || sh != con::kHeight * scale) {
+      ADD_FAILURE() << "the display cannot hold the window at scale " << scale;
+      continue;
+    }
+    drawScreen();
+    con::waitKey(1);  // shown
+    con::printAt(0, 0, "ＡＢ", 2);  // the top left corner
+    con::waitKey(1);
+    con::pset(639, 431, 14);  // the bottom right pixel
+    con::fillBox(600, 400, 610, 405, 3);
+    con::waitKey(1);
+    // Two changes at once, far apart on different rows, and one row's text shortened.
+    con::printAt(70, 1, "xy", 5);
+    con::line(0, 300, 10, 300, 12);
+    con::printAt(45, 11, "    ", 7);
+    con::waitKey(1);
+    expectSame("after changes in two corners", scale);
+    // The line input's caret, then its removal, redraw their row only.
+    con::testing::type("\r");
+    con::locate(10, 20);
+    con::inputText("? ");
+    con::waitKey(1);
+    expectSame("after line input", scale);
+  }
+}
