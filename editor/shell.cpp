@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "editor/lists.h"
+#include "editor/tables/tables.h"
 #include "scenario/basic.h"
 
 namespace editor {
@@ -76,10 +77,10 @@ ScreenInfo screenInfo(Screen id) {
     case Screen::MapEditor: return notBuilt;             // the floor prompt
     case Screen::MapEditorFloorPrompt: return notBuilt;
     case Screen::ShowOpenedFloor: return notBuilt;       // the map editor's floor screen
-    case Screen::MonsterEditor: return notBuilt;
-    case Screen::ItemEditor: return notBuilt;
-    case Screen::CharacterEditor: return notBuilt;
-    case Screen::PartyPosition: return notBuilt;
+    case Screen::MonsterEditor: return built(monsterEditor);
+    case Screen::ItemEditor: return built(itemEditor);
+    case Screen::CharacterEditor: return built(characterEditor);
+    case Screen::PartyPosition: return built(partyPosition);
     case Screen::MissingFloor: return built(missingFloor);
     case Screen::CharacterList: return built(characterList);
     case Screen::ChangePin: return built(changePin);
