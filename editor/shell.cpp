@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "editor/lists.h"
+#include "editor/rules/rules.h"
 #include "editor/tables/tables.h"
 #include "scenario/basic.h"
 
@@ -73,7 +74,7 @@ ScreenInfo screenInfo(Screen id) {
     // editor's routine and go back where they were opened from: SYSTM to the edit
     // menu; MONST and ITEM clear the screen first, then back to the edit menu; LOOK
     // (roster row TT(8)) and PARTY back to the character list, which draws itself anew.
-    case Screen::RulesEditor: return notBuilt;
+    case Screen::RulesEditor: return built(rulesEditor);
     case Screen::MapEditor: return notBuilt;             // the floor prompt
     case Screen::MapEditorFloorPrompt: return notBuilt;
     case Screen::ShowOpenedFloor: return notBuilt;       // the map editor's floor screen
