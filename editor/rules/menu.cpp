@@ -24,11 +24,16 @@ void SYSTM(State& s) {
     con::printAt(19, 15, "4  種族･性格･性別     8  難易度");
     con::printAt(27, 17, "0　MAIN MENU に戻る");
     con::printAt(30, 20, "Hit 0 - 8 Key");
-    switch (askKey(0, 8, [](int k) { return k <= 2 || k == 6; })) {
+    switch (askKey(0, 8)) {
       case 0: return;
       case 1: structurePage(s); break;
       case 2: classEditor(s); break;
+      case 3: abilityPage(s); break;
+      case 4: racesMenu(s); break;
+      case 5: townPage(s); break;
       case 6: SPLED(s); break;
+      case 7: treasureMenu(s); break;
+      case 8: difficultyPage(s); break;
       default: break;
     }
   }

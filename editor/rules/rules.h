@@ -13,6 +13,12 @@ void SYSTM(State& s);
 void structurePage(State& s);   // "1"
 void classEditor(State& s);     // "2"
 void SPLED(State& s);           // "6", the spell editor
+void difficultyPage(State& s);  // "8", with the encounter table behind it
+void abilityPage(State& s);     // "3"
+void racesMenu(State& s);       // "4", races, alignments and sexes
+void townPage(State& s);        // "5"
+void treasureMenu(State& s);    // "7", treasure ranks and chest traps
+void WANA();                    // the fifteen chest trap effects at column 39
 
 // True when any roster row holds a character.
 bool charactersExist(const State& s);
