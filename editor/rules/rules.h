@@ -19,6 +19,9 @@ void racesMenu(State& s);       // "4", races, alignments and sexes
 void townPage(State& s);        // "5"
 void treasureMenu(State& s);    // "7", treasure ranks and chest traps
 void WANA();                    // the fifteen chest trap effects at column 39
+// The spell effect kinds: the name panel of a list, and the dialog of entry 4.
+void drawEffectPanel(const State& s, bool divine);
+void effectDialog(State& s, int spell);
 
 // True when any roster row holds a character.
 bool charactersExist(const State& s);

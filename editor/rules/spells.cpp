@@ -72,6 +72,7 @@ void drawPage(const Spled& e) {
     con::print("ＭＰ");
   }
   con::printAt(56, 0, "呪文の効果", kLabel);
+  drawEffectPanel(s, e.divine());
   con::printAt(57, 20, "最高" + num(s.S[e.topSetting()]) + "レベル", kLabel);
   drawRows(e);
 }
@@ -254,7 +255,8 @@ bool runEntry(Spled& e, int k) {
       e.spell = p;
       return true;
     }
-    default: return false;  // the effect dialogs are not part of this editor yet
+    case 4: effectDialog(s, sp); return true;
+    default: return false;
   }
 }
 
@@ -267,7 +269,6 @@ void runList(Spled& e) {
     if (e.menuOpen) {
       drawMenu(e);
       int k = askKey(0, 9, [&s](int v) {
-        if (v == 4) return false;
         if (v == 7) return s.S[kSSchools] != 0;
         if (v == 8) return s.S[kSSpellUse] == 2;
         return true;

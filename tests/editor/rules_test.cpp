@@ -1,5 +1,7 @@
 // The rules editor: its menu, the structure page, the class editor and the spell
 // editor, driven in-process.
+#include <array>
+
 #include "editor/rules/rules.h"
 #include "editor/tables/ask.h"
 #include "tables_fixture.h"
@@ -53,7 +55,9 @@ TEST_F(RulesTest, StructureItemsStoreTheirSettings) {
     EXPECT_FALSE(structure(c.keys)) << c.keys;
     EXPECT_EQ(s->S[c.elem], c.expected) << c.keys;
     for (int k = 1; k < 74; ++k)
-      if (k != c.elem && k != 31 && k != 12 && k != 29) EXPECT_EQ(s->S[k], before[k]) << c.keys << " S" << k;
+      if (k != c.elem && k != 31 && k != 12 && k != 29) {
+        EXPECT_EQ(s->S[k], before[k]) << c.keys << " S" << k;
+      }
   }
   EXPECT_FALSE(structure("4\r4\r"));  // the front rank follows the party size down
   EXPECT_EQ(s->S[31], 4);
@@ -220,6 +224,42 @@ TEST_F(RulesTest, HighestLevelCannotGoBelowASpell) {
   s->W[12][1] = 1008;  // not used, level 8
   EXPECT_FALSE(spled("190\r7x8"));
   EXPECT_EQ(s->S[44], 8);
+}
+
+
+TEST_F(RulesTest, EffectKindsAndTheirParameters) {
+  using W = std::array<float, 4>;
+  auto params = [this](int sp) { return W{s->W[sp][2], s->W[sp][3], s->W[sp][4], s->W[sp][5]}; };
+  EXPECT_FALSE(spled("11\r" "4" "6\r" "2\r" "1\r" "6\r3\r"));
+  EXPECT_EQ(params(1), (W{6, 2, 6, 3}));
+  EXPECT_FALSE(spled("11\r" "4" "9\r" "1\r"));
+  EXPECT_EQ(params(1), (W{9, 1, 0, 0}));
+  EXPECT_FALSE(spled("11\r" "4" "6\r" "3\r" "2\r" "8\r"));
+  EXPECT_EQ(params(1), (W{6, 3, 99, 8}));
+  EXPECT_FALSE(spled("11\r" "4" "1\r" "3\r" "31\r99\r"));
+  EXPECT_EQ(params(1), (W{1, 3, 99, 0}));
+  s->S[6] = 0;  // knowledge off
+  EXPECT_FALSE(spled("11\r" "4" "4\r" "2\r" "5\r" "3\r4\r"));
+  EXPECT_EQ(params(1), (W{4, 2, 5, 4}));
+  EXPECT_FALSE(spled("11\r" "4" "16\r" "2\r" "401\r999\r" "4\r3\r"));
+  EXPECT_EQ(params(1), (W{16, 2, 999, 3}));
+  EXPECT_FALSE(spled("11\r" "4" "18\r"));
+  EXPECT_EQ(params(1), (W{18, 0, 0, 0}));
+  s->S[53] = 1;
+  EXPECT_FALSE(spled("11\r" "4" "13\r"));
+  EXPECT_EQ(params(1)[0], 18);
+  EXPECT_EQ(colour(49, 13), 2);
+  // Magic kinds keep their own numbering.
+  EXPECT_FALSE(spled("241\r" "4" "5\r" "1\r" "1\r" "9\r"));
+  EXPECT_EQ(params(41), (W{5, 1, 1, 8}));
+  EXPECT_FALSE(spled("241\r" "4" "6\r" "2\r" "16\r"));
+  EXPECT_EQ(params(41), (W{6, 2, 15, 0}));
+  EXPECT_TRUE(has(30, 1, " 16"));
+  EXPECT_FALSE(spled("241\r" "4" "15\r" "3\r" "4\r" "5\r4\r"));
+  EXPECT_EQ(params(41), (W{15, 3, 4, 4}));
+  s->S[72] = 1;
+  EXPECT_FALSE(spled("241\r" "4" "15\r" "2\r" "19\r18\r"));
+  EXPECT_EQ(params(41), (W{15, 2, 18, 0}));
 }
 
 }  // namespace

@@ -43,8 +43,9 @@ TEST_F(CharacterTest, EachFieldLandsInItsDigits) {
     EXPECT_FALSE(look(3, c.keys)) << c.keys;
     EXPECT_EQ(s->C[3][c.elem], c.expected) << c.keys;
     for (int k = 0; k < 40; ++k)
-      if (k != c.elem && !(c.elem == 4 && k == 5) && !(c.elem == 5 && k == 4) && !(c.elem == 0))
+      if (k != c.elem && !(c.elem == 4 && k == 5) && !(c.elem == 5 && k == 4) && !(c.elem == 0)) {
         EXPECT_EQ(s->C[3][k], before[k]) << c.keys << " element " << k;
+      }
   }
 }
 

@@ -54,7 +54,9 @@ TEST_F(ItemTest, EachFieldLandsInItsDigits) {
     Record after = record(*s, 2);
     EXPECT_EQ(after[c.elem], c.expected) << c.keys;
     for (int k = 0; k < 16; ++k)
-      if (k != c.elem) EXPECT_EQ(after[k], before[k]) << c.keys << " element " << k;
+      if (k != c.elem) {
+        EXPECT_EQ(after[k], before[k]) << c.keys << " element " << k;
+      }
   }
 }
 

@@ -57,8 +57,9 @@ TEST_F(MonsterTest, EachFieldLandsInItsDigits) {
     EXPECT_EQ(after[c.elem], c.expected) << c.keys;
     for (int k = 0; k < 20; ++k)
       if (k != c.elem && !(c.keys[0] == '2' && c.keys[1] == '2') && !(c.keys[1] == '8' && c.keys[0] == '3') &&
-          !(c.keys[0] == '2' && c.keys[1] == '1'))
+          !(c.keys[0] == '2' && c.keys[1] == '1')) {
         EXPECT_EQ(after[k], before[k]) << c.keys << " element " << k;
+      }
   }
 }
 
