@@ -160,5 +160,12 @@ TEST_F(ItemTest, AFloorThatNamesAMovedItemRefusesTheOperation) {
   EXPECT_EQ(s->IX[60][0], "I61");
 }
 
+
+TEST_F(ItemTest, ListsCutNamesAtACharacterBoundary) {
+  s->IX[7][0] = "Aあいうえお";  // 11 bytes: the tenth byte starts a character
+  EXPECT_FALSE(item("J\r"));
+  EXPECT_TRUE(has(4, 6, "Aあいうえ "));
+}
+
 }  // namespace
 }  // namespace editor_test
