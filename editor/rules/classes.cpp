@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/files.h"
 #include "editor/rules/rules.h"
 #include "editor/shell.h"
 #include "editor/tables/ask.h"
@@ -185,7 +186,12 @@ void page1Fields(State& s, int c) {
           clearPrompt();
           con::printAt(19, 23, "１以上３以下の正の実数   (小数点以下６桁まで)", kValue);
           con::locate(11, 21);
-          double v = con::inputNumber("次のレベルへの経験値は今のレベルの値の何倍　?   ");
+          double v = 0;
+          try {
+            v = con::inputNumber("次のレベルへの経験値は今のレベルの値の何倍　?   ");
+          } catch (const con::FileError&) {
+            continue;  // a number beyond every range: asked again
+          }
           if (v >= 1 && v <= 3) {
             // Six decimals are what the definition file keeps.
             s.ZL[c] = std::round(v * 1e6) / 1e6;

@@ -149,7 +149,7 @@ TEST_F(RulesTest, ClassFieldsAndTheMinimumHint) {
   bool hinted = false;
   for (const std::string& l : con::testing::log()) hinted |= l == flow::utf8(u8"print 19 23 6 １ ～ ４０");
   EXPECT_TRUE(hinted);
-  EXPECT_FALSE(classes("3\r50.5\r3.5\r3\r"));
+  EXPECT_FALSE(classes("3\r50.5\r3.5\r1e999\rx\r3\r"));
   EXPECT_EQ(s->ZL[2], 3);
 }
 
