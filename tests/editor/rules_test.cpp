@@ -69,7 +69,7 @@ TEST_F(RulesTest, StructureItemsStoreTheirSettings) {
 }
 
 TEST_F(RulesTest, StructurePageShowsItsItems) {
-  EXPECT_TRUE(structure("\r0\r"));
+  EXPECT_TRUE(structure("\r23\r-1\rx\r"));  // a letter counts as 0
   EXPECT_TRUE(has(1, 0, "1  シナリオ名"));
   EXPECT_TRUE(has(39, 1, " 15  階まで"));
   EXPECT_TRUE(has(40, 20, " 100000"));

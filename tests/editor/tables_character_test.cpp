@@ -96,6 +96,7 @@ TEST_F(CharacterTest, FieldsThatAreOffOrBeyondTheListAreRefused) {
   auto before = s->C[0];
   EXPECT_FALSE(look(0, "10\r25\r32\r36\r"));
   EXPECT_EQ(s->C[0], before);
+  EXPECT_TRUE(look(0, "abc\r"));   // a text without a number is 0: back to the list
   EXPECT_FALSE(look(0, "34\r"));  // still sets every ability to the normal maximum
   EXPECT_EQ(s->C[0][10], 2020);
   EXPECT_EQ(s->C[0][13], 2020);

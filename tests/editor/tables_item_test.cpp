@@ -167,5 +167,15 @@ TEST_F(ItemTest, ListsCutNamesAtACharacterBoundary) {
   EXPECT_TRUE(has(4, 6, "Aあいうえ "));
 }
 
+
+TEST_F(ItemTest, AliasAndSpell) {
+  s->W[7][0] = 1001;
+  s->WX[7] = "FLAME";
+  EXPECT_FALSE(item("99\r2\rSTICK\r45\r81\r6\r7\r"));  // spell 6 is not in use
+  EXPECT_EQ(s->IX[2][1], "STICK");
+  EXPECT_EQ(s->I[2][11], 7);
+  EXPECT_TRUE(has(51, 7, "45 呪文　  FLAME"));
+}
+
 }  // namespace
 }  // namespace editor_test

@@ -206,5 +206,15 @@ TEST_F(MonsterTest, DeletingAndInsertingKeepReferences) {
   EXPECT_EQ(s->MX[static_cast<size_t>(s->M[30][17]) / 100][0], "M6");
 }
 
+
+TEST_F(MonsterTest, AliasAndSpellLevels) {
+  s->S[44] = 3;
+  EXPECT_FALSE(monst("2\rGOBLIN\r5\r4\r3\r6\r10\r9\r"));
+  EXPECT_EQ(s->MX[0][1], "GOBLIN          ");
+  EXPECT_EQ(s->M[0][7], 3100);
+  EXPECT_EQ(s->M[0][8], 9100);
+  EXPECT_TRUE(has(15, 5, " 3  レベル"));
+}
+
 }  // namespace
 }  // namespace editor_test
