@@ -7,6 +7,8 @@
 
 #include "console/console.h"
 #include "editor/lists.h"
+#include "editor/rules/rules.h"
+#include "editor/tables/tables.h"
 #include "scenario/basic.h"
 #include "scenario/names.h"
 
@@ -72,14 +74,14 @@ ScreenInfo screenInfo(Screen id) {
     // editor's routine and go back where they were opened from: SYSTM to the edit
     // menu; MONST and ITEM clear the screen first, then back to the edit menu; LOOK
     // (roster row TT(8)) and PARTY back to the character list, which draws itself anew.
-    case Screen::RulesEditor: return notBuilt;
+    case Screen::RulesEditor: return built(rulesEditor);
     case Screen::MapEditor: return notBuilt;             // the floor prompt
     case Screen::MapEditorFloorPrompt: return notBuilt;
     case Screen::ShowOpenedFloor: return notBuilt;       // the map editor's floor screen
-    case Screen::MonsterEditor: return notBuilt;
-    case Screen::ItemEditor: return notBuilt;
-    case Screen::CharacterEditor: return notBuilt;
-    case Screen::PartyPosition: return notBuilt;
+    case Screen::MonsterEditor: return built(monsterEditor);
+    case Screen::ItemEditor: return built(itemEditor);
+    case Screen::CharacterEditor: return built(characterEditor);
+    case Screen::PartyPosition: return built(partyPosition);
     case Screen::MissingFloor: return built(missingFloor);
     case Screen::CharacterList: return built(characterList);
     case Screen::ChangePin: return built(changePin);

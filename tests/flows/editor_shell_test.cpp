@@ -299,9 +299,9 @@ TEST_F(EditorShellFlow, OnTheTwoChoiceScreenAnyNonDigitEnds) {
 
 TEST_F(EditorShellFlow, CharacterListAnswers) {
   create("Z");
-  // 21 and -1 are out of range; 1 and 99 lead to editors not yet in the program and
-  // are asked again like them; an answer too large for any number is asked again too.
-  Outcome r = run("2Z{enter}5{snap}21{enter}-1{enter}1{enter}99.5{enter}1e999{enter}abc{enter}{snap}");
+  // 21, -1, 98 and 100 are not answers the list takes; an answer too large for any
+  // number is asked again too.
+  Outcome r = run("2Z{enter}5{snap}21{enter}-1{enter}98{enter}100{enter}1e999{enter}abc{enter}{snap}");
   ASSERT_EQ(r.status, 3) << r.stderrText;
   ASSERT_EQ(r.snaps.size(), 2u);
   const Dump& list = r.snaps[0];

@@ -1,0 +1,244 @@
+// The references between records that deleting or inserting a monster or an item must
+// keep: every place that names a monster or an item by its number.
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/files.h"
+#include "editor/tables/ask.h"
+#include "editor/tables/tables.h"
+#include "scenario/basic.h"
+#include "scenario/codes.h"
+#include "scenario/datafiles.h"
+#include "scenario/digits.h"
+
+namespace editor {
+
+using namespace scenario::codes;
+
+namespace {
+
+constexpr int kLast = 120;  // monsters and items are numbered 1-120
+
+// Where reference `ref` (1-120) goes when records n on move: deleting n lowers every
+// number above it, inserting at n raises n..119. The removed or lost record itself
+// has nowhere to go.
+std::optional<int> shifted(int ref, int n, bool deleting) {
+  if (deleting) {
+    if (ref == n) return std::nullopt;
+    return ref > n ? ref - 1 : ref;
+  }
+  if (ref == kLast) return std::nullopt;
+  return ref >= n ? ref + 1 : ref;
+}
+
+// A range first..last keeps the same records: deleting one inside it narrows it,
+// one below it moves it. A range of the deleted record alone, a range that an
+// insertion would open in the middle, or one whose last record would be pushed off
+// the end cannot keep its records.
+std::optional<std::pair<int, int>> shiftedRange(int first, int last, int n, bool deleting) {
+  if (deleting) {
+    if (n < first) return std::pair{first - 1, last - 1};
+    if (n > last) return std::pair{first, last};
+    if (first == last) return std::nullopt;
+    return std::pair{first, last - 1};
+  }
+  if (n > last) return std::pair{first, last};
+  if (n > first || last == kLast) return std::nullopt;
+  return std::pair{first + 1, last + 1};
+}
+
+std::string line(const char* fmt, int a, int b = 0, int c = 0, int d = 0) {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, fmt, a, b, c, d);
+  return buf;
+}
+
+const char* verb(bool deleting) { return deleting ? "削除" : "挿入"; }
+
+// The square parameters of a floor that name monsters (0-based) and items (0 = none).
+struct SquareRefs {
+  std::vector<int> monsters;  // 1-based
+  std::vector<int> items;     // 1-based, none left out
+};
+SquareRefs squareRefs(const scenario::Tables& t, int x, int y) {
+  const auto& sq = t.F[static_cast<size_t>(x)][static_cast<size_t>(y)];
+  auto param = [&](int k) { return sq[static_cast<size_t>(k)] < 0 ? -1 : static_cast<int>(readDigits(sq[static_cast<size_t>(k)], {2, 0})); };
+  SquareRefs r;
+  auto items = [&](std::initializer_list<int> planes) {
+    for (int k : planes)
+      if (int i = param(k); i > 0) r.items.push_back(i);
+  };
+  switch (scenario::pair(sq[kPlaneSquare], 0)) {
+    case kSquareMonster: case kSquareHiddenMonster: case kSquareReturningMonster: case kSquareOnceMonster:
+      r.monsters.push_back(param(0) + 1);
+      items({1, 2, 3});
+      break;
+    case kSquareMonsterWithout: case kSquareMonsterWith:
+      r.monsters.push_back(param(0) + 1);
+      items({1, 3});
+      break;
+    case kSquareWarpWithout: case kSquareWarpWith: items({3}); break;
+    case kSquareSearch: case kSquareShop: items({0}); break;
+    case kSquareAltar: items({1, 2}); break;
+    default: break;
+  }
+  return r;
+}
+
+// The floor files cannot follow a renumbering here: a floor that names a record that
+// would move refuses the operation. A floor file that is missing names nothing.
+std::string floorRefusal(State& s, int n, bool monsters, bool deleting) {
+  auto scratch = std::make_unique<scenario::Tables>();
+  scratch->DA1 = s.DA1;
+  for (int f = 1; f <= scenario::kFloors; ++f) {
+    std::string name = scenario::floorFileName(s.DA1, f);
+    if (name.empty() || !con::fileExists(name)) continue;
+    std::vector<unsigned char> bytes;
+    try {
+      bytes = con::readFile(name);
+    } catch (const con::FileError&) {
+      return line("地下%d階のファイルが読めないので", f) + verb(deleting) + "できません";
+    }
+    if (scenario::parseFloorFile(bytes, *scratch, f, false) != scenario::Check::Ok)
+      return line("地下%d階のファイルが読めないので", f) + verb(deleting) + "できません";
+    for (int x = 0; x < scenario::kMapSize; ++x)
+      for (int y = 0; y < scenario::kMapSize; ++y) {
+        SquareRefs r = squareRefs(*scratch, x, y);
+        for (int ref : monsters ? r.monsters : r.items)
+          if (ref >= n)
+            return line(monsters ? "地下%d階 (%d,%d) のモンスター%d番の参照があるので"
+                                 : "地下%d階 (%d,%d) のアイテム%d番の参照があるので",
+                        f, x, y, ref) +
+                   verb(deleting) + "できません";
+      }
+  }
+  return {};
+}
+
+// ---- monsters -------------------------------------------------------------------------------
+
+int companionOf(const State& s, int m) { return static_cast<int>(readDigits(s.M[m][17], {2, 0})) + 1; }
+bool companionUsed(const State& s, int m) { return readDigits(s.M[m][18], {2, 0}) > 0; }
+
+// Every monster that goes on existing: all but the deleted one (in its old numbering).
+bool survives(int m1, int n, bool deleting) { return deleting ? m1 != n : m1 != kLast; }
+
+}  // namespace
+
+std::string monsterShiftRefused(State& s, int n, bool deleting) {
+  for (int m = 1; m <= kLast; ++m) {
+    if (!survives(m, n, deleting) || !companionUsed(s, m - 1)) continue;
+    if (!shifted(companionOf(s, m - 1), n, deleting))
+      return line("モンスター%d番の共同出現が参照しているので", m) + verb(deleting) + "できません";
+  }
+  for (int f = 0; f < scenario::kFloors; ++f)
+    for (int k = 0; k < 3; ++k) {
+      int first = static_cast<int>(s.E[f][1 + 2 * k]) + 1, last = static_cast<int>(s.E[f][2 + 2 * k]) + 1;
+      if (!shiftedRange(first, last, n, deleting))
+        return line("地下%d階の出現モンスター (カテゴリー%d) の範囲が変わるので", f + 1, k + 1) +
+               verb(deleting) + "できません";
+    }
+  return floorRefusal(s, n, true, deleting);
+}
+
+void renumberMonsterReferences(State& s, int n, bool deleting) {
+  // The records have moved already: a companion field now lies in the moved record.
+  for (int m = 0; m < kLast; ++m) {
+    int ref = companionOf(s, m);
+    if (std::optional<int> to = shifted(ref, n, deleting))
+      writeDigits(s.M[m][17], {2, 0}, *to - 1);
+  }
+  for (int f = 0; f < scenario::kFloors; ++f)
+    for (int k = 0; k < 3; ++k) {
+      float& first = s.E[f][1 + 2 * k];
+      float& last = s.E[f][2 + 2 * k];
+      if (auto r = shiftedRange(static_cast<int>(first) + 1, static_cast<int>(last) + 1, n, deleting)) {
+        first = static_cast<float>(r->first - 1);
+        last = static_cast<float>(r->second - 1);
+      }
+    }
+}
+
+// ---- items ---------------------------------------------------------------------------------------
+
+namespace {
+int successorOf(const State& s, int i) { return static_cast<int>(readDigits(s.I[i][13], {2, 0})); }
+constexpr int kFirstItemRank = 15;  // ranks 16-30 give items
+int lowestOf(const State& s, int r) { return static_cast<int>(readDigits(s.Q[r][8], {2, 0})); }
+int rangeOf(const State& s, int r) { return static_cast<int>(readDigits(s.Q[r][7], {0, 2})); }
+}  // namespace
+
+std::string itemShiftRefused(State& s, int n, bool deleting) {
+  for (int i = 1; i <= kLast; ++i) {
+    if (!survives(i, n, deleting)) continue;
+    int ref = successorOf(s, i);
+    if (ref > 0 && !shifted(ref, n, deleting))
+      return line("アイテム%d番の破壊後のアイテムが参照しているので", i) + verb(deleting) + "できません";
+  }
+  int goal = static_cast<int>(s.S[kSGoalItem]);
+  if (goal >= 1 && goal <= kLast && !shifted(goal, n, deleting))
+    return std::string("目的のアイテムが参照しているので") + verb(deleting) + "できません";
+  for (int r = kFirstItemRank; r < scenario::kRanks; ++r) {
+    int lowest = lowestOf(s, r), range = rangeOf(s, r);
+    if (range < 1) continue;
+    auto to = shiftedRange(lowest, lowest + range - 1, n, deleting);
+    // The broken item is never a treasure: a range may not move down onto it.
+    if (!to || to->first < 2)
+      return line("宝物ランク%dのアイテム範囲が変わるので", r + 1) + verb(deleting) + "できません";
+  }
+  return floorRefusal(s, n, false, deleting);
+}
+
+void renumberItemReferences(State& s, int n, bool deleting) {
+  for (int i = 1; i <= kLast; ++i) {
+    int ref = successorOf(s, i);
+    if (ref == 0) continue;
+    if (std::optional<int> to = shifted(ref, n, deleting)) writeDigits(s.I[i][13], {2, 0}, *to);
+  }
+  int goal = static_cast<int>(s.S[kSGoalItem]);
+  if (goal >= 1 && goal <= kLast)
+    if (std::optional<int> to = shifted(goal, n, deleting)) s.S[kSGoalItem] = static_cast<float>(*to);
+  for (int r = kFirstItemRank; r < scenario::kRanks; ++r) {
+    int lowest = lowestOf(s, r), range = rangeOf(s, r);
+    if (range < 1) continue;
+    if (auto to = shiftedRange(lowest, lowest + range - 1, n, deleting)) {
+      writeDigits(s.Q[r][8], {2, 0}, to->first);
+      scenario::setPair(s.Q[r][7], 0, to->second - to->first + 1);
+    }
+  }
+  // The shop's stock follows its item; the new empty record has none.
+  if (deleting) {
+    for (int i = n; i < kLast; ++i) s.B[i] = s.B[i + 1];
+    s.B[kLast] = 0;
+  } else {
+    for (int i = kLast; i > n; --i) s.B[i] = s.B[i - 1];
+    s.B[n] = 0;
+  }
+  // The characters' item slots: a slot of the removed item goes and the slots behind
+  // it close up; the others follow their items.
+  const int slots = std::clamp(static_cast<int>(s.S[kSItemSlots]), 0, 10);
+  for (int c = 0; c < scenario::kRoster; ++c) {
+    auto& C = s.C[c];
+    std::vector<float> kept;
+    for (int j = 0; j < slots; ++j) {
+      float code = C[kCItems + j];
+      int item = static_cast<int>(readDigits(code, {0, 3}));
+      if (item == 0) {
+        kept.push_back(code);
+        continue;
+      }
+      std::optional<int> to = shifted(item, n, deleting);
+      if (!to) continue;
+      writeDigits(code, {0, 3}, *to);
+      kept.push_back(code);
+    }
+    for (int j = 0; j < slots; ++j) C[kCItems + j] = j < static_cast<int>(kept.size()) ? kept[j] : 0.0f;
+  }
+}
+
+}  // namespace editor

@@ -1,0 +1,266 @@
+// The rules editor: its menu, the structure page, the class editor and the spell
+// editor, driven in-process.
+#include <array>
+
+#include "editor/rules/rules.h"
+#include "editor/tables/ask.h"
+#include "tables_fixture.h"
+
+namespace editor_test {
+namespace {
+
+class RulesTest : public TablesTest {
+ protected:
+  bool structure(const std::string& keys) { return run(keys, editor::structurePage); }
+  bool classes(const std::string& keys) { return run(keys, editor::classEditor); }
+  bool spled(const std::string& keys) { return run(keys, editor::SPLED); }
+  bool systm(const std::string& keys) { return run(keys, editor::SYSTM); }
+};
+
+TEST_F(RulesTest, MenuDispatchesAndLeaves) {
+  EXPECT_TRUE(systm("9x"));
+  EXPECT_TRUE(has(23, 2, "ＳＹＳＴＥＭ　ＥＤＩＴＯＲ"));
+  EXPECT_EQ(colour(23, 2), 7);
+  EXPECT_TRUE(has(30, 20, "Hit 0 - 8 Key"));
+  EXPECT_TRUE(systm("60\r"));  // the spell editor comes back to the menu, the letter leaves
+  EXPECT_FALSE(systm("6"));
+  EXPECT_TRUE(has(25, 7, "どれを変更しますか ?"));
+}
+
+TEST_F(RulesTest, WaitYesNoTakesOnlyItsKeys) {
+  con::testing::type("+-\r\xDDy");
+  EXPECT_EQ(editor::waitYesNo(), 'Y');
+  EXPECT_EQ(editor::waitYesNo(), 'Y');
+  con::testing::type("a\xD0");
+  EXPECT_EQ(editor::waitYesNo(), 'N');
+}
+
+TEST_F(RulesTest, StructureItemsStoreTheirSettings) {
+  struct Case {
+    const char* keys;
+    int elem;
+    float expected;
+  };
+  const Case cases[] = {
+      {"2\r0\r16\r3\r", 28, 3},       {"3\r1\r121\r77\r", 33, 77},   {"4\r3\r9\r5\r", 30, 5},
+      {"5\rxY", 40, 1},               {"6\r0\r9\r8\r", 31, 8},       {"8\rN", 36, 1},
+      {"9\r7\r12\r10\r", 37, 10},     {"10\rY", 55, 1},              {"13\r2", 38, 2},
+      {"16\r4\r21\r20\r", 58, 20},    {"17\r2", 57, 2},              {"17\r1Y", 57, 0},
+      {"18\r", 53, 1},                {"19\r", 54, 1},               {"20\r", 60, 1},
+      {"21\r101\r0050\r", 64, 50},    {"22\r12345\r100\r", 65, 100},
+  };
+  for (const Case& c : cases) {
+    scenario::fillDefaultTables(*s);
+    auto before = s->S;
+    EXPECT_FALSE(structure(c.keys)) << c.keys;
+    EXPECT_EQ(s->S[c.elem], c.expected) << c.keys;
+    for (int k = 1; k < 74; ++k)
+      if (k != c.elem && k != 31 && k != 12 && k != 29) {
+        EXPECT_EQ(s->S[k], before[k]) << c.keys << " S" << k;
+      }
+  }
+  EXPECT_FALSE(structure("4\r4\r"));  // the front rank follows the party size down
+  EXPECT_EQ(s->S[31], 4);
+  s->S[40] = 1;
+  s->S[55] = 1;
+  EXPECT_FALSE(structure("7\r5\r3\r11\r21\r7\r"));
+  EXPECT_EQ(s->S[61], 3);
+  EXPECT_EQ(s->S[70], 1007);
+}
+
+TEST_F(RulesTest, StructurePageShowsItsItems) {
+  EXPECT_TRUE(structure("\r23\r-1\rx\r"));  // a letter counts as 0
+  EXPECT_TRUE(has(1, 0, "1  シナリオ名"));
+  EXPECT_TRUE(has(39, 1, " 15  階まで"));
+  EXPECT_TRUE(has(40, 20, " 100000"));
+  EXPECT_EQ(colour(1, 6), 2);   // item 7 greyed without weapon ranges
+  EXPECT_EQ(colour(0, 14), 2);  // item 15 greyed while class change is allowed
+  EXPECT_TRUE(has(17, 23, "Input  0  -  22 "));
+}
+
+TEST_F(RulesTest, TitleIsCutAtACharacterBoundary) {
+  EXPECT_FALSE(structure("1\rAあいうえおかきくけこさしすせそたちつ\r"));  // 37 bytes
+  EXPECT_EQ(s->SN[0], "Aあいうえおかきくけこさしすせそたち");
+  EXPECT_FALSE(structure("1\r\r"));
+  EXPECT_EQ(s->SN[0], "Aあいうえおかきくけこさしすせそたち");
+}
+
+// Characters in any roster row count, not only in the first.
+TEST_F(RulesTest, CharactersInAnyRowHoldSlotsSchoolsAndUseCounts) {
+  character(7);
+  s->S[36] = 1;
+  EXPECT_FALSE(structure("9\r6\r15\r"));
+  EXPECT_EQ(s->S[37], 8);
+  EXPECT_EQ(s->S[72], 0);
+  s->S[39] = 2;
+  EXPECT_FALSE(structure("14\r1"));
+  EXPECT_EQ(s->S[39], 2);
+}
+
+// Use counts become points: the maximum and the current value by the same weighted
+// sum, the current value then no higher than the maximum.
+TEST_F(RulesTest, SpellPointsConvertEveryCharacter) {
+  character(0);
+  character(5);
+  s->S[44] = 3;
+  s->S[29] = 1;
+  s->ZC[0][3] = 1123, s->ZC[0][2] = 1123;  // a digit above level 3 does not count
+  s->ZC[5][3] = 333, s->ZC[5][2] = 301;
+  s->ZC[5][5] = 0, s->ZC[5][4] = 7;
+  EXPECT_FALSE(structure("14\r2"));
+  EXPECT_EQ(s->S[39], 2);
+  EXPECT_EQ(s->S[29], 2);
+  EXPECT_EQ(s->ZC[0][3], 10);
+  EXPECT_EQ(s->ZC[0][2], 10);
+  EXPECT_EQ(s->ZC[5][3], 18);
+  EXPECT_EQ(s->ZC[5][2], 10);  // 1 x 1 + 3 x 3
+  EXPECT_EQ(s->ZC[5][4], 7);   // no maximum: left alone
+}
+
+TEST_F(RulesTest, FloorsCannotBeTakenFromUnderAnyone) {
+  character(3);
+  s->C[3][2] = 5001;  // a character left on floor 5
+  s->P[0] = 1, s->P[9] = 400;
+  EXPECT_FALSE(structure("2\r4\r"));
+  EXPECT_EQ(s->S[28], 15);
+  EXPECT_FALSE(structure("2\r5\r"));
+  EXPECT_EQ(s->S[28], 5);
+}
+
+TEST_F(RulesTest, ClassChangeCannotBeAllowedWithSchools) {
+  s->S[36] = 1, s->S[72] = 1;
+  s->S[2] = 0;  // races in use: the page keeps S(12)
+  EXPECT_FALSE(structure("8\rYY"));
+  EXPECT_EQ(s->S[36], 1);
+  EXPECT_FALSE(structure("8\rYN"));
+  EXPECT_EQ(s->S[12], 1);
+  EXPECT_EQ(s->S[29], 0);
+}
+
+TEST_F(RulesTest, ClassFieldsAndTheMinimumHint) {
+  // Class 2: in use, name, minimum of ability 3 (0 accepted), level-2 experience, growth.
+  EXPECT_FALSE(classes("2\r2PRIEST\r3341\r0\r435\r0499\r5001\r5000\r51.2345678\r"));
+  auto& L = s->L[1];
+  EXPECT_EQ(s->LX[1], "PRIEST");
+  EXPECT_EQ(L[3], 0);
+  EXPECT_EQ(L[4], 35);
+  EXPECT_EQ(L[12], 5000);
+  EXPECT_DOUBLE_EQ(s->ZL[1], 1.234568);
+  bool hinted = false;
+  for (const std::string& l : con::testing::log()) hinted |= l == flow::utf8(u8"print 19 23 6 １ ～ ４０");
+  EXPECT_TRUE(hinted);
+  EXPECT_FALSE(classes("3\r50.5\r3.5\r1e999\rx\r3\r"));
+  EXPECT_EQ(s->ZL[2], 3);
+}
+
+TEST_F(RulesTest, ClassesWithCharactersStayInUse) {
+  character(9);
+  s->C[9][1] = 100 + 3;  // class 4, level 1
+  EXPECT_FALSE(classes("4\r1"));
+  EXPECT_EQ(s->L[3][0], 11);
+  EXPECT_FALSE(classes("3\r1"));
+  EXPECT_EQ(s->L[2][0], 100);
+}
+
+TEST_F(RulesTest, ClassPageTwo) {
+  s->S[3] = 1;
+  EXPECT_FALSE(classes("99\r5\r8\r2\r1x9623\r3"));  // class 5 is not in use on page 2; class 2
+  EXPECT_EQ(s->L[1][17], 96);
+  EXPECT_EQ(s->L[1][13], 3);
+  EXPECT_EQ(s->L[1][9], 0);
+  EXPECT_FALSE(classes("N\r2\r34"));
+  EXPECT_EQ(s->L[1][9], 1);
+  EXPECT_EQ(s->L[1][10], 1);
+  EXPECT_EQ(s->L[1][11], 0);
+}
+
+TEST_F(RulesTest, SpellFieldsStayInTheirDigits) {
+  s->W[3][1] = 5003;
+  s->W[3][0] = 10001;
+  EXPECT_FALSE(spled("13\r555\r"));
+  EXPECT_EQ(s->W[3][0], 10551);
+  s->S[72] = 1, s->S[39] = 2;
+  EXPECT_FALSE(spled("13\r72812\r34"));
+  EXPECT_EQ(s->W[3][1], 12204);
+  EXPECT_FALSE(spled("13\r621"));
+  EXPECT_EQ(s->W[3][0], 20551);
+  s->S[44] = 5;
+  EXPECT_FALSE(spled("13\r37"));  // above the highest level: ignored
+  EXPECT_EQ(s->W[3][1], 12204);
+}
+
+// A cleared spell costs 1, never 0; only an upper-case Y clears.
+TEST_F(RulesTest, ClearingASpell) {
+  s->WX[5] = "FIRE";
+  s->W[5] = {1551, 3003, 4, 5, 6, 7};
+  EXPECT_FALSE(spled("15\r1y"));
+  EXPECT_EQ(s->WX[5], "FIRE");
+  EXPECT_EQ(s->W[5][0], 1550);
+  EXPECT_FALSE(spled("15\r11Y"));
+  EXPECT_EQ(s->WX[5], "");
+  EXPECT_EQ(s->W[5][0], 1000);
+  EXPECT_EQ(s->W[5][1], 1001);
+  EXPECT_EQ(s->W[5][2], 0);
+}
+
+// Moving a spell moves what the roster knows and what the items cast with it.
+TEST_F(RulesTest, ReorderingCarriesKnownSpellsAndItems) {
+  for (int sp = 1; sp <= 40; ++sp) s->WX[sp] = "S" + std::to_string(sp);
+  character(2);
+  s->C[2][24] = 10100;  // knows spells 3 and 5
+  s->I[9][11] = 503;    // item 9 casts spell 3, breaking half the time
+  s->I[10][11] = 7;
+  EXPECT_FALSE(spled("13\r97\r"));
+  EXPECT_EQ(s->WX[7], "S3");
+  EXPECT_EQ(s->WX[3], "S4");
+  EXPECT_EQ(s->WX[6], "S7");
+  EXPECT_EQ(s->C[2][24], 1000);  // spell 3 now at 7, spell 5 at 4
+  EXPECT_EQ(s->C[2][25], 10);
+  EXPECT_EQ(s->I[9][11], 507);
+  EXPECT_EQ(s->I[10][11], 6);
+}
+
+TEST_F(RulesTest, HighestLevelCannotGoBelowASpell) {
+  s->W[12][1] = 1008;  // not used, level 8
+  EXPECT_FALSE(spled("190\r7x8"));
+  EXPECT_EQ(s->S[44], 8);
+}
+
+
+TEST_F(RulesTest, EffectKindsAndTheirParameters) {
+  using W = std::array<float, 4>;
+  auto params = [this](int sp) { return W{s->W[sp][2], s->W[sp][3], s->W[sp][4], s->W[sp][5]}; };
+  EXPECT_FALSE(spled("11\r" "4" "6\r" "2\r" "1\r" "6\r3\r"));
+  EXPECT_EQ(params(1), (W{6, 2, 6, 3}));
+  EXPECT_FALSE(spled("11\r" "4" "9\r" "1\r"));
+  EXPECT_EQ(params(1), (W{9, 1, 0, 0}));
+  EXPECT_FALSE(spled("11\r" "4" "6\r" "3\r" "2\r" "8\r"));
+  EXPECT_EQ(params(1), (W{6, 3, 99, 8}));
+  EXPECT_FALSE(spled("11\r" "4" "1\r" "3\r" "31\r99\r"));
+  EXPECT_EQ(params(1), (W{1, 3, 99, 0}));
+  s->S[6] = 0;  // knowledge off
+  EXPECT_FALSE(spled("11\r" "4" "4\r" "2\r" "5\r" "3\r4\r"));
+  EXPECT_EQ(params(1), (W{4, 2, 5, 4}));
+  EXPECT_FALSE(spled("11\r" "4" "16\r" "2\r" "401\r999\r" "4\r3\r"));
+  EXPECT_EQ(params(1), (W{16, 2, 999, 3}));
+  EXPECT_FALSE(spled("11\r" "4" "18\r"));
+  EXPECT_EQ(params(1), (W{18, 0, 0, 0}));
+  s->S[53] = 1;
+  EXPECT_FALSE(spled("11\r" "4" "13\r"));
+  EXPECT_EQ(params(1)[0], 18);
+  EXPECT_EQ(colour(49, 13), 2);
+  // Magic kinds keep their own numbering.
+  EXPECT_FALSE(spled("241\r" "4" "5\r" "1\r" "1\r" "9\r"));
+  EXPECT_EQ(params(41), (W{5, 1, 1, 8}));
+  EXPECT_FALSE(spled("241\r" "4" "6\r" "2\r" "16\r"));
+  EXPECT_EQ(params(41), (W{6, 2, 15, 0}));
+  EXPECT_TRUE(has(30, 1, " 16"));
+  EXPECT_FALSE(spled("241\r" "4" "15\r" "3\r" "4\r" "5\r4\r"));
+  EXPECT_EQ(params(41), (W{15, 3, 4, 4}));
+  s->S[72] = 1;
+  EXPECT_FALSE(spled("241\r" "4" "15\r" "2\r" "19\r18\r"));
+  EXPECT_EQ(params(41), (W{15, 2, 18, 0}));
+}
+
+}  // namespace
+}  // namespace editor_test
