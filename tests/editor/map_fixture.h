@@ -84,6 +84,7 @@ class MapTest : public editor_test::EditorTest {
   // run out (Screen::End then; the screen stays as the last key wait left it).
   Screen runMap(const std::string& keys, Screen first = Screen::MapEditor) {
     startConsole(keys);
+    if (writeFault) con::injectWriteFault(writeFault, 100);
     con::testing::clearLog();
     Screen next = first;
     try {
@@ -100,6 +101,8 @@ class MapTest : public editor_test::EditorTest {
   Screen inFloorMode(int floor, const std::string& keys) {
     return runMap(std::to_string(floor) + "{enter}2" + keys);
   }
+
+  int writeFault = 0;  // a numbered error the next floor write fails with (0: none)
 
   float& F(int x, int y, int p) { return s->F[size_t(x)][size_t(y)][size_t(p)]; }
   static uint32_t px(int x, int y) { return con::pixelAt(x, y); }
