@@ -3,6 +3,7 @@
 // file decoded by its layout. Answers outside a parameter's range are asked again.
 #include "editor_flow.h"
 #include "floor_layout.h"
+#include "scenario/datafiles.h"
 
 namespace {
 
@@ -91,6 +92,10 @@ TEST_F(EditorMapDialogs, EveryDialogWritesItsDigitFields) {
     EXPECT_EQ(f.sq(0, 0, 2), c.p2) << c.name;
     EXPECT_EQ(f.sq(0, 0, 3), c.p3) << c.name;
     EXPECT_EQ(f.floor, 2) << c.name;
+    // The file passes the checks the player makes when it loads the floor.
+    scenario::Tables t;
+    t.RD[0] = float(f.identity);
+    EXPECT_EQ(scenario::parseFloorFile(readBytes(work / "Z-2F.DAT"), t, 2), scenario::Check::Ok) << c.name;
   }
 }
 
