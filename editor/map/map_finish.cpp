@@ -87,8 +87,10 @@ void changeFloorSetting(State& s) {
   switch (c) {
     case 1:
     case 3: {
+      // A switch: on when it was anything but on (the summary shows any value other
+      // than 1 as off, so a damaged value never flips into a second wrong one).
       int setting = c == 1 ? kFSNoMagic : kFSNoTeleportIn;
-      s.FS[size_t(setting)] = 1 - s.FS[size_t(setting)];
+      s.FS[size_t(setting)] = s.FS[size_t(setting)] == 1 ? 0 : 1;
       s.TT[kTTFloorSettingsChanged] = 1;
       return;
     }

@@ -90,6 +90,12 @@ TEST_F(MapFinish, ChangingSettings) {
   EXPECT_EQ(finish(3, "", "N1N1"), Screen::End);
   EXPECT_EQ(s->FS[kFSNoMagic], 0);
   EXPECT_EQ(s->TT[editor::kTTFloorSettingsChanged], 1);
+
+  // A switch that holds neither 0 nor 1 (a damaged file) shows "Ｎｏ" and turns on.
+  storeSettings(3, {7, 0, 0, 0});
+  EXPECT_EQ(finish(3, "", "N1"), Screen::End);
+  EXPECT_EQ(s->FS[kFSNoMagic], 1);
+  EXPECT_TRUE(hasU(64, 3, u8"Ｙｅｓ"));
 }
 
 TEST_F(MapFinish, SavingCopiesTheRestrictionsAndWarnsOnlyWhenTheyChanged) {
