@@ -155,10 +155,10 @@ Step monsterSquare(MapWork& w, int code) {
 
 }  // namespace
 
-Step monsterDialogM(MapWork& w) { return monsterSquare(w, kSquareMonster); }
-Step monsterDialogH(MapWork& w) { return monsterSquare(w, kSquareHiddenMonster); }
+Step monsterSquareDialogM(MapWork& w) { return monsterSquare(w, kSquareMonster); }
+Step monsterSquareDialogH(MapWork& w) { return monsterSquare(w, kSquareHiddenMonster); }
 
-Step monsterDialogB(MapWork& w) {
+Step monsterSquareDialogB(MapWork& w) {
   con::cls();
   con::printAt(21, 6, "モンスターの出現状態はどれにしますか ?");
   con::printAt(19, 11, "1  他の階に移動してから戻ると再度出現する");

@@ -83,9 +83,9 @@ Step redrawFloorMode(MapWork& w);
 Step roomMode(MapWork& w);
 Step elevatorDialog(MapWork& w);
 Step trapDialog(MapWork& w);
-Step monsterDialogM(MapWork& w);
-Step monsterDialogH(MapWork& w);
-Step monsterDialogB(MapWork& w);
+Step monsterSquareDialogM(MapWork& w);
+Step monsterSquareDialogH(MapWork& w);
+Step monsterSquareDialogB(MapWork& w);
 Step fountainDialog(MapWork& w);
 Step altarDialog(MapWork& w);
 Step itemSquareDialog(MapWork& w);
@@ -120,6 +120,10 @@ std::string fountainEffectText(const State& s, long effect);
 // Waits for a key; a movement key moves the cursor (and shows where it stands).
 // Returns the key.
 int moveCursor(MapWork& w);
+// The two coordinate questions of the staircases and the riddle square: north at
+// (47, 11), east at (47, 13), each 0-19, the row blanked before every ask.
+long askNorthCoordinate();
+long askEastCoordinate();
 // The facing list of message and picture squares, for the question at (65, 10).
 void HYOJI3();
 

@@ -91,9 +91,9 @@ con::StepFn<Step, MapWork> stepTable(Step step) {
     case Step::RoomMode: return roomMode;
     case Step::Elevator: return elevatorDialog;
     case Step::Trap: return trapDialog;
-    case Step::MonsterM: return monsterDialogM;
-    case Step::MonsterH: return monsterDialogH;
-    case Step::MonsterB: return monsterDialogB;
+    case Step::MonsterM: return monsterSquareDialogM;
+    case Step::MonsterH: return monsterSquareDialogH;
+    case Step::MonsterB: return monsterSquareDialogB;
     case Step::Fountain: return fountainDialog;
     case Step::Altar: return altarDialog;
     case Step::ItemSquare: return itemSquareDialog;

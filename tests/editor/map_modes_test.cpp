@@ -25,7 +25,9 @@ TEST_F(MapModes, FloorModeScreen) {
   const char* symbols = " #EPTA?UDWMIKGFHJNSCBXVBILPPPBBC";
   for (int code = 0; code < 32; ++code) {
     EXPECT_EQ(symbolAt(code % 20, code / 20), std::string(1, symbols[code])) << code;
-    if (code) EXPECT_EQ(colour(2 * (code % 20) + 3, 21 - code / 20), 6) << code;
+    if (code) {
+      EXPECT_EQ(colour(2 * (code % 20) + 3, 21 - code / 20), 6) << code;
+    }
   }
   EXPECT_EQ(symbolAt(12, 1), "!");
   EXPECT_EQ(colour(27, 20), 3);
