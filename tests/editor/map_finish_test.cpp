@@ -136,6 +136,23 @@ TEST_F(MapFinish, SavingCopiesTheRestrictionsAndWarnsOnlyWhenTheyChanged) {
   EXPECT_EQ(s->TL, s->savedFloorRestrictions);
 }
 
+TEST_F(MapFinish, WithoutAlignmentsTheRestrictionIsSavedAsNone) {
+  storeSettings(4, {0, 0, 0, 3});
+  s->TL[3][kTLAlignment] = 3;
+  s->savedFloorRestrictions = s->TL;
+  s->S[kSAlignments] = 0;
+  EXPECT_EQ(finish(4, "", "Yx0"), Screen::EditMenu);
+  EXPECT_EQ(s->TL[3][kTLAlignment], 0);
+  EXPECT_EQ(floorFile(4).FS[kFSAlignment], 0);
+  EXPECT_EQ(s->TT[editor::kTTFloorSettingsChanged], 0);
+  EXPECT_TRUE(logHas(u8"pointer busy"));  // TL now differs from the saved copy
+  // P or Z leave the file holding the old restriction.
+  storeSettings(4, {0, 0, 0, 3});
+  EXPECT_EQ(finish(4, "", "P"), Screen::End);
+  EXPECT_EQ(floorFile(4).FS[kFSAlignment], 3);
+  EXPECT_EQ(s->FS[kFSAlignment], 0);
+}
+
 TEST_F(MapFinish, LeavingWithoutSavingAndGoingBack) {
   const std::vector<unsigned char> before = fileBytes(6);
   s->TT[editor::kTTFloorSettingsChanged] = 1;

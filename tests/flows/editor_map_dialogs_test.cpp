@@ -60,6 +60,7 @@ const Case kCases[] = {
     {"free item", "I7.9{enter}x{enter}Y", 711, 0, 0, 0},
     {"shop, price rounded", "I5{enter}n0.4{enter}2.5{enter}", 524, 0, 0, 200},
     {"shop, top price", "I5{enter}N1000000.6{enter}2000000{enter}1000000.4{enter}", 524, 10000, 0, 0},
+    {"shop, lowest price", "I1{enter}N1{enter}", 124, 0, 0, 100},
     {"shop, price split", "I5{enter}N123456{enter}", 524, 1200, 3400, 5600},
     {"free item over a shop", "I5{enter}N123456{enter}I6{enter}y", 611, 0, 0, 0},
     {"anti-magic here", "A03x1", 105, 0, 0, 0},
@@ -81,6 +82,7 @@ const Case kCases[] = {
     {"riddle over a warp", "W3{enter}5{enter}7{enter}L11{enter}12{enter}3{enter}4{enter}5{enter}6{enter}", 4125,
      3100, 600, 500},
     {"picture cancelled", "C1{enter}1{enter}V{enter}V0.5{enter}", 119, 0, 0, 0},
+    {"picture, last number and combination", "V200{enter}15{enter}", 20022, 1400, 0, 0},
     {"picture", "V201{enter}12.9{enter}0{enter}9{enter}", 1222, 800, 0, 0},
 };
 
