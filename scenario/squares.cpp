@@ -29,8 +29,8 @@ bool facingCombinationHolds(int combination, int facing) {
 }
 
 std::string floorMessageFromLine(std::string_view line) {
-  std::string text = cutText(line, kMessageBytes);
-  text.resize(kMessageBytes, ' ');
+  std::string text = cutText(line, kFloorMessageBytes);
+  text.resize(kFloorMessageBytes, ' ');
   return text;
 }
 
@@ -42,13 +42,13 @@ std::string shownMessage(std::string_view message) {
 }
 
 int messageTextLength(std::string_view message) {
-  int n = static_cast<int>(std::min<size_t>(message.size(), kMessageBytes));
+  int n = static_cast<int>(std::min<size_t>(message.size(), kFloorMessageBytes));
   while (n > 0 && isMessageBlank(message[size_t(n) - 1])) --n;
   return n;
 }
 
 bool riddleAnswerAccepted(std::string_view answerMessage, std::string_view typed) {
-  size_t n = std::min<size_t>(answerMessage.size(), kMessageBytes);
+  size_t n = std::min<size_t>(answerMessage.size(), kFloorMessageBytes);
   for (size_t k = 0; k < n; ++k) {
     char want = answerMessage[k];
     if (isMessageBlank(want)) continue;

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "scenario/codes.h"
+#include "scenario/datafiles.h"
 #include "scenario/digits.h"
 
 namespace scenario {
@@ -85,8 +86,6 @@ constexpr int kFacingCombinations = 15;
 bool facingCombinationHolds(int combination, int facing);
 
 // ---- floor messages ---------------------------------------------------------------------------
-constexpr int kMessageBytes = 28;
-
 // A typed line as a floor message: cut to 28 bytes without parting a double-byte
 // character from its second byte, then filled up with blanks to exactly 28 bytes.
 std::string floorMessageFromLine(std::string_view line);
