@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "editor/lists.h"
+#include "editor/map/map_editor.h"
 #include "editor/rules/rules.h"
 #include "editor/tables/tables.h"
 #include "scenario/basic.h"
@@ -75,9 +76,9 @@ ScreenInfo screenInfo(Screen id) {
     // menu; MONST and ITEM clear the screen first, then back to the edit menu; LOOK
     // (roster row TT(8)) and PARTY back to the character list, which draws itself anew.
     case Screen::RulesEditor: return built(rulesEditor);
-    case Screen::MapEditor: return notBuilt;             // the floor prompt
-    case Screen::MapEditorFloorPrompt: return notBuilt;
-    case Screen::ShowOpenedFloor: return notBuilt;       // the map editor's floor screen
+    case Screen::MapEditor: return built(mapEditorFloorPrompt);
+    case Screen::MapEditorFloorPrompt: return built(mapEditorFloorPrompt);
+    case Screen::ShowOpenedFloor: return built(mapEditorOpenedFloor);  // the floor read or created
     case Screen::MonsterEditor: return built(monsterEditor);
     case Screen::ItemEditor: return built(itemEditor);
     case Screen::CharacterEditor: return built(characterEditor);

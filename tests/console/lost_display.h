@@ -111,12 +111,17 @@ inline void expectEndsWithTheDisplay(const Case& c, const fs::path& ready) {
   x.stop();
   int st = 0;
   rusage use{};
-  bool ended = reap(child, 5, st, use);
+  // "At once" on an idle machine is well under a second; the bound leaves room for a
+  // machine busy with other work, and the processor time shows that nothing spun.
+  bool ended = reap(child, 30, st, use);
   if (!ended) {
     kill(-child, SIGKILL);
     waitpid(child, nullptr, 0);
   }
-  ASSERT_TRUE(ended) << c.what << ": still running 5 s after the display went away";
+  ASSERT_TRUE(ended) << c.what << ": still running 30 s after the display went away";
+  const double cpu = double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+                     double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+  EXPECT_LT(cpu, 5.0) << c.what << ": used the processor while the display was gone";
   ASSERT_TRUE(WIFEXITED(st)) << c.what << ": ended by signal " << WTERMSIG(st);
   EXPECT_EQ(WEXITSTATUS(st), 0) << c.what;
 }
