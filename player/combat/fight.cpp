@@ -213,11 +213,13 @@ Parley surpriseAndNegotiation(Fight& f) {
 Step start(Fight& f) {
   State& st = f.st;
   st.TT[kTTOutcome] = kOutcomeNone;
+  // The kind is read before the panel: the party combat values reuse slots 2-9 of the
+  // argument block for the sex modifiers.
+  f.encounterClass = whole(st.TT[kTTEncounter]);
+  f.fightFloor = whole(st.P[kPPosition]) / 100;
   con::cls();
   st.TT[kTTPanelRow] = 15;
   HYOJI(st);
-  f.encounterClass = whole(st.TT[kTTEncounter]);
-  f.fightFloor = whole(st.P[kPPosition]) / 100;
   // Level losses pending from an earlier fight were settled when it ended; this fight
   // counts its own (a follow-up fight keeps adding to them).
   for (int s = 0; s < kPartySlots; ++s) st.A[s][kALostLevels] = 0;
