@@ -36,7 +36,19 @@ void blankRows(int col, int first, int last, int n) {
   for (int r = first; r <= last && r < con::kRows; ++r) con::printAt(col, r, blanks(n));
 }
 
-void clearMessageArea() { blankRows(12, 7, 15, 56); }
+void clearMessageArea() {
+  // The countdown clears the area before every turn. Blank cells look the same after
+  // a blank is printed on them, so each row is printed over only from its first to its
+  // last cell that shows something (a full-width character has no blank byte).
+  for (int r = 7; r <= 15; ++r) {
+    const std::string text = con::rowText(r);
+    auto blank = [&](int col) { return text[col] == ' ' || text[col] == 0; };
+    int first = 12, last = 67;
+    while (first <= last && blank(first)) ++first;
+    while (last >= first && blank(last)) --last;
+    if (first <= last) con::printAt(first, r, blanks(last - first + 1));
+  }
+}
 
 namespace {
 
