@@ -192,6 +192,7 @@ void monsterAttack(Fight& f, int g, int m, int slot) {
     rec[kCHp] = static_cast<float>(std::max<double>(rec[kCHp] - static_cast<double>(total), -1e9));
   }
   bool toHpColumn = true;
+  bool lostNow = false;
   if (drained > 0) {
     clearAttackLine();
     con::print(st.CX[c] + " はレベルを " + numberText(drained) + " 下げられた");
@@ -228,48 +229,45 @@ void monsterAttack(Fight& f, int g, int m, int slot) {
       clearAttackLine();
       con::print(st.CX[c] + " は消失した !");
       pauseDone = false;
-      poison = paralysis = stone = false;
-      goto hpColumn;
+      lostNow = true;
     }
   }
-  if (rec[kCHp] < 1) {
+  if (!lostNow && rec[kCHp] < 1) {
     rec[kCHp] = 0;
     rec[kCStatus] = kStatusDead;
     st.A[s][kAAction] = 0;
     clearAttackLine();
     con::print(st.CX[c] + " は死んだ");
     pauseDone = false;
-    toHpColumn = false;
-    goto closing;
+    toHpColumn = false;  // the column keeps its number until the panel is drawn again
+  } else if (!lostNow) {
+    if (poison) {
+      clearAttackLine();
+      con::print(st.CX[c] + " は毒に侵された");
+      setDigit(rec[kCStatus], 3, 1);
+      pauseDone = true;
+      TMWAIT(st);
+    }
+    if (paralysis) {
+      clearAttackLine();
+      con::print(st.CX[c] + " は麻痺した");
+      st.A[s][kAAction] = 0;
+      setDigit(rec[kCStatus], 2, 1);
+      pauseDone = true;
+      TMWAIT(st);
+    }
+    if (stone) {
+      clearAttackLine();
+      con::print(st.CX[c] + " は石化した");
+      st.A[s][kAAction] = 0;
+      rec[kCStatus] = static_cast<float>(whole(rec[kCStatus]) % 10000 + 10000);
+      pauseDone = false;
+    }
   }
-  if (poison) {
-    clearAttackLine();
-    con::print(st.CX[c] + " は毒に侵された");
-    setDigit(rec[kCStatus], 3, 1);
-    pauseDone = true;
-    TMWAIT(st);
-  }
-  if (paralysis) {
-    clearAttackLine();
-    con::print(st.CX[c] + " は麻痺した");
-    st.A[s][kAAction] = 0;
-    setDigit(rec[kCStatus], 2, 1);
-    pauseDone = true;
-    TMWAIT(st);
-  }
-  if (stone) {
-    clearAttackLine();
-    con::print(st.CX[c] + " は石化した");
-    st.A[s][kAAction] = 0;
-    rec[kCStatus] = static_cast<float>(whole(rec[kCStatus]) % 10000 + 10000);
-    pauseDone = false;
-  }
-hpColumn:
   if (toHpColumn) {
     con::color(6);
     con::printAt(55, 15 + slot, fieldText(rec[kCHp], 4));
   }
-closing:
   if (!pauseDone) TMWAIT(st);
   con::color(6);
 }
