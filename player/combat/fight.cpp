@@ -232,8 +232,9 @@ Step start(Fight& f) {
   con::cls();
   st.TT[kTTPanelRow] = 15;
   HYOJI(st);
-  // Level losses pending from an earlier fight were settled when it ended; this fight
-  // counts its own (a follow-up fight keeps adding to them).
+  // The levels lost in the last fight were settled when it ended (what is left there is
+  // for the level restoration spell until now). This call counts its own; a follow-up
+  // fight inside it keeps adding to them, so they are settled once, at its end.
   for (int s = 0; s < kPartySlots; ++s) st.A[s][kALostLevels] = 0;
   return Step::FollowUp;
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "combat_fixture.h"
+#include "player/combat/common.h"
 #include "scenario/datafiles.h"
 
 using namespace player;
@@ -100,4 +101,35 @@ TEST_F(CombatTest, TheRosterWrittenAfterAVictoryHoldsItsExperience) {
   EXPECT_EQ(back.C[0][kCStatus], 1);
   std::filesystem::current_path(cwd);
   std::filesystem::remove_all(dir);
+}
+
+TEST_F(CombatTest, ALostFightSettlesTheLevelLossesToo) {
+  makeFighter(0, "アキラ", 3);
+  makeFighter(1, "ベン", 2);
+  st->L[0][12] = 100;
+  st->ZL[0] = 2;
+  st->ZC[0][kZCExperience] = 450;
+  st->ZC[1][kZCExperience] = 150;
+  party({0, 1});
+  CCHEC3(*st);
+  st->C[0][kCStatus] = kStatusDead;
+  st->C[0][kCHp] = 0;
+  st->C[1][kCStatus] = 101;  // paralysed
+  st->A[0][kALostLevels] = 1;
+  st->A[1][kALostLevels] = 2;
+  st->C[1][kCFloorLevel] = 1000;  // drained to nothing
+  Fight fight(*st);
+  fight.MS = {0, -1, -1, -1};
+  fight.MK = {1, 0, 0, 0};
+  fight.H[0][0][kHHp] = 5;
+  EXPECT_EQ(roundEnd(fight), Step::Aftermath);
+  EXPECT_TRUE(fight.lost);
+  EXPECT_EQ(aftermath(fight), Step::Close);  // no room marking after a lost fight
+  EXPECT_EQ(st->A[0][kALostLevels], 1);
+  EXPECT_EQ(st->ZC[1][kZCExperience], 0);
+  EXPECT_EQ(st->C[1][kCStatus], kStatusLost);  // below level 1: lost
+  st->TT[kTTRow] = 0;
+  st->C[0][kCFloorLevel] = 1002;
+  LVCALC(*st);
+  EXPECT_EQ(st->ZC[0][kZCExperience], st->ZT[0]);
 }

@@ -118,14 +118,20 @@ TEST_F(CombatTest, FurtherGroupsFollowTheCompanionAndAGroupOfNoneIsNotFormed) {
   EXPECT_EQ(cells(14, 3, 50), std::string(50, ' '));
 }
 
-TEST_F(CombatTest, AMonsterNumberOutsideTheTableFormsNoGroup) {
-  makeFighter(0, "アキラ");
-  party({0});
-  st->F[5][5][0] = 15010;  // a damaged square parameter: monster 150
-  EXPECT_TRUE(fight(""));  // won at once, nothing read past the table
-  EXPECT_EQ(f->MS[0], -1);
-  EXPECT_EQ(f->rounds, 0);
-  EXPECT_EQ(st->TT[26], 0);
+TEST_F(CombatTest, NoGroupIsFormedOfNoMonstersOrOfAMonsterOutsideTheTable) {
+  for (bool damaged : {true, false}) {
+    makeFighter(0, "アキラ");
+    party({0});
+    MonsterSpec m;
+    m.groupBase = 0;  // a group of 0
+    setMonster(0, m);
+    st->F[5][5][0] = damaged ? 15010 : 10;  // 15010: a damaged parameter, monster 150
+    EXPECT_TRUE(fight("")) << damaged;      // won at once, nothing read past the table
+    EXPECT_EQ(f->MS[0], -1);
+    EXPECT_EQ(f->rounds, 0);
+    EXPECT_EQ(st->TT[26], 0);
+    EXPECT_EQ(st->ZC[0][kZCExperience], 0);
+  }
 }
 
 TEST_F(CombatTest, InvisiblePartyIsNotNoticedAndFightsAFreeRound) {
