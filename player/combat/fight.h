@@ -162,6 +162,9 @@ int monsterAttackCount(const State& st, int t);
 int monsterInitiative(double base, double draw);
 // Whether monster m of group g can pay for spell k now.
 bool monsterCanCast(const Fight& f, int g, int m, int k);
+// Takes one cast of spell k from monster m of group g (its points, or one use of the
+// spell's level); a slot never goes below 0: false, and nothing taken, when it cannot pay.
+bool spendMonsterSpell(Fight& f, int g, int m, int k);
 // The monsters' choice of actions for one round.
 void monsterTactics(Fight& f);
 // The end-of-round compaction: living records first, then groups without a gap.

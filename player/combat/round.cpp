@@ -43,7 +43,7 @@ bool criticalHit(const State& st, int c) {
   return con::rnd() * 100 <= chance;
 }
 
-void bookKill(Fight& f, int s, int c, int g, int m) {
+void bookKill(Fight& f, int c, int g, int m) {
   State& st = f.st;
   const int t = groupMonster(f, g);
   con::printAt(26, 14, groupName(f, g) + " は倒れた");
@@ -52,7 +52,6 @@ void bookKill(Fight& f, int s, int c, int g, int m) {
   f.kills[g] += 1;
   f.H[g][m][kHHp] = 0;
   f.MK[g] = std::max(0.0f, f.MK[g] - 1);
-  (void)s;
 }
 
 void partyDirectCombat(Fight& f, int s) {
@@ -104,7 +103,7 @@ void partyDirectCombat(Fight& f, int s) {
   }
   if (critical) {
     con::printAt(24, 10, "攻撃して致命傷を与えた");
-    bookKill(f, s, c, g, m);
+    bookKill(f, c, g, m);
   } else {
     if (f.H[g][m][kHHeld] > 0) total *= 2;
     con::printAt(26, 10, numberText(count) + " 回攻撃して");
@@ -114,7 +113,7 @@ void partyDirectCombat(Fight& f, int s) {
       con::printAt(28, 12, numberText(static_cast<double>(total)) + " のダメージを与えた");
       const double hp = f.H[g][m][kHHp] - static_cast<double>(total);
       f.H[g][m][kHHp] = static_cast<float>(std::max(hp, -1.0));
-      if (hp <= 0) bookKill(f, s, c, g, m);
+      if (hp <= 0) bookKill(f, c, g, m);
     }
   }
   TMWAIT(st);

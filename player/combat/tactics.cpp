@@ -176,6 +176,22 @@ bool monsterCanCast(const Fight& f, int g, int m, int k) {
   return digit(h[e + 1], 4) >= 1;
 }
 
+bool spendMonsterSpell(Fight& f, int g, int m, int k) {
+  if (!monsterCanCast(f, g, m, k)) return false;
+  auto& h = f.H[g][m];
+  const int e = k <= 40 ? kHDivineSlots : kHMagicSlots;
+  if (whole(f.st.S[kSSpellUse]) == 2) {
+    h[e] = std::max(0.0f, h[e] - static_cast<float>(whole(f.st.W[k][1]) / 1000));
+    return true;
+  }
+  static const float place[4] = {1, 10, 100, 1000};
+  const int level = digit(f.st.W[k][1], 0);
+  if (level <= 4) h[e] -= place[level - 1];
+  else if (level <= 8) h[e + 1] -= place[level - 5];
+  else h[e + 1] -= 10000;
+  return true;
+}
+
 void monsterTactics(Fight& f) {
   for (int g = 0; g < kGroups; ++g) {
     const int t = groupMonster(f, g);

@@ -121,6 +121,18 @@ TEST_F(CombatTest, SpellSlotsAreMadeAndReadByLevel) {
   EXPECT_FALSE(monsterCanCast(*f, 0, 0, 3));
   st->W[3][1] = 8;
   EXPECT_TRUE(monsterCanCast(*f, 0, 0, 3));
+  EXPECT_TRUE(spendMonsterSpell(*f, 0, 0, 3));  // one use of level 8
+  EXPECT_EQ(f->H[0][0][5], 2456);
+  st->W[3][1] = 1;
+  for (int i = 0; i < 9; ++i) EXPECT_TRUE(spendMonsterSpell(*f, 0, 0, 3));
+  EXPECT_EQ(f->H[0][0][4], 7890);
+  EXPECT_FALSE(spendMonsterSpell(*f, 0, 0, 3));  // none left: the slots stay at 0
+  EXPECT_EQ(f->H[0][0][4], 7890);
+  st->S[kSSpellUse] = 2;
+  f->H[0][0][6] = 5;
+  st->W[50][1] = 6001;  // costs 6: more than the points left
+  EXPECT_FALSE(spendMonsterSpell(*f, 0, 0, 50));
+  EXPECT_EQ(f->H[0][0][6], 5);
   EXPECT_FALSE(monsterCanCast(*f, 0, 0, 0));   // no spell 0
   EXPECT_FALSE(monsterCanCast(*f, 0, 0, 81));  // nor one past the table
 }
