@@ -244,3 +244,82 @@ TEST_F(CombatTest, CompactionMovesTheLivingForwardAndGroupsDown) {
   EXPECT_EQ(fight.MA[2][0], 11);  // initiative bases and kill counters stay with the slot
   EXPECT_EQ(fight.TK[0], 300);
 }
+
+TEST_F(CombatTest, EncounterClassFollowsTheBestLevelAgainstTheFloor) {
+  // Floor 1: class 1 gives monster 1, class 2 monster 2, class 3 monster 3.
+  st->E[0] = {4, 1, 1, 2, 2, 3, 3};
+  struct Case { int kind, level, monster; };
+  const Case cases[] = {
+      {1, 2, 1}, {3, 2, 1},            // below f + 2: class 1, a room's guardians too
+      {1, 3, 2}, {1, 4, 2},            // f + 2, f + 3: class 2
+      {1, 5, 1}, {2, 6, 2}, {3, 5, 3}, // f + 4, f + 5: the kind's own class
+      {1, 7, 3},                       // above f + 5: class 3
+  };
+  for (const Case& c : cases) {
+    makeFighter(0, "A", c.level);
+    party({0});
+    for (int t = 1; t <= 3; ++t) setMonster(t, {});
+    st->TT[kTTEncounter] = static_cast<float>(c.kind);
+    fight("");
+    EXPECT_EQ(f->MS[0], c.monster) << c.kind << " " << c.level;
+  }
+}
+
+TEST_F(CombatTest, PartyDamageWithDoublingHeldMonstersAndArmour) {
+  struct Case { const char* what; int rule, armour, restriction, flag, held, damage; };
+  const Case cases[] = {
+      {"plain", 1, -5, 0, 0, 0, 10},
+      {"type flag", 1, -5, 0, 1, 0, 20},
+      {"flag on a weapon the member may not use", 1, -5, 1, 1, 0, 10},  // good only; the member is neutral
+      {"held", 1, -5, 0, 0, 1, 20},
+      {"armour on damage", 2, -5, 0, 0, 0, 5},
+  };
+  for (const Case& c : cases) {
+    makeFighter(0, "A", 30);
+    st->L[0][0] = 1;  // no combat skill: one attack
+    st->I[3][0] = static_cast<float>(5000 + c.restriction * 10);  // a weapon
+    st->I[3][4] = 0;                                               // no dice
+    st->I[3][5] = 1050;                                            // damage bonus 10
+    st->I[3][8] = static_cast<float>(c.flag * 100);                // against type 0
+    st->C[0][kCItems] = 1003;                                      // equipped
+    party({0});
+    MonsterSpec m;
+    m.hpBase = 99;
+    m.attacks = 0;
+    m.armour = c.armour;
+    setMonster(0, m);
+    st->S[kSAcRule] = static_cast<float>(c.rule);
+    if (!c.held) {
+      fight("FY");  // one round; the next menu waits
+    } else {
+      // Holding a monster is the fight's spells' work: the held monster is set by hand
+      // and the member's turn comes in a countdown run on its own.
+      fight("");
+      f->H[0][0][kHHeld] = 1;
+      f->AT[0][0] = 50;
+      st->A[0][kAAction] = kActFight;
+      st->A[0][kATarget] = 0;
+      turnOrder(*f);
+    }
+    EXPECT_EQ(f->H[0][0][kHHp], 99 - c.damage) << c.what;
+  }
+}
+
+TEST_F(CombatTest, StatusColumnWords) {
+  struct Case { int status; const char* word; };
+  const Case cases[] = {{111, "麻痺"}, {11, "眠り"}, {1001, "    "}, {10011, "石化"}, {20000, "死亡"}, {25000, "霊魂"}};
+  for (int c = 0; c < 6; ++c) makeFighter(c, "A");
+  party({0, 1, 2, 3, 4, 5});
+  for (int c = 0; c < 6; ++c) st->C[c][kCStatus] = static_cast<float>(cases[c].status);
+  st->TT[kTTDisplayMode] = kDisplayDungeonFirst;  // the party order upkeep draws nothing
+  setMonster(0, {});
+  fight("");
+  for (int p = 1; p <= 6; ++p) {
+    const int c = memberRow(*st, p);
+    const Case* k = nullptr;
+    for (const Case& x : cases)
+      if (x.status == st->C[c][kCStatus]) k = &x;
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(cells(70, 15 + p, 4), k->word) << k->status;
+  }
+}
