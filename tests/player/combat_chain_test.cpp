@@ -18,14 +18,14 @@ TEST_F(CombatTest, AFollowUpFightKeepsThePendingLevelLosses) {
   st->ZL[0] = 2;
   st->ZC[0][kZCExperience] = 450;
   party({0});
-  MonsterSpec drainer;
+  MonsterFields drainer;
   drainer.level = 50;
   drainer.drain = 1;
   drainer.hpBase = 1;
   drainer.agilityBase = 40;  // strikes first
   setMonster(5, drainer);
   st->F[5][5][0] = 510;
-  MonsterSpec weak;           // the follow-up fight's monster, from the encounter table
+  MonsterFields weak;           // the follow-up fight's monster, from the encounter table
   weak.hpBase = 1;
   weak.attacks = 0;
   setMonster(0, weak);
@@ -56,7 +56,7 @@ TEST_F(CombatTest, TheFreeRoundMayRefuseSpellsAndItems) {
   st->ZC[0][kZCDivineMax] = 1;
   st->C[0][kCItems] = 7;
   party({0});
-  MonsterSpec m;
+  MonsterFields m;
   m.type = 3;
   setMonster(0, m);
   st->TT[kTTEncounter] = 1;
@@ -86,7 +86,7 @@ TEST_F(CombatTest, TheRosterWrittenAfterAVictoryHoldsItsExperience) {
 
   makeFighter(0, "アキラ", 20);
   party({0});
-  MonsterSpec m;
+  MonsterFields m;
   m.hpBase = 1;
   m.attacks = 0;
   m.experience = 250;

@@ -11,7 +11,7 @@
 #include "player/combat/fight.h"
 #include "player_fixture.h"
 
-struct MonsterSpec {
+struct MonsterFields {
   std::string name = "スライム";
   std::string alias = "なにか";
   int experience = 10;
@@ -40,7 +40,7 @@ class CombatTest : public PlayerTest {
     st->F[5][5][0] = 10;  // a monster square holding monster 0
   }
 
-  void setMonster(int t, const MonsterSpec& m) {
+  void setMonster(int t, const MonsterFields& m) {
     auto& M = st->M[t];
     M.fill(0);
     M[0] = static_cast<float>(m.experience - 30000);

@@ -23,7 +23,7 @@ TEST_F(CombatTest, CommandKeysHiddenKeysAndDefaults) {
   for (int c = 0; c < 6; ++c) makeFighter(c, std::string(1, static_cast<char>('A' + c)));
   st->ZC[0][kZCDivineMax] = 1;
   party({0, 1, 2, 3, 4, 5});
-  MonsterSpec m;
+  MonsterFields m;
   m.groupBase = 3;
   setMonster(0, m);
   // A: D (dispel, hidden key); B: P (guard, hidden key); C: 8 ignored, S refused, x the
@@ -61,11 +61,11 @@ TEST_F(CombatTest, EscapeChosenCarriesTheRestAndRedoStartsAgain) {
 TEST_F(CombatTest, GroupTargetQuestionAndRoundRobin) {
   for (int c = 0; c < 3; ++c) makeFighter(c, std::string(1, static_cast<char>('A' + c)));
   party({0, 1, 2});
-  MonsterSpec a;
+  MonsterFields a;
   a.companion = 1;
   a.companionChance = 100;
   setMonster(0, a);
-  MonsterSpec b;
+  MonsterFields b;
   b.groupBase = 2;
   setMonster(1, b);
   EXPECT_FALSE(fight("F2" "F2" "F9x2"));
@@ -79,7 +79,7 @@ TEST_F(CombatTest, GroupTargetQuestionAndRoundRobin) {
 TEST_F(CombatTest, UntouchableMonsterAlwaysMissesAndHarmlessOneDoesNoHarm) {
   makeFighter(0, "アキラ", 30);
   party({0});
-  MonsterSpec m;
+  MonsterFields m;
   m.armour = 99;   // attacks never hit it
   m.attacks = 0;   // and it has none of its own
   m.hpBase = 3;
@@ -102,7 +102,7 @@ TEST_F(CombatTest, MembersAttackKillsAndTheVictorySharesTheExperience) {
   st->C[2][kCStatus] = kStatusDead;
   st->C[2][kCHp] = 0;
   party({0, 1, 2});
-  MonsterSpec m;
+  MonsterFields m;
   m.groupBase = 2;
   m.hpBase = 1;
   m.attacks = 0;
@@ -133,7 +133,7 @@ TEST_F(CombatTest, ExperienceIsSummedWideAndCapped) {
   makeFighter(0, "アキラ", 20);
   party({0});
   st->ZC[0][kZCExperience] = 999999990;
-  MonsterSpec m;
+  MonsterFields m;
   m.hpBase = 1;
   m.attacks = 0;
   m.groupBase = 9;
@@ -149,24 +149,24 @@ TEST_F(CombatTest, ExperienceIsSummedWideAndCapped) {
 
 struct StrikeCase {
   const char* what;
-  void (*prepare)(MonsterSpec&);
+  void (*prepare)(MonsterFields&);
   int status;
   const char8_t* message;
 };
 
 TEST_F(CombatTest, MonsterAttacksLeaveEveryStatus) {
   const StrikeCase cases[] = {
-      {"killed", [](MonsterSpec& m) { m.bonus = 90; }, kStatusDead, u8"アキラ は死んだ"},
-      {"poisoned", [](MonsterSpec& m) { m.poison = true; }, 1001, u8"アキラ は毒に侵された"},
-      {"paralysed", [](MonsterSpec& m) { m.paralysis = true; }, 101, u8"アキラ は麻痺した"},
-      {"stoned", [](MonsterSpec& m) { m.stone = true; }, 10001, u8"アキラ は石化した"},
+      {"killed", [](MonsterFields& m) { m.bonus = 90; }, kStatusDead, u8"アキラ は死んだ"},
+      {"poisoned", [](MonsterFields& m) { m.poison = true; }, 1001, u8"アキラ は毒に侵された"},
+      {"paralysed", [](MonsterFields& m) { m.paralysis = true; }, 101, u8"アキラ は麻痺した"},
+      {"stoned", [](MonsterFields& m) { m.stone = true; }, 10001, u8"アキラ は石化した"},
   };
   for (const auto& c : cases) {
     con::testing::clearLog();
     makeFighter(0, "アキラ", 1, 20, 0);  // abilities 0: no resistance
     makeFighter(1, "ベン", 1, 20, 10);
     party({0, 1});
-    MonsterSpec m;
+    MonsterFields m;
     m.level = 50;
     m.attacks = 3;
     m.hpBase = 90;
@@ -185,7 +185,7 @@ TEST_F(CombatTest, ADrainLowersTheLevelAndTheAftermathSettlesIt) {
   st->ZL[0] = 2;
   st->ZC[0][kZCExperience] = 450;
   party({0});
-  MonsterSpec m;
+  MonsterFields m;
   m.level = 50;
   m.attacks = 1;
   m.drain = 1;
@@ -210,7 +210,7 @@ TEST_F(CombatTest, DrainToNothingLosesTheMemberAndTheMaximumStaysAtLeastOne) {
   makeFighter(0, "アキラ", 1, 1, 0);
   makeFighter(1, "ベン", 1, 20, 10);
   party({0, 1});
-  MonsterSpec m;
+  MonsterFields m;
   m.level = 50;
   m.attacks = 3;
   m.drain = 5;
@@ -273,7 +273,7 @@ TEST_F(CombatTest, EscapeSucceedsAndLeavesTheRoomAsItWas) {
 TEST_F(CombatTest, EscapeFailsAgainstANoEscapeMonster) {
   makeFighter(0, "アキラ", 1, 20, 30);
   party({0});
-  MonsterSpec m;
+  MonsterFields m;
   m.noEscape = true;
   setMonster(0, m);
   EXPECT_FALSE(fight("RY"));
@@ -291,7 +291,7 @@ TEST_F(CombatTest, APartyThatCannotActLosesTheFight) {
   st->C[0][kCHp] = 0;           // able by status, but without hit points
   st->C[1][kCHp] = 0;
   st->C[1][kCStatus] = 11;      // asleep
-  MonsterSpec m;
+  MonsterFields m;
   m.attacks = 0;
   setMonster(0, m);
   ASSERT_TRUE(fight("Y"));      // no menu, the confirmation, one round
@@ -303,7 +303,7 @@ TEST_F(CombatTest, APartyThatCannotActLosesTheFight) {
 TEST_F(CombatTest, AFightNobodyCanHurtWaitsOnThePlayerEveryRound) {
   makeFighter(0, "アキラ", 1, 20, 30);
   party({0});
-  MonsterSpec m;
+  MonsterFields m;
   m.armour = 99;
   m.attacks = 0;
   setMonster(0, m);
@@ -331,7 +331,7 @@ TEST_F(CombatTest, ItemGainsApplyToTheLivingAndTheExitKeepsTheBoots) {
   st->C[2][kCItems] = 9;
   st->C[2][kCHp] = 0;
   st->C[2][kCStatus] = kStatusDead;
-  MonsterSpec m;
+  MonsterFields m;
   m.attacks = 0;
   setMonster(0, m);
   fight("GGY");

@@ -104,7 +104,7 @@ TEST_F(CombatTest, SpellSlotsAreMadeAndReadByLevel) {
   for (const Case& c : cases) {
     makeFighter(0, "A");
     party({0});
-    MonsterSpec m;
+    MonsterFields m;
     m.divineLevel = c.level;
     setMonster(0, m);
     st->S[kSSpellUse] = static_cast<float>(c.mode);
@@ -283,7 +283,7 @@ TEST_F(CombatTest, PartyDamageWithDoublingHeldMonstersAndArmour) {
     st->I[3][8] = static_cast<float>(c.flag * 100);                // against type 0
     st->C[0][kCItems] = 1003;                                      // equipped
     party({0});
-    MonsterSpec m;
+    MonsterFields m;
     m.hpBase = 99;
     m.attacks = 0;
     m.armour = c.armour;

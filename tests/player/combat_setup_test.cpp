@@ -30,7 +30,7 @@ TEST_F(CombatTest, GroupLinesFramesAndTheFirstMenu) {
   makeFighter(0, "アキラ");
   makeFighter(1, "ベン");
   party({0, 1});
-  MonsterSpec m;
+  MonsterFields m;
   m.groupBase = 3;
   setMonster(0, m);
   st->S[kSNoMonsterAliases] = 1;  // true names from the start
@@ -77,7 +77,7 @@ TEST_F(CombatTest, GroupSizeCapAndWeakPartyHalving) {
   for (const Case& c : cases) {
     makeFighter(0, "アキラ", c.level);
     party({0});
-    MonsterSpec m;
+    MonsterFields m;
     m.groupBase = c.base;
     m.groupDice = c.dice;
     m.groupSides = 1;
@@ -91,17 +91,17 @@ TEST_F(CombatTest, GroupSizeCapAndWeakPartyHalving) {
 TEST_F(CombatTest, FurtherGroupsFollowTheCompanionAndAGroupOfNoneIsNotFormed) {
   makeFighter(0, "アキラ", 9);
   party({0});
-  MonsterSpec a;
+  MonsterFields a;
   a.companion = 1;
   a.companionChance = 100;
   setMonster(0, a);
-  MonsterSpec b;
+  MonsterFields b;
   b.name = "コウモリ";
   b.groupBase = 2;
   b.companion = 2;
   b.companionChance = 100;
   setMonster(1, b);
-  MonsterSpec none;
+  MonsterFields none;
   none.groupBase = 0;  // rolls a group of 0
   none.companion = 0;
   none.companionChance = 100;
@@ -122,7 +122,7 @@ TEST_F(CombatTest, NoGroupIsFormedOfNoMonstersOrOfAMonsterOutsideTheTable) {
   for (bool damaged : {true, false}) {
     makeFighter(0, "アキラ");
     party({0});
-    MonsterSpec m;
+    MonsterFields m;
     m.groupBase = 0;  // a group of 0
     setMonster(0, m);
     st->F[5][5][0] = damaged ? 15010 : 10;  // 15010: a damaged parameter, monster 150
@@ -137,7 +137,7 @@ TEST_F(CombatTest, NoGroupIsFormedOfNoMonstersOrOfAMonsterOutsideTheTable) {
 TEST_F(CombatTest, InvisiblePartyIsNotNoticedAndFightsAFreeRound) {
   makeFighter(0, "アキラ");
   party({0});
-  MonsterSpec m;
+  MonsterFields m;
   m.type = 3;  // a thief never notices an invisible party
   m.level = 50;
   m.hpBase = 90;
@@ -164,7 +164,7 @@ TEST_F(CombatTest, AnAmbushSkipsThePartysFirstCommands) {
     reseed(seed);
     makeFighter(0, "アキラ");
     party({0});
-    MonsterSpec m;
+    MonsterFields m;
     m.level = 50;  // always hits unless the roll is above 95
     setMonster(0, m);
     st->TT[kTTAbilityMax] = 400;  // the luck bound falls below 0: every surprise is an ambush
@@ -208,7 +208,7 @@ TEST_F(CombatTest, NegotiationAcceptedEndsTheFightAndRefusedGoesOn) {
       reseed(seed);
       makeFighter(0, "アキラ", 9);
       party({0});
-      MonsterSpec m;
+      MonsterFields m;
       m.negotiates = true;
       setMonster(0, m);
       st->S[kSParley] = static_cast<float>(rate);
