@@ -89,18 +89,12 @@ struct State : scenario::Tables {
   Grid<float, kPartySlots, kCombatValues> A{};
   Grid<float, kPartySlots, kCombatValues> orderWork{};
 
-  // Combat tables.
-  std::array<float, kGroups> MS{};   // monster number of group g, -1 = none
-  std::array<float, kGroups> ML{};   // 0 true name shown, 1 unidentified name
-  std::array<float, kGroups> MK{};   // living monsters of group g
-  Grid<float, kGroups, 2> MKO{};
-  std::array<float, kGroups> MT{};
-  Grid<float, kGroups, kGroupSize> MA{};
-  Cube<float, kGroups, kGroupSize, 12> H{};
-  std::array<float, kGroups> TK{};
-  Grid<float, kGroups + 1, kGroupSize> AT{};
-  std::array<float, kPartySlots> TR{};   // party order when the fight began
-  std::array<int32_t, 2> ZT{};            // ZT(0) next-level experience, ZT(1) fight pool
+  // The party order when a fight began, and ZT(0) the next level's experience
+  // (LVCALC), ZT(1) a fight's experience pool. The party order routines and LVCALC
+  // work on them in and out of fights; the rest of the fight's tables live in the
+  // fight's own object (player/combat/fight.h).
+  std::array<float, kPartySlots> TR{};
+  std::array<int32_t, 2> ZT{};
 
   // View cells: U(0..19) view classes, U(20..39) square codes.
   std::array<float, 40> U{};

@@ -1,0 +1,81 @@
+// Small readings the fight's steps share: checked look-ups into the scenario tables,
+// dice, the message area and the group names.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "console/console.h"
+#include "player/combat/fight.h"
+#include "player/detail.h"
+#include "player/routines.h"
+
+namespace player::combat {
+
+using scenario::setDigit;
+
+// A monster number that names a row of the monster table; anything else names none.
+inline bool validMonster(double t) { return t >= 0 && t < scenario::kMonsters; }
+inline bool validItem(double i) { return i >= 0 && i < scenario::kItems; }
+inline bool validSpell(double k) { return k >= 1 && k < scenario::kSpells; }
+
+// The item number a field of the party combat values names, 0 (no item) when it names
+// none.
+inline int itemAt(double v) { return validItem(v) ? whole(v) : 0; }
+
+// The class of roster row c, kept inside the class table.
+inline int classOf(const State& st, int c) {
+  const int k = whole(st.C[c][kCType]) % 100;
+  return (k >= 0 && k < scenario::kClasses) ? k : 0;
+}
+inline int levelOf(const State& st, int c) { return whole(st.C[c][kCFloorLevel]) % 1000; }
+inline int alignmentOf(const State& st, int c) { return digit(st.C[c][kCType], 2); }
+inline int statusOf(const State& st, int c) { return whole(st.C[c][kCStatus]); }
+
+// One die of n sides: INT(RND x sides + 1); a die of 0 sides gives 1.
+inline int64_t die(int sides) { return static_cast<int64_t>(con::rnd() * sides + 1); }
+inline int64_t dice(int count, int sides) {
+  int64_t sum = 0;
+  for (int i = 0; i < count; ++i) sum += die(sides);
+  return sum;
+}
+
+// Whether an alignment restriction code excludes a member of this alignment digit.
+bool restrictionExcludes(int alignment, int restriction);
+// Whether item i carries the protection flag against monster type t (0-14).
+bool protectsAgainst(const State& st, int item, int type);
+
+// The shown name of group g: MX(MS(g), ML(g)).
+std::string groupName(const Fight& f, int g);
+// The monster number of group g (a checked MS(g)); -1 when the slot names none.
+inline int groupMonster(const Fight& f, int g) {
+  return (g >= 0 && g < kGroups && validMonster(f.MS[g])) ? whole(f.MS[g]) : -1;
+}
+
+// Rows 7 to 15 of the message area, 56 blanks from column 12.
+void clearMessageArea();
+// Rows first..last, n blanks from column col.
+void blankRows(int col, int first, int last, int n);
+
+// A sum kept inside a 32-bit counter; a counter capped at cap.
+inline int32_t addCapped32(int32_t v, int64_t add) {
+  const int64_t r = static_cast<int64_t>(v) + add;
+  return static_cast<int32_t>(std::clamp<int64_t>(r, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+inline int32_t addToCounter(int32_t v, int64_t add) {
+  const int64_t r = static_cast<int64_t>(v) + add;
+  return static_cast<int32_t>(std::clamp<int64_t>(r, std::numeric_limits<int32_t>::min(), kCounterCap));
+}
+
+// Steps of the round (round.cpp) and the ends of the fight.
+Step turnOrder(Fight& f);
+Step roundEnd(Fight& f);
+Step victory(Fight& f);
+Step aftermath(Fight& f);
+Step roomClearing(Fight& f);
+Step closeFight(Fight& f);
+
+}  // namespace player::combat
