@@ -14,6 +14,10 @@
 
 namespace player {
 
+namespace combat {
+struct CombatTables;
+}
+
 using scenario::Cube;
 using scenario::Grid;
 
@@ -134,6 +138,10 @@ struct State : scenario::Tables {
   // TT(29)). The dungeon installs them; while one is empty the spells call nothing.
   std::function<void(State&)> floorReader;
   std::function<void(State&)> mapViewer;
+
+  // The tables of the fight in progress (monster groups and records), null outside a
+  // fight: they live as long as one fight and belong to it.
+  combat::CombatTables* fight = nullptr;
 };
 
 }  // namespace player

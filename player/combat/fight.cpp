@@ -689,7 +689,11 @@ int monsterInitiative(double base, double draw) {
   return static_cast<int>(std::clamp(v, 1.0, 100.0));
 }
 
-void runFight(Fight& f) { con::runSteps<Step, Fight>(f, Step::Start, stepFunction); }
+void runFight(Fight& f) {
+  // The spell routines the fight calls find its monsters through the State.
+  con::Scoped<CombatTables*> inFight(f.st.fight, &f);
+  con::runSteps<Step, Fight>(f, Step::Start, stepFunction);
+}
 
 void FIGHT(State& st) {
   Fight f(st);

@@ -26,15 +26,12 @@
 #include <string>
 #include <vector>
 
+#include "player/combat/tables.h"
 #include "player/state.h"
 #include "scenario/view.h"
 
 namespace player::combat {
 
-using scenario::Cube;
-using scenario::Grid;
-
-constexpr int kRecordFields = 12;   // H(g,m,0..11)
 
 // Fields of a monster state record H(g,m,k).
 constexpr int kHMaxHp = 0;
@@ -95,21 +92,11 @@ struct Deferred {
   bool turn = false;  // false: chosen at the command entry; true: reached in the countdown
 };
 
-struct Fight {
+struct Fight : CombatTables {
   explicit Fight(State& state) : st(state) {}
   State& st;
 
-  // Combat tables (fresh at every FIGHT).
-  std::array<float, kGroups> MS{};   // monster number of group g, -1 = no group
-  std::array<float, kGroups> ML{};   // 0 true name shown, 1 unidentified name
-  std::array<float, kGroups> MK{};   // living monsters of group g
-  Grid<float, kGroups, 2> MKO{};     // size when the countdown began; monsters called in
-  std::array<float, kGroups> MT{};   // next monster slot a member's attack on g takes
-  Grid<float, kGroups, kGroupSize> MA{};
-  Cube<float, kGroups, kGroupSize, kRecordFields> H{};
-  std::array<float, kGroups> TK{};   // monster number made in the slot x 100
   std::array<int, kGroups> kills{};  // monsters of the slot the party killed
-  Grid<float, kGroups + 1, kGroupSize> AT{};
 
   // Fight state.
   int encounterClass = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "player/combat/tables.h"
 #include "player/routines.h"
 #include "player/spells/cast.h"
 #include "player/spells/spm.h"
@@ -162,7 +163,7 @@ void abilityBoost(Cast& x) {
     auto& row = st.A[i - 1];
     row[kABoost + a] += static_cast<float>(amount);
     row[kAAbility + a] += static_cast<float>(amount);
-    if (n == 5 || (n == 6 && st.S[8] == 0)) st.AT[0][i - 1] += static_cast<float>(2 * amount);
+    if (n == 5 || (n == 6 && st.S[8] == 0)) combat::fightOf(st).AT[0][i - 1] += static_cast<float>(2 * amount);
     if (st.S[4 + partner] == 0) {
       row[kABoost + partner] += static_cast<float>(amount);
       row[kAAbility + partner] += static_cast<float>(amount);
@@ -233,18 +234,18 @@ void divineDamage(Cast& x) {
     con::printAt(24, 12, blanks(40));
     con::printLine();
     clearCombatMessageLine();
-    if (st.H[g][m][11] > rnd() * 100) {
+    if (combat::fightOf(st).H[g][m][11] > rnd() * 100) {
       showMonsterResisted(st, g);
       pause(st);
       clearCombatMessageArea(x);
       return;
     }
-    const int hp = whole(st.H[g][m][1]);
+    const int hp = whole(combat::fightOf(st).H[g][m][1]);
     const int d = remainder ? remainderDamage(hp, x.w(5)) : damageRoll(x.w(4), x.w(5));
     con::locate(24, 10);
     con::print(monsterName(st, g) + " は " + num(d) + " のダメージ");
     if (d < hp) {
-      st.H[g][m][1] -= static_cast<float>(d);
+      combat::fightOf(st).H[g][m][1] -= static_cast<float>(d);
     } else {
       con::locate(26, 12);
       con::print(monsterName(st, g) + " は倒れた");
@@ -274,8 +275,8 @@ void lifeDrain(Cast& x) {
       con::print(memberName(st, c) + " は " + num(d) + " のダメージ");
       if (st.C[c][kCHp] < 1) memberDies(st, c);
       // The caster regains the whole rolled total, not what the member had left.
-      float& hp = st.H[x.gc][x.mc][1];
-      hp = std::min(hp + static_cast<float>(d), st.H[x.gc][x.mc][0]);
+      float& hp = combat::fightOf(st).H[x.gc][x.mc][1];
+      hp = std::min(hp + static_cast<float>(d), combat::fightOf(st).H[x.gc][x.mc][0]);
       con::locate(24, 12);
       con::print(monsterName(st, x.gc) + " はＨＰを回復した");
       pause(st);
@@ -286,7 +287,7 @@ void lifeDrain(Cast& x) {
     con::printAt(24, 12, blanks(40));
     con::printLine();
     clearCombatMessageLine();
-    if (st.H[g][m][11] > rnd() * 100) {
+    if (combat::fightOf(st).H[g][m][11] > rnd() * 100) {
       showMonsterResisted(st, g);
       pause(st);
       clearCombatMessageArea(x);
@@ -295,14 +296,14 @@ void lifeDrain(Cast& x) {
     const int d = damageRoll(x.w(4), x.w(5));
     con::locate(24, 10);
     con::print(monsterName(st, g) + " は " + num(d) + " のダメージ");
-    const int hp = whole(st.H[g][m][1]);
+    const int hp = whole(combat::fightOf(st).H[g][m][1]);
     const int a = std::min(d, hp);
     if (a == hp) {
       con::locate(26, 12);
       con::print(monsterName(st, g) + " は倒れた");
       creditKill(st, g, m, x.c0);
     } else {
-      st.H[g][m][1] -= static_cast<float>(a);
+      combat::fightOf(st).H[g][m][1] -= static_cast<float>(a);
     }
     const int missing = std::max(whole(st.C[x.c0][kCMaxHp]) - whole(st.C[x.c0][kCHp]), 0);
     const int gain = std::min(a, missing);
@@ -356,9 +357,9 @@ void disable(Cast& x) {
   const int cap = k == 8 ? 25 : k == 9 ? 13 : 10;
   monsterWalk(x, [&](int g, int m) {
     clearCombatMessageLine();
-    bool resisted = st.H[g][m][11] > rnd() * 100;
+    bool resisted = combat::fightOf(st).H[g][m][11] > rnd() * 100;
     if (!resisted && k == 8) {
-      const int n = std::clamp(whole(st.MS[g]), 0, scenario::kMonsters - 1);
+      const int n = std::clamp(whole(combat::fightOf(st).MS[g]), 0, scenario::kMonsters - 1);
       const double roll = rnd() * 20;
       resisted = st.M[n][11] > 9999 && roll > 1;
     }
@@ -370,13 +371,13 @@ void disable(Cast& x) {
     if (resisted) {
       showMonsterResisted(st, g);
     } else if (k == 8) {
-      st.H[g][m][2] = 1;
+      combat::fightOf(st).H[g][m][2] = 1;
       con::print(monsterName(st, g) + " は麻痺してしまった");
     } else if (k == 9) {
       con::print(monsterName(st, g) + " は倒れた");
       creditKill(st, g, m, x.c0);
     } else {
-      float& h3 = st.H[g][m][3];
+      float& h3 = combat::fightOf(st).H[g][m][3];
       scenario::setDigit(h3, 0, 1);
       con::print(monsterName(st, g) + " は呪文を封じられた");
     }
@@ -390,7 +391,7 @@ void spellTheft(Cast& x) {
   State& st = x.st;
   monsterWalk(x, [&](int g, int m) {
     clearCombatMessageLine();
-    bool resisted = st.H[g][m][11] > rnd() * 100;
+    bool resisted = combat::fightOf(st).H[g][m][11] > rnd() * 100;
     if (!resisted) {
       const int r = std::min(monsterLevelResistance(st, g, x.c0), 25);
       resisted = 2 * r + 40 > rnd() * 100;
@@ -401,7 +402,7 @@ void spellTheft(Cast& x) {
       return;
     }
     con::print(monsterName(st, g) + " から呪文を奪い取った");
-    auto& h = st.H[g][m];
+    auto& h = combat::fightOf(st).H[g][m];
     for (int j = 0; j < 2; ++j) {
       int32_t& stock = st.ZC[x.c0][2 + 2 * j];
       const int64_t cap = st.ZC[x.c0][3 + 2 * j];
@@ -435,7 +436,7 @@ void lowerEvasion(Cast& x) {
   monsterWalk(x, [&](int g, int m) {
     clearCombatMessageLine();
     con::print(monsterName(st, g) + " は呪文抵抗力を減らされた");
-    st.H[g][m][11] = std::max(st.H[g][m][11] - static_cast<float>(x.w(4)), 0.0f);
+    combat::fightOf(st).H[g][m][11] = std::max(combat::fightOf(st).H[g][m][11] - static_cast<float>(x.w(4)), 0.0f);
     pause(st);
   });
 }

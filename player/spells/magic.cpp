@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "console/console.h"
+#include "player/combat/tables.h"
 #include "player/routines.h"
 #include "player/spells/cast.h"
 
@@ -19,7 +20,7 @@ int raised(int d) { return whole(d * 1.2); }
 int twoThirds(int d) { return d * 2 / 3; }
 
 const float* monsterRecord(const State& st, int g) {
-  const int n = std::clamp(whole(st.MS[g]), 0, scenario::kMonsters - 1);
+  const int n = std::clamp(whole(combat::fightOf(st).MS[g]), 0, scenario::kMonsters - 1);
   return st.M[n].data();
 }
 
@@ -75,7 +76,7 @@ void elementDamage(Cast& x) {
       x,
       [&](int g, int m) {
         clearCombatMessageLine();
-        if (st.H[g][m][11] > rnd() * 100) {
+        if (combat::fightOf(st).H[g][m][11] > rnd() * 100) {
           showMonsterResisted(st, g);
         } else {
           const float* rec = monsterRecord(st, g);
@@ -97,8 +98,8 @@ void elementDamage(Cast& x) {
           con::locate(24, 10);
           con::color(5);
           con::printLine(monsterName(st, g) + " は " + num(d) + " のダメージ");
-          if (d < st.H[g][m][1]) {
-            st.H[g][m][1] -= static_cast<float>(d);
+          if (d < combat::fightOf(st).H[g][m][1]) {
+            combat::fightOf(st).H[g][m][1] -= static_cast<float>(d);
           } else {
             con::locate(26, 12);
             con::printLine(monsterName(st, g) + " は倒れた");
@@ -123,7 +124,7 @@ void annihilation(Cast& x) {
     const float* rec = monsterRecord(st, g);
     bool resisted = false;
     if (how == 1) {
-      resisted = st.H[g][m][11] > rnd() * 200 || whole(rec[1] / 1000) != x.w(5);
+      resisted = combat::fightOf(st).H[g][m][11] > rnd() * 200 || whole(rec[1] / 1000) != x.w(5);
     } else if (how == 2) {
       resisted = whole(rec[2] / 100) > x.w(5);
     } else {
@@ -147,7 +148,7 @@ void kill(Cast& x) {
   monsterWalk(x, [&](int g, int m) {
     clearCombatMessageLine();
     bool resisted = whole(monsterRecord(st, g)[1] / 1000) == x.w(4);
-    if (!resisted) resisted = st.H[g][m][11] > rnd() * 100;
+    if (!resisted) resisted = combat::fightOf(st).H[g][m][11] > rnd() * 100;
     if (!resisted) {
       const int l = std::min(monsterLevelResistance(st, g, x.c0), 20);
       resisted = 3 * l + 30 > rnd() * 100;
@@ -201,7 +202,7 @@ void changeState(Cast& x) {
   }
   monsterWalk(x, [&](int g, int m) {
     clearCombatMessageLine();
-    bool resisted = st.H[g][m][11] > rnd() * 100;
+    bool resisted = combat::fightOf(st).H[g][m][11] > rnd() * 100;
     int state = 0;
     if (!resisted) {
       state = drawState(choice);
@@ -214,10 +215,10 @@ void changeState(Cast& x) {
     if (resisted) {
       showMonsterResisted(st, g);
     } else if (state == 1) {
-      st.H[g][m][2] = 1;
+      combat::fightOf(st).H[g][m][2] = 1;
       con::print(monsterName(st, g) + " は眠ってしまった");
     } else {
-      st.H[g][m][2] = 2;
+      combat::fightOf(st).H[g][m][2] = 2;
       con::print(monsterName(st, g) + (state == 2 ? " は麻痺してしまった" : " は石化してしまった"));
     }
     pause(st);
@@ -229,7 +230,7 @@ void removeSpecials(Cast& x) {
   const int w = x.w(4);
   monsterWalk(x, [&](int g, int m) {
     clearCombatMessageLine();
-    bool resisted = st.H[g][m][11] > rnd() * 100;
+    bool resisted = combat::fightOf(st).H[g][m][11] > rnd() * 100;
     if (!resisted) {
       const int l = std::min(monsterLevelResistance(st, g, x.c0), 20);
       resisted = 2 * l + 30 > rnd() * 100;
@@ -237,7 +238,7 @@ void removeSpecials(Cast& x) {
     if (resisted) {
       showMonsterResisted(st, g);
     } else {
-      float& h3 = st.H[g][m][3];
+      float& h3 = combat::fightOf(st).H[g][m][3];
       if (w == 1 || w == 4 || w == 5 || w == 7) scenario::setDigit(h3, 1, 1);
       if (w == 2 || w == 4 || w > 5) scenario::setDigit(h3, 2, 1);
       if (w == 3 || w > 4) scenario::setDigit(h3, 3, 1);
@@ -266,11 +267,11 @@ void raiseEnemyArmour(Cast& x) {
   }
   monsterWalk(x, [&](int g, int m) {
     clearCombatMessageLine();
-    if (st.H[g][m][11] > rnd() * 500) {
+    if (combat::fightOf(st).H[g][m][11] > rnd() * 500) {
       showMonsterResisted(st, g);
     } else {
       con::print(monsterName(st, g) + " はＡＣを上昇させられた");
-      st.H[g][m][9] += static_cast<float>(x.w(4));
+      combat::fightOf(st).H[g][m][9] += static_cast<float>(x.w(4));
     }
     pause(st);
   });

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "player/combat/tables.h"
 #include "player/detail.h"
 #include "player/routines.h"
 #include "player/spells/spells.h"
@@ -70,18 +71,18 @@ int memberFor(State& st, const char* prompt) {
 void allMonstersVanish(State& st) {
   const int r = std::clamp(whole(st.TT[kTTCaster]) / 100, 0, scenario::kRoster - 1);
   for (int g = 0; g < kGroups; ++g) {
-    if (st.MS[g] < 0) continue;
-    const int n = std::min(whole(st.MS[g]), scenario::kMonsters - 1);
+    if (combat::fightOf(st).MS[g] < 0) continue;
+    const int n = std::min(whole(combat::fightOf(st).MS[g]), scenario::kMonsters - 1);
     for (int m = 0; m < kGroupSize; ++m) {
-      if (st.H[g][m][1] < 1) continue;
-      st.H[g][m][1] = 0;
-      st.H[g][m][8] = 6;
+      if (combat::fightOf(st).H[g][m][1] < 1) continue;
+      combat::fightOf(st).H[g][m][1] = 0;
+      combat::fightOf(st).H[g][m][8] = 6;
       st.C[r][7] += 1;
       const int64_t pool = int64_t{st.ZT[1]} + whole64(st.M[n][0]) + 30000;
       st.ZT[1] = static_cast<int32_t>(std::clamp<int64_t>(pool, INT32_MIN, INT32_MAX));
     }
   }
-  for (int g = 0; g < kGroups; ++g) st.MK[g] = 0;
+  for (int g = 0; g < kGroups; ++g) combat::fightOf(st).MK[g] = 0;
 }
 
 void partyWide(State& st, int kind) {
@@ -108,9 +109,9 @@ void partyWide(State& st, int kind) {
 
 void sealMonsters(State& st) {
   for (int g = 0; g < kGroups; ++g) {
-    if (st.MS[g] < 0) continue;
+    if (combat::fightOf(st).MS[g] < 0) continue;
     for (int m = 0; m < kGroupSize; ++m) {
-      if (st.H[g][m][1] >= 1) scenario::setDigit(st.H[g][m][3], 0, 1);
+      if (combat::fightOf(st).H[g][m][1] >= 1) scenario::setDigit(combat::fightOf(st).H[g][m][3], 0, 1);
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "player/combat/tables.h"
 #include "player/routines.h"
 #include "player/spells/cast.h"
 #include "player/spells/spells.h"
@@ -39,9 +40,9 @@ void spellExit(const Cast& x) {
 }
 
 std::string monsterName(const State& st, int g) {
-  const int n = whole(st.MS[g]);
+  const int n = whole(combat::fightOf(st).MS[g]);
   if (n < 0 || n >= scenario::kMonsters) return {};
-  return st.MX[n][whole(st.ML[g]) == 1 ? 1 : 0];
+  return st.MX[n][whole(combat::fightOf(st).ML[g]) == 1 ? 1 : 0];
 }
 
 std::string memberName(const State& st, int c) {
@@ -69,7 +70,7 @@ int memberSpellResistance(const State& st, int slot) {
 }
 
 int monsterLevel(const State& st, int g) {
-  const int n = whole(st.MS[g]);
+  const int n = whole(combat::fightOf(st).MS[g]);
   if (n < 0 || n >= scenario::kMonsters) return 0;
   return whole(st.M[n][2] / 100);
 }
@@ -92,11 +93,11 @@ void monsterWalk(const Cast& x, const std::function<void(int, int)>& fn,
   const State& st = x.st;
   const int range = x.range();
   for (int g = 0; g < kGroups; ++g) {
-    if (st.MS[g] < 0) continue;
+    if (combat::fightOf(st).MS[g] < 0) continue;
     if (range < 3 && g != x.t / 10) continue;
     if (group) group(g);
     for (int m = 0; m < kGroupSize; ++m) {
-      if (st.H[g][m][1] < 1) continue;
+      if (combat::fightOf(st).H[g][m][1] < 1) continue;
       if (range == 1 && m != x.t % 10) continue;
       fn(g, m);
     }
@@ -125,15 +126,15 @@ void hostileWalk(const Cast& x, int statusLimit, const std::function<void(int, i
 }
 
 void creditKill(State& st, int g, int m, int c0) {
-  st.H[g][m][1] = 0;
+  combat::fightOf(st).H[g][m][1] = 0;
   st.C[c0][7] += 1;
-  const int n = whole(st.MS[g]);
+  const int n = whole(combat::fightOf(st).MS[g]);
   if (n >= 0 && n < scenario::kMonsters) {
     const int64_t pool = int64_t{st.ZT[1]} + whole64(st.M[n][0]) + 30000;
     st.ZT[1] = static_cast<int32_t>(std::clamp<int64_t>(pool, INT32_MIN, INT32_MAX));
   }
-  st.TK[g] += 1;
-  st.MK[g] = std::max(st.MK[g] - 1, 0.0f);
+  combat::fightOf(st).TK[g] += 1;
+  combat::fightOf(st).MK[g] = std::max(combat::fightOf(st).MK[g] - 1, 0.0f);
 }
 
 int damageRoll(int sides, int n) {
@@ -199,7 +200,7 @@ void SPL(State& st) {
   } else if (monster) {
     con::locate(24, 11);
     con::color(3);
-    const int d = digit(st.H[x.gc][x.mc][3], 0);
+    const int d = digit(combat::fightOf(st).H[x.gc][x.mc][3], 0);
     if (d == 1 || d == 2) {
       con::print(d == 1 ? "しかし呪文は封じられている" : "しかし呪文は失われている");
       pause(st);

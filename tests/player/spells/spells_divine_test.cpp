@@ -16,13 +16,13 @@ TEST_F(SpellTest, CastingLineStandsOnRow14OutOfCombatAndRow8InAFight) {
   EXPECT_EQ(st->C[0][kCHp], 20);
   con::testing::clearLog();
   makeGroup(0, 3, 1, 5);
-  st->H[0][0][3] = 1;
+  monsters.H[0][0][3] = 1;
   defineSpell(2, 6, 1, 1, 1);
   monsterCast(2, 0, 0, 1);
   EXPECT_TRUE(printed(24, 8, "スライム は ジュモン を唱えた", 3));
   EXPECT_TRUE(printed(24, 11, "しかし呪文は封じられている", 3));
   EXPECT_EQ(st->C[0][kCHp], 20);
-  st->H[0][0][3] = 12;  // other digits kept, spells lost
+  monsters.H[0][0][3] = 12;  // other digits kept, spells lost
   con::testing::clearLog();
   monsterCast(2, 0, 0, 1);
   EXPECT_TRUE(printed(24, 11, "しかし呪文は失われている", 3));
@@ -157,13 +157,13 @@ TEST_F(SpellTest, AbilityBoostRaisesInitiativeAndASwitchedOffPartner) {
   defineSpell(1, 4, 2, 3, 5);  // agility +3
   st->S[9] = 0;                // dexterity switched off
   st->A[1][kAAbility + 4] = 10;
-  st->AT[0][1] = 20;
+  monsters.AT[0][1] = 20;
   con::testing::clearLog();
   cast(1, 0, 1, true);
   EXPECT_EQ(st->A[1][kABoost + 4], 3);
   EXPECT_EQ(st->A[1][kAAbility + 4], 13);
   EXPECT_EQ(st->A[1][kABoost + 5], 3);
-  EXPECT_EQ(st->AT[0][1], 26);
+  EXPECT_EQ(monsters.AT[0][1], 26);
   EXPECT_TRUE(printed(24, 10, "ベン は 敏捷度が  3  だけ増加した", 5));
   defineSpell(2, 5, 3, 15);
   cast(2, 0, 0, true);
@@ -176,21 +176,21 @@ TEST_F(SpellTest, DivineDamageOnMonstersCreditsTheCasterAndTheRemainderFormNever
   st->M[5][0] = -29900;  // 100 experience
   defineSpell(1, 6, 2, 1, 4);  // one group, 4 dice of 1: 4 damage each
   cast(1, 0, 0, true);
-  for (int m = 0; m < 3; ++m) EXPECT_EQ(st->H[0][m][1], 0);
+  for (int m = 0; m < 3; ++m) EXPECT_EQ(monsters.H[0][m][1], 0);
   EXPECT_EQ(st->C[0][7], 3);
   EXPECT_EQ(st->ZT[1], 300);
-  EXPECT_EQ(st->TK[0], 503);
-  EXPECT_EQ(st->MK[0], 0);
-  EXPECT_EQ(st->MS[0], 5);
+  EXPECT_EQ(monsters.TK[0], 503);
+  EXPECT_EQ(monsters.MK[0], 0);
+  EXPECT_EQ(monsters.MS[0], 5);
   makeGroup(1, 6, 2, 10);
   defineSpell(2, 6, 1, 99, 1);  // remainder die of 1 side: keeps 1 HP
   cast(2, 0, 11, true);
-  EXPECT_EQ(st->H[1][1][1], 1);
-  EXPECT_EQ(st->H[1][0][1], 10);
+  EXPECT_EQ(monsters.H[1][1][1], 1);
+  EXPECT_EQ(monsters.H[1][0][1], 10);
   makeGroup(2, 7, 1, 5, 100);   // evasion 100 always resists
   con::testing::clearLog();
   cast(1, 0, 20, true);
-  EXPECT_EQ(st->H[2][0][1], 5);
+  EXPECT_EQ(monsters.H[2][0][1], 5);
   EXPECT_TRUE(printed(24, 10, "スライム は呪文に抵抗した", 5));
 }
 
@@ -225,20 +225,20 @@ TEST_F(SpellTest, LifeDrainBothSides) {
   st->C[0][kCHp] = 17;
   con::testing::clearLog();
   cast(1, 0, 0, true);
-  EXPECT_EQ(st->H[0][0][1], 0);
+  EXPECT_EQ(monsters.H[0][0][1], 0);
   EXPECT_EQ(st->C[0][kCHp], 20);  // gained at most what was missing
   EXPECT_TRUE(printed(24, 10, "スライム は  12  のダメージ"));
   EXPECT_TRUE(printed(24, 12, "アキラ は HP が  3  だけ回復した", 5));
   EXPECT_EQ(st->C[0][7], 1);
   // A monster's drain heals it by the whole rolled total, not by what was lost.
   makeGroup(1, 6, 1, 30);
-  st->H[1][0][1] = 10;
+  monsters.H[1][0][1] = 10;
   defineSpell(2, 7, 1, 1, 8);
   st->C[1][kCHp] = 3;
   monsterCast(2, 1, 0, 2);
   EXPECT_EQ(st->C[1][kCHp], 0);
   EXPECT_EQ(st->C[1][kCStatus], kStatusDead);
-  EXPECT_EQ(st->H[1][0][1], 18);
+  EXPECT_EQ(monsters.H[1][0][1], 18);
 }
 
 TEST_F(SpellTest, ParalysisDeathAndSealing) {
@@ -246,19 +246,19 @@ TEST_F(SpellTest, ParalysisDeathAndSealing) {
   defineSpell(1, 9, 1);
   makeGroup(0, 5, 1, 40);
   st->M[5][0] = -29990;
-  for (int n = 0; n < 200 && st->H[0][0][1] > 0; ++n) cast(1, 0, 0, true);
-  EXPECT_EQ(st->H[0][0][1], 0);
+  for (int n = 0; n < 200 && monsters.H[0][0][1] > 0; ++n) cast(1, 0, 0, true);
+  EXPECT_EQ(monsters.H[0][0][1], 0);
   EXPECT_EQ(st->ZT[1], 10);
-  EXPECT_EQ(st->MK[0], 0);
+  EXPECT_EQ(monsters.MK[0], 0);
   defineSpell(2, 10, 1);
   makeGroup(1, 6, 1, 40);
-  st->H[1][0][3] = 32;  // lost spells, another state in the tens
-  for (int n = 0; n < 200 && digit(st->H[1][0][3], 0) != 1; ++n) cast(2, 0, 10, true);
-  EXPECT_EQ(st->H[1][0][3], 31);
+  monsters.H[1][0][3] = 32;  // lost spells, another state in the tens
+  for (int n = 0; n < 200 && digit(monsters.H[1][0][3], 0) != 1; ++n) cast(2, 0, 10, true);
+  EXPECT_EQ(monsters.H[1][0][3], 31);
   defineSpell(3, 8, 1);
   makeGroup(2, 7, 1, 40);
-  for (int n = 0; n < 200 && st->H[2][0][2] == 0; ++n) cast(3, 0, 20, true);
-  EXPECT_EQ(st->H[2][0][2], 1);
+  for (int n = 0; n < 200 && monsters.H[2][0][2] == 0; ++n) cast(3, 0, 20, true);
+  EXPECT_EQ(monsters.H[2][0][2], 1);
   // Member side: paralysis keeps the other digits, sealing sets the slot's flag.
   st->C[1][kCStatus] = 1001;
   for (int n = 0; n < 200 && st->C[1][kCStatus] == 1001; ++n) monsterCast(3, 2, 0, 2);
@@ -276,7 +276,7 @@ TEST_F(SpellTest, ParalysisDeathAndSealing) {
 TEST_F(SpellTest, SpellTheftInBothModesAndMonstersNeverCastIt) {
   defineSpell(1, 11, 1);
   makeGroup(0, 5, 1, 10);
-  auto& h = st->H[0][0];
+  auto& h = monsters.H[0][0];
   st->ZC[0][2] = 12;       // counts: 2 at level 1, 1 at level 2
   st->ZC[0][3] = 33;
   h[4] = 2341;             // levels 1-4: 1, 4, 3, 2
@@ -306,8 +306,8 @@ TEST_F(SpellTest, LoweringSpellEvasionNeverGoesBelowZero) {
   defineSpell(1, 12, 2, 30);
   makeGroup(1, 5, 2, 10, 20);
   cast(1, 0, 10, true);
-  EXPECT_EQ(st->H[1][0][11], 0);
-  EXPECT_EQ(st->H[1][1][11], 0);
+  EXPECT_EQ(monsters.H[1][0][11], 0);
+  EXPECT_EQ(monsters.H[1][1][11], 0);
   EXPECT_EQ(countPrinted("スライム は呪文抵抗力を減らされた"), 2);
 }
 
@@ -377,7 +377,7 @@ TEST_F(SpellTest, OutOfCombatTheFrameEndsDivineKindsFiveToEleven) {
     defineSpell(1, k, 1, 1, 5);
     con::testing::clearLog();
     cast(1, 0, 0, false);
-    EXPECT_EQ(st->H[0][0][1], 10) << k;
+    EXPECT_EQ(monsters.H[0][0][1], 10) << k;
     EXPECT_EQ(countPrinted("ジュモン を唱えた"), 1) << k;
     EXPECT_FALSE(anyPrinted("ダメージ")) << k;
   }

@@ -8,6 +8,7 @@
 
 #include "../player_fixture.h"
 #include "console/sjis.h"
+#include "player/combat/tables.h"
 #include "player/detail.h"
 #include "player/spells/spell_args.h"
 #include "player/spells/spells.h"
@@ -21,8 +22,16 @@ class SpellTest : public PlayerTest {
     makeCharacter(1, "ベン", 5, 12);
     makeCharacter(2, "ケイ", 8, 8);
     makeParty({0, 1, 2});
-    for (auto& g : st->MS) g = -1;
+    // The monsters a spell meets are those of the fight in progress.
+    st->fight = &monsters;
+    for (auto& g : monsters.MS) g = -1;
   }
+  void TearDown() override {
+    st->fight = nullptr;
+    PlayerTest::TearDown();
+  }
+
+  player::combat::CombatTables monsters;
 
   // Spell s of effect kind k with parameters w3..w5, level `level`, cost `cost`.
   void defineSpell(int s, int k, int w3, int w4 = 0, int w5 = 0, int level = 1, int cost = 1,
@@ -38,14 +47,14 @@ class SpellTest : public PlayerTest {
   }
   // Group g of `count` monsters of monster number n, each with `hp` HP, evasion `ev`.
   void makeGroup(int g, int n, int count, int hp, int ev = 0, const std::string& name = "スライム") {
-    st->MS[g] = static_cast<float>(n);
-    st->ML[g] = 0;
-    st->MK[g] = static_cast<float>(count);
-    st->TK[g] = static_cast<float>(n * 100);
+    monsters.MS[g] = static_cast<float>(n);
+    monsters.ML[g] = 0;
+    monsters.MK[g] = static_cast<float>(count);
+    monsters.TK[g] = static_cast<float>(n * 100);
     st->MX[n][0] = name;
     st->MX[n][1] = "？" + name;
     for (int m = 0; m < 9; ++m) {
-      auto& h = st->H[g][m];
+      auto& h = monsters.H[g][m];
       h.fill(0);
       if (m < count) {
         h[0] = h[1] = static_cast<float>(hp);

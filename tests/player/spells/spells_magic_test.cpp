@@ -20,7 +20,7 @@ TEST_F(SpellTest, ElementDamageFollowsTheMonsterResistances) {
     st->M[5][10] = c.ice ? 10000 : 0;
     defineSpell(41, c.kind, 1, 1, c.roll);  // dice of one side: the roll is the count
     cast(41, 0, 0, true);
-    EXPECT_EQ(st->H[0][0][1], 100 - c.damage) << c.kind << " " << c.fire << c.ice << " " << c.roll;
+    EXPECT_EQ(monsters.H[0][0][1], 100 - c.damage) << c.kind << " " << c.fire << c.ice << " " << c.roll;
   }
 }
 
@@ -32,8 +32,8 @@ TEST_F(SpellTest, RadiationAndAFallWithItsCredits) {
   defineSpell(44, 4, 2, 2, 75);
   con::testing::clearLog();
   cast(44, 0, 10, true);
-  EXPECT_EQ(st->H[1][0][1], 0);
-  EXPECT_EQ(st->H[1][1][1], 0);
+  EXPECT_EQ(monsters.H[1][0][1], 0);
+  EXPECT_EQ(monsters.H[1][1][1], 0);
   EXPECT_EQ(st->C[0][7], 2);
   EXPECT_EQ(st->ZT[1], 2000);
   EXPECT_TRUE(printed(24, 10, "スライム は  162  のダメージ", 5));
@@ -43,7 +43,7 @@ TEST_F(SpellTest, RadiationAndAFallWithItsCredits) {
   makeGroup(1, 5, 1, 20000);
   defineSpell(44, 4, 1, 2, 100);
   cast(44, 0, 10, true);
-  EXPECT_EQ(st->H[1][0][1], 20000 - 9999);
+  EXPECT_EQ(monsters.H[1][0][1], 20000 - 9999);
 }
 
 TEST_F(SpellTest, MonsterElementDamageMeetsTheMembersEquippedItems) {
@@ -87,15 +87,15 @@ TEST_F(SpellTest, AnnihilationByTypeAndByLevel) {
   defineSpell(45, 5, 3, 2, 10);
   con::testing::clearLog();
   cast(45, 0, 0, true);
-  EXPECT_EQ(st->H[0][0][1], 0);
-  EXPECT_EQ(st->H[1][0][1], 50);
+  EXPECT_EQ(monsters.H[0][0][1], 0);
+  EXPECT_EQ(monsters.H[1][0][1], 50);
   EXPECT_TRUE(printed(26, 10, "スライム は消滅した", 5));
-  EXPECT_EQ(st->TK[0], 501);
+  EXPECT_EQ(monsters.TK[0], 501);
   makeGroup(0, 5, 1, 50);
   defineSpell(45, 5, 3, 1, 4);  // by type 4: only group 1's monster
   cast(45, 0, 0, true);
-  EXPECT_EQ(st->H[0][0][1], 50);
-  EXPECT_EQ(st->H[1][0][1], 0);
+  EXPECT_EQ(monsters.H[0][0][1], 50);
+  EXPECT_EQ(monsters.H[1][0][1], 0);
 }
 
 TEST_F(SpellTest, KillSparesItsTypeAndStateSpellsReachMembers) {
@@ -103,20 +103,20 @@ TEST_F(SpellTest, KillSparesItsTypeAndStateSpellsReachMembers) {
   st->M[5][1] = 2000;
   defineSpell(46, 6, 2, 2);
   for (int n = 0; n < 50; ++n) cast(46, 0, 0, true);
-  EXPECT_EQ(st->H[0][1][1], 50);
+  EXPECT_EQ(monsters.H[0][1][1], 50);
   defineSpell(46, 6, 2, 15);
-  for (int n = 0; n < 200 && st->MK[0] > 0; ++n) cast(46, 0, 0, true);
-  EXPECT_EQ(st->MK[0], 0);
+  for (int n = 0; n < 200 && monsters.MK[0] > 0; ++n) cast(46, 0, 0, true);
+  EXPECT_EQ(monsters.MK[0], 0);
   EXPECT_EQ(st->C[0][7], 3);
 
   makeGroup(1, 6, 1, 50);
   st->M[6][11] = 10000;        // sleep resistance
   defineSpell(47, 7, 1, 1, 100);
   for (int n = 0; n < 100; ++n) cast(47, 0, 10, true);
-  EXPECT_EQ(st->H[1][0][2], 0);
+  EXPECT_EQ(monsters.H[1][0][2], 0);
   defineSpell(47, 7, 1, 3, 100);
-  for (int n = 0; n < 200 && st->H[1][0][2] == 0; ++n) cast(47, 0, 10, true);
-  EXPECT_EQ(st->H[1][0][2], 2);
+  for (int n = 0; n < 200 && monsters.H[1][0][2] == 0; ++n) cast(47, 0, 10, true);
+  EXPECT_EQ(monsters.H[1][0][2], 2);
 
   struct Case { int choice, before, after; };
   for (Case c : {Case{1, 101, 111}, Case{2, 11, 111}, Case{3, 1001, 11001}}) {
@@ -129,19 +129,19 @@ TEST_F(SpellTest, KillSparesItsTypeAndStateSpellsReachMembers) {
 
 TEST_F(SpellTest, SpecialAbilitiesArmourWeaponAndSpellProtection) {
   makeGroup(0, 5, 1, 50);
-  st->H[0][0][3] = 2;
+  monsters.H[0][0][3] = 2;
   defineSpell(48, 8, 1, 7);
-  for (int n = 0; n < 200 && st->H[0][0][3] == 2; ++n) cast(48, 0, 0, true);
-  EXPECT_EQ(st->H[0][0][3], 1112);
+  for (int n = 0; n < 200 && monsters.H[0][0][3] == 2; ++n) cast(48, 0, 0, true);
+  EXPECT_EQ(monsters.H[0][0][3], 1112);
 
   defineSpell(49, 9, 1, 4);
-  st->H[0][0][9] = 5;
+  monsters.H[0][0][9] = 5;
   cast(49, 0, 0, true);
-  EXPECT_EQ(st->H[0][0][9], 9);  // evasion 0 never resists
+  EXPECT_EQ(monsters.H[0][0][9], 9);  // evasion 0 never resists
   st->C[2][kCStatus] = kStatusDead;
   st->A[2][kAArmour] = 10;
   defineSpell(49, 9, 3, 3);
-  st->H[0][0][3] = 0;  // the caster's spells are usable again
+  monsters.H[0][0][3] = 0;  // the caster's spells are usable again
   monsterCast(49, 0, 0, 0);
   EXPECT_EQ(st->A[2][kAArmour], 13);  // the dead are reached as well
 
@@ -166,7 +166,7 @@ TEST_F(SpellTest, OutOfCombatTheMagicGateLetsOnlyKindElevenAndTheLastKindsThroug
     defineSpell(41, k, 1, 1, 5);
     cast(41, 0, 0, false);
   }
-  EXPECT_EQ(st->H[0][0][1], 10);
+  EXPECT_EQ(monsters.H[0][0][1], 10);
   EXPECT_EQ(st->A[0][kADamageBonus], 0);
   EXPECT_EQ(st->A[0][kABoost + 4], 1);  // kind 11 ran: agility by 1
   // In a fight kinds 16-18 do nothing.

@@ -24,14 +24,14 @@ class MiracleTest : public SpellTest {
 TEST_F(MiracleTest, PartyWideKinds) {
   makeGroup(0, 5, 3, 10);
   makeGroup(2, 6, 2, 10);
-  st->H[0][0][1] = 0;       // slain earlier this round: not credited again
+  monsters.H[0][0][1] = 0;       // slain earlier this round: not credited again
   st->M[5][0] = -29990;
   st->M[6][0] = -29980;
   work(1, 0, 2);
   EXPECT_EQ(st->C[2][7], 4);
   EXPECT_EQ(st->ZT[1], 2 * 10 + 2 * 20);
-  EXPECT_EQ(st->H[0][2][8], 6);
-  for (int g = 0; g < 4; ++g) EXPECT_EQ(st->MK[g], 0);
+  EXPECT_EQ(monsters.H[0][2][8], 6);
+  for (int g = 0; g < 4; ++g) EXPECT_EQ(monsters.MK[g], 0);
 
   st->A[1][kAArmour] = 10;
   work(2);
@@ -56,9 +56,9 @@ TEST_F(MiracleTest, PartyWideKinds) {
   EXPECT_EQ(st->ZC[1][4], 7);
 
   makeGroup(1, 7, 1, 10);
-  st->H[1][0][3] = 120;
+  monsters.H[1][0][3] = 120;
   work(6);
-  EXPECT_EQ(st->H[1][0][3], 121);
+  EXPECT_EQ(monsters.H[1][0][3], 121);
 }
 
 TEST_F(MiracleTest, InTownKindsOneTwoSixAndNineDoNothingAndKindZeroNever) {
@@ -66,15 +66,15 @@ TEST_F(MiracleTest, InTownKindsOneTwoSixAndNineDoNothingAndKindZeroNever) {
   makeGroup(0, 5, 1, 10);
   st->A[0][kAArmour] = 10;
   for (int kind : {1, 2, 6, 9}) work(kind);
-  EXPECT_EQ(st->H[0][0][1], 10);
-  EXPECT_EQ(st->H[0][0][3], 0);
+  EXPECT_EQ(monsters.H[0][0][1], 10);
+  EXPECT_EQ(monsters.H[0][0][3], 0);
   EXPECT_EQ(st->A[0][kAArmour], 10);
   EXPECT_EQ(partySize(*st), 3);
   st->TT[kTTOutcome] = 5;
   st->P[kPPosition] = 200;
   work(0);                 // no miracle has kind 0, in town or out of it
   work(39);
-  EXPECT_EQ(st->H[0][0][1], 10);
+  EXPECT_EQ(monsters.H[0][0][1], 10);
   EXPECT_EQ(st->C[0][kCStatus], 1);
   EXPECT_EQ(st->TT[kTTOutcome], 5);
   st->C[2][kCStatus] = 101;
@@ -298,7 +298,7 @@ TEST_F(MiracleTest, AnItemsMiracleSpellFollowsTheRefusalsAndTheAntiMagicTest) {
   defineSpell(30, 15, 1, 1);          // kind 1 is refused out of combat
   makeGroup(0, 5, 1, 10);
   itemSpellMiracle(*st, 30, 0);
-  EXPECT_EQ(st->H[0][0][1], 10);
+  EXPECT_EQ(monsters.H[0][0][1], 10);
 }
 
 TEST_F(MiracleTest, EachAbilityKindRaisesItsOwnPairAndEachClassKindNamesItsClass) {

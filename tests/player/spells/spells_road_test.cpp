@@ -104,7 +104,7 @@ TEST_F(RoadTest, AMiracleSpellInEachChoiceMode) {
   makeGroup(0, 5, 2, 10);
   st->A[0][kAArmour] = 10;
   miracle(15);
-  EXPECT_TRUE(st->MK[0] == 0 || st->A[0][kAArmour] == -10);
+  EXPECT_TRUE(monsters.MK[0] == 0 || st->A[0][kAArmour] == -10);
   defineSpell(15, 15, 3, 5, 5);  // offered: kinds 1-5, the fourth chosen
   st->C[1][kCHp] = 1;
   con::testing::type("4\r");
