@@ -209,36 +209,95 @@ bool readText(const std::string& raw, std::string& out) {
   return true;
 }
 
+// The cells a message covers, kept so that they can be put back as they were when
+// the message goes: whole characters, with their colours.
+class CoveredCells {
+ public:
+  CoveredCells() = default;
+  CoveredCells(int col, int row, int count) : row_(row) {
+    const Renderer& r = state().screen;
+    int from = std::max(0, col), to = std::min(kCols, col + count);
+    if (from < to && r.cell(from, row).kind == Cell::Trail && from > 0) --from;
+    if (from < to && r.cell(to - 1, row).kind == Cell::Lead && to < kCols) ++to;
+    col_ = from;
+    for (int c = from; c < to; ++c) cells_.push_back(r.cell(c, row));
+  }
+  // Whether nothing is shown there (the message then hides nothing).
+  bool empty() const {
+    for (const Cell& c : cells_)
+      if (c.kind != Cell::Empty) return false;
+    return true;
+  }
+  void restore() const {
+    if (cells_.empty()) return;
+    State& s = state();
+    const int col = s.screen.col(), row = s.screen.row(), colour = s.screen.colour();
+    s.screen.blankCells(col_, row_, int(cells_.size()));
+    for (size_t i = 0; i < cells_.size(); ++i) {
+      const Cell& c = cells_[i];
+      if (c.kind == Cell::Empty || c.kind == Cell::Trail) continue;
+      std::string ch(1, char(c.byte));
+      if (c.kind == Cell::Lead && i + 1 < cells_.size()) ch += char(cells_[i + 1].byte);
+      s.screen.setCursor(col_ + int(i), row_);
+      s.screen.setColour(c.colour);
+      printQuiet(ch, false);
+    }
+    s.screen.setColour(colour);
+    s.screen.setCursor(col, row);
+  }
+  int row() const { return row_; }
+  void moveUp(int n) { row_ -= n; }
+
+ private:
+  int col_ = 0, row_ = -1;
+  std::vector<Cell> cells_;
+};
+
 // Asks until the answer is accepted. A refused answer is taken off the screen and
-// "もう一度入力してください" is shown on the row under the answer (over the
-// prompt's row when the answer ends on the last row), from the prompt's column;
-// the prompt is then printed again at its own place and a new line is read. The
-// message is blanked again once an answer is accepted, so the screen ends as if
-// the first answer had been right.
+// "もう一度入力してください" is shown from the prompt's column on the row under the
+// answer, or, when that row has text there (the screen's own help, say) or there is
+// no row under it, on the row above the prompt. What the message covers is kept and
+// put back when it goes, so even where both rows are taken nothing of the screen is
+// lost. The prompt is then printed again at its own place and a new line is read.
+// The message goes once an answer is accepted, so the screen ends as if the first
+// answer had been right.
 template <class Accept>
 void ask(std::string_view prompt, bool masked, Accept accept) {
   State& s = state();
   static const std::string kAgain = "もう一度入力してください";
+  const int width = int(kAgain.size());
   Place start{s.screen.col(), s.screen.row()};
   Place message{-1, -1};
+  CoveredCells covered;
   for (;;) {
     s.screen.setCursor(start.col, start.row);
     logPrint("print", prompt);
     int scrolls = printQuiet(prompt, false);
     start.row -= scrolls;
     message.row -= scrolls;
+    covered.moveUp(scrolls);
     LineEditor reader(masked);
     reader.tracked = {&start, &message};
     std::string raw = reader.read();
+    // The echo may have scrolled the screen, and the message's place with it.
+    if (message.col >= 0) covered.moveUp(covered.row() - message.row);
     if (accept(raw)) {
-      if (message.col >= 0) s.screen.blankCells(message.col, message.row, int(kAgain.size()));
+      if (message.col >= 0) covered.restore();
       return;
     }
     int answerRow = reader.endRow;
     reader.clearEcho();
-    if (message.col >= 0) s.screen.blankCells(message.col, message.row, int(kAgain.size()));
-    int row = answerRow < kRows - 1 ? answerRow + 1 : std::max(0, start.row - 1);
-    message = Place{std::min(start.col, kCols - int(kAgain.size())), row};
+    if (message.col >= 0) covered.restore();
+    const int col = std::min(start.col, kCols - width);
+    const int below = answerRow < kRows - 1 ? answerRow + 1 : -1;
+    const int above = start.row > 0 ? start.row - 1 : -1;
+    int row = below >= 0 ? below : std::max(0, above);
+    if (!CoveredCells(col, row, width).empty() && above >= 0 && above != row &&
+        CoveredCells(col, above, width).empty()) {
+      row = above;
+    }
+    message = Place{col, row};
+    covered = CoveredCells(col, row, width);
     s.screen.setCursor(message.col, message.row);
     print(kAgain);
   }

@@ -15,27 +15,62 @@ namespace {
 constexpr long kMismatchPolls = 400;
 
 // The error line the fatal error screen shows: where the error happened.
+constexpr int kLineLoad = 1;
 constexpr int kLineRosterWrite = 2;
+
+using Context = State::ErrorContext;
+
+// Why a file could not be written, in the words the system uses for its disks;
+// empty for an error that names no cause the user can mend.
+std::string writeFailureText(int errorNumber) {
+  switch (errorNumber) {
+    case con::kErrDiskFull: return "ＤＩＳＫにスペースがないです";
+    case con::kErrNotReady: return "ＤＩＳＫがセットされてません";
+    case con::kErrWriteProtected:
+    case con::kErrInUse:
+    case con::kErrAccess: return "ＤＩＳＫが書き込み禁止です　";
+    default: return {};
+  }
+}
+
+// The report of a file error the user can do something about: the text at row 11,
+// "Hit Any Key" under it, and the key.
+void reportAndWait(State& st, const std::string& text) {
+  con::color(6);
+  con::printAt(23, 11, text);
+  con::printAt(33, 15, "Hit Any Key");
+  st.key = std::string(1, static_cast<char>(con::waitKey()));
+}
 
 }  // namespace
 
 void resumeAt(Screen s) { con::resumeAt(s); }
 
 void playerErrorHandler(State& st, int errorNumber) {
-  if (st.errorPhase < 2) con::cls();
-  if (errorNumber == con::kErrPastEnd && st.errorPhase == 5) resumeAt(Screen::SquareMessageEnd);
+  const Context context = st.errorContext;
+  const bool overSquare = context == Context::SquarePicture || context == Context::SquareMessage;
+  if (!overSquare) con::cls();
+  if (errorNumber == con::kErrPastEnd && context == Context::SquareMessage) {
+    resumeAt(Screen::SquareMessageEnd);
+  }
   con::color(6);
   con::printAt(19, 11, blanks(50));
   con::locate(23, 11);
+  if (context == Context::ScenarioLoad && errorNumber != con::kErrNotFound) {
+    // The files are there but cannot be read (or stop being readable half-way): the
+    // user hears why and may name the scenario again, as after a mismatch.
+    reportAndWait(st, errorNumber == con::kErrNotReady ? "ＤＩＳＫがセットされてません"
+                                                       : "ＤＡＴＡが違います");
+    resumeAt(Screen::StartScenario);
+  }
   if (errorNumber != con::kErrNotFound) {
     st.errorNumber = errorNumber;
+    st.errorLine = context == Context::ScenarioLoad ? kLineLoad : 0;
     resumeAt(Screen::FatalError);
   }
-  if (st.errorPhase == 3) resumeAt(Screen::EndSquarePicture);
-  if (st.errorPhase == 5) {
-    st.errorPhase = 0;
-    resumeAt(Screen::DungeonWalkLoop);
-  }
+  // The square's own scope puts the context back to None as the resume unwinds it.
+  if (context == Context::SquarePicture) resumeAt(Screen::EndSquarePicture);
+  if (context == Context::SquareMessage) resumeAt(Screen::DungeonWalkLoop);
   con::printAt(23, 11, "その名のシナリオはありません");
   con::printAt(33, 15, "Hit Any Key");
   st.key = std::string(1, static_cast<char>(con::waitKey()));
@@ -61,24 +96,31 @@ Screen playerDataMismatch(State& st) {
   return Screen::StartScenario;
 }
 
-void CHWRT(State& st) {
+bool CHWRT(State& st) {
   // The roster file is replaced only by a complete new one: a failed write leaves the
-  // previous file as it was, and the player names the error instead of ending silently.
-  con::HandlerScope own([&st](const con::FileError& e) {
-    st.errorNumber = e.number;
-    st.errorLine = kLineRosterWrite;
+  // previous file as it was. The user is told why, and the flow goes on where the save
+  // was asked, with the game's progress still in memory, so it can be saved again
+  // once the disk is mended.
+  con::HandlerScope own([&st](const con::FileError& e) -> con::HandlerAnswer {
+    const std::string text = writeFailureText(e.number);
     con::cls();
-    resumeAt(Screen::FatalError);
+    if (text.empty()) {
+      st.errorNumber = e.number;
+      st.errorLine = kLineRosterWrite;
+      resumeAt(Screen::FatalError);
+    }
+    reportAndWait(st, text);
+    return con::HandlerAnswer::Skip;
   });
-  con::guarded([&st] { scenario::writeRosterFile(st, st.TT[kTTPause]); });
+  return con::guarded([&st] { scenario::writeRosterFile(st, st.TT[kTTPause]); });
 }
 
-void clearPartyAndSave(State& st) {
+bool clearPartyAndSave(State& st) {
   st.P.fill(0);
-  saveRosterAndReturn(st);
+  return saveRosterAndReturn(st);
 }
 
-void saveRosterAndReturn(State& st) { CHWRT(st); }
+bool saveRosterAndReturn(State& st) { return CHWRT(st); }
 
 namespace {
 
@@ -99,6 +141,8 @@ Screen partyLoss(State& st) {
   }
   st.P.fill(0);
   for (auto& row : st.A) row.fill(0);
+  // A roster that could not be written has been reported; the town goes on with the
+  // loss in memory, to be saved with the next save.
   CHWRT(st);
   con::cls();
   return Screen::TownMenuSecond;

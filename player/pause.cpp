@@ -62,7 +62,9 @@ void TWC(State& st) {
     con::locate(25, 23);
     con::print("Input  0 - 10000    (現在 " + numberText(st.TT[kTTPause]) + ")");
     con::locate(19, 21);
-    const std::string answer = con::inputText("メッセージ表示時間をいくらにしますか ?  ");
+    // The line is read as typed and its number taken from the beginning: a comma or a
+    // colon is only a character here, never a reason for the console to ask again.
+    const std::string answer = con::inputRaw("メッセージ表示時間をいくらにしますか ?  ");
     // A number too large to read is out of range like any other: asked again.
     std::optional<int32_t> v;
     try {

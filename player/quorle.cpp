@@ -10,53 +10,41 @@
 
 namespace player {
 
-namespace {
-
-Screen trainingGrounds(State&) { return Screen::TownMenu; }
-
-}  // namespace
-
-bool screenAvailable(Screen s) {
+ScreenEntry screenEntry(Screen s) {
   switch (s) {
+    case Screen::End: return {quitPlayer};  // never run: the dispatcher stops there
+    case Screen::StartScenario: return {startScenario};
+    case Screen::TownMenu: return {townMenu};
+    case Screen::TownMenuSecond: return {townMenuSecond};
+    case Screen::FatalError: return {fatalErrorScreen};
+    case Screen::DataMismatch: return {playerDataMismatch};
+    case Screen::TownRuleScreens: return {townRuleScreens};
+    case Screen::PartyWipedOut: return {partyWipedOut};
+    case Screen::PartyInRock: return {partyInRock};
+    case Screen::QuitPlayer: return {quitPlayer};
+    case Screen::PartyAssembly: return {partyAssembly};
+    case Screen::Shop: return {shopCustomerChoice};
+    case Screen::Inn: return {innMenu};
+    case Screen::Temple: return {templeMenu};
+    case Screen::Castle: return {castleAudience};
+    // Screens of later builds: the town refuses the keys that lead there.
     case Screen::TrainingGrounds:
     case Screen::EnterDungeonNew:
     case Screen::EnterDungeonResume:
     case Screen::DungeonWalkLoop:
     case Screen::EndSquarePicture:
     case Screen::SquareMessageEnd:
-      return false;
-    default:
-      return true;
+      return {};
   }
+  return {};
 }
 
+bool screenAvailable(Screen s) { return screenEntry(s).built(); }
+
 Screen dispatch(State& st, Screen s) {
-  switch (s) {
-    case Screen::End: return Screen::End;
-    case Screen::StartScenario: return startScenario(st);
-    case Screen::TownMenu: return townMenu(st);
-    case Screen::TownMenuSecond: return townMenuSecond(st);
-    case Screen::FatalError: return fatalErrorScreen(st);
-    case Screen::DataMismatch: return playerDataMismatch(st);
-    case Screen::TownRuleScreens: return townRuleScreens(st);
-    case Screen::PartyWipedOut: return partyWipedOut(st);
-    case Screen::PartyInRock: return partyInRock(st);
-    case Screen::QuitPlayer: return quitPlayer(st);
-    case Screen::PartyAssembly: return partyAssembly(st);
-    case Screen::Shop: return shopCustomerChoice(st);
-    case Screen::Inn: return innMenu(st);
-    case Screen::Temple: return templeMenu(st);
-    case Screen::Castle: return castleAudience(st);
-    case Screen::TrainingGrounds: return trainingGrounds(st);
-    // Screens of later builds: the town never leads there yet.
-    case Screen::EnterDungeonNew:
-    case Screen::EnterDungeonResume:
-    case Screen::DungeonWalkLoop:
-    case Screen::EndSquarePicture:
-    case Screen::SquareMessageEnd:
-      return Screen::TownMenu;
-  }
-  return Screen::TownMenu;
+  if (s == Screen::End) return Screen::End;
+  const ScreenEntry e = screenEntry(s);
+  return e.built() ? e.run(st) : Screen::TownMenu;
 }
 
 int run(int argc, char** argv) {

@@ -63,8 +63,9 @@ void GTAK(State& st);        // pools the party's gold into roster row TT(1)
 // ---- roster file, town return, information screens -----------------------------------
 
 // Writes the roster file (B(0) = TT(22) first). A failed write leaves the previous
-// roster file as it was and ends at the fatal error screen, which names the error.
-void CHWRT(State& st);
+// roster file as it was, says why ("ＤＩＳＫにスペースがないです", ...) and returns
+// false, so the caller goes on where the save was asked. True when written.
+bool CHWRT(State& st);
 void KIKAN(State& st);       // the party returns to town
 void SETUMEI(State& st);     // the two rule screens
 void WND(State& st);         // the chest trap screen
@@ -79,7 +80,7 @@ void askWhoEnters(State& st);
 
 // ---- saving from the camp -------------------------------------------------------------
 
-void clearPartyAndSave(State& st);       // P(0..18) = 0, then the roster file
-void saveRosterAndReturn(State& st);     // the roster file only
+bool clearPartyAndSave(State& st);       // P(0..18) = 0, then the roster file (CHWRT's result)
+bool saveRosterAndReturn(State& st);     // the roster file only (CHWRT's result)
 
 }  // namespace player

@@ -1,7 +1,28 @@
-// The player's screens: places of the main flow that are jumped to and never return.
-// Each is a function that returns the next screen; player::run dispatches over them,
-// so the stack stays flat however long the user plays. An error handler that resumes
-// elsewhere throws con::ResumeAt<Screen> (resumeAt), which unwinds to the dispatcher.
+// The player's screens and how the player's code is laid out.
+//
+// - A screen is a place of the main flow that is jumped to and never returns: a
+//   function that returns the next screen. player::run dispatches over them, so the
+//   stack stays flat however long the user plays. No screen calls another.
+// - screenEntry() below is the one table of screens: for every Screen it names the
+//   function and whether this build has it. dispatch() and screenAvailable() both
+//   read it; a new screen is an enum value and one case there (the build refuses a
+//   switch that misses a value). The town refuses keys into screens not yet built.
+// - The Screen enum holds only what the dispatcher and the error handlers jump to.
+//   A flow with sub-screens of its own (a facility's menus; later the walk, the
+//   camp, a fight) keeps them to itself: a Step enum ending in Leave, a flow struct
+//   holding the flow's data for its life (built when the flow starts, gone when it
+//   ends), and a step table run by con::runSteps (console/flow.h). The flow sets its
+//   `next` screen and its entry returns it.
+// - Routines (called and returning) are plain functions taking the State
+//   (player/routines.h).
+// - File errors meet playerErrorHandler synchronously. A handler answers Retry or
+//   Skip, or leaves the failed operation with resumeAt(Screen), which unwinds to the
+//   dispatcher. What it reads to decide is the ErrorContext in the State, set only
+//   through con::Scoped for the stretch it covers, so it is never left behind.
+// - State by lifetime: the State holds what lives for the whole run (the tables and
+//   the main flow's variables); a flow's own struct holds what lives for one flow.
+//   The fight's state (zero at every FIGHT) and the walk's will be such structs of
+//   their own in player/combat/ and player/dungeon/, not members of the State.
 #pragma once
 
 #include "console/flow.h"
@@ -34,10 +55,21 @@ enum class Screen : int {
   EndSquarePicture,    // the end of a picture square
   SquareMessageEnd,    // "Hit Any Key" under a square message file
 };
+// The last value of Screen, for walking the whole enum.
+constexpr Screen kLastScreen = Screen::SquareMessageEnd;
 
 [[noreturn]] void resumeAt(Screen s);
 
-// Runs one screen and returns the next.
+using ScreenFn = Screen (*)(State&);
+
+// One row of the screen table: the screen's function, null while it is not built.
+struct ScreenEntry {
+  ScreenFn run = nullptr;
+  bool built() const { return run != nullptr; }
+};
+ScreenEntry screenEntry(Screen s);
+
+// Runs one screen and returns the next (an unbuilt one leads back to the town menu).
 Screen dispatch(State& st, Screen s);
 // Whether this build has the screen (the town refuses keys into screens not yet built).
 bool screenAvailable(Screen s);

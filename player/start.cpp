@@ -29,8 +29,6 @@ void setNameTables(State& st) {
 
 namespace {
 
-constexpr int kLineLoad = 1;  // the error line of a failure while the scenario is read
-
 void drawTitle() {
   con::cls();
   con::printAt(17, 2, "ＯＳＫＥＲＲＡ", 5);
@@ -109,7 +107,7 @@ void applyCorrections(State& st) {
 }  // namespace
 
 Screen loadScenario(State& st) {
-  st.errorLine = kLineLoad;
+  con::Scoped context(st.errorContext, State::ErrorContext::ScenarioLoad);
   scenario::MainFiles files;
   scenario::Check definition = scenario::Check::Ok, roster = scenario::Check::Ok;
   con::guarded([&] { definition = scenario::readDefinitionFile(st, files); });
@@ -118,7 +116,6 @@ Screen loadScenario(State& st) {
   if (definition != scenario::Check::Ok || roster != scenario::Check::Ok) return Screen::DataMismatch;
   if (scenario::verifyMainData(st, files) != scenario::Check::Ok) return Screen::DataMismatch;
   applyCorrections(st);
-  st.errorLine = 0;
   return Screen::TownMenu;
 }
 
@@ -127,14 +124,20 @@ Screen startScenario(State& st) {
   drawTitle();
   con::color(7);
   con::locate(24, 11);
-  const std::string answer = con::inputText("シナリオのファイル名は ?  ");
+  // The answer is read as typed (only its first byte counts): a comma or a colon in it
+  // is just another character.
+  const std::string typed = con::inputRaw("シナリオのファイル名は ?  ");
+  const std::string answer = typed.substr(std::min(typed.find_first_not_of(' '), typed.size()));
   st.DA1 = answer.substr(0, 1);
   con::color(7);
   con::printAt(9, 14, blanks(65));
   con::printAt(24, 11, "   ただいまＤＡＴＡ読み込み中      ");
   st.TT[kTTLoadPhase] = 0;
   // Anything but one half-width letter or digit names no scenario.
-  if (!scenario::isScenarioLetter(st.DA1)) playerErrorHandler(st, con::kErrNotFound);
+  if (!scenario::isScenarioLetter(st.DA1)) {
+    con::Scoped context(st.errorContext, State::ErrorContext::ScenarioLoad);
+    playerErrorHandler(st, con::kErrNotFound);
+  }
   return loadScenario(st);
 }
 

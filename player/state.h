@@ -117,9 +117,18 @@ struct State : scenario::Tables {
   int waitingCount = 0;     // set by listWaitingCharacters
   int currentFloor = 0;     // the floor the party is on in the dungeon
   int resumeFlag = 0;       // dungeon entry: 1 resumed, 0 new descent
-  int errorPhase = 0;       // 0 none, 3 square picture shown, 5 square message file read
   int mapKey = 0;           // 1: the dungeon's map key is available
   int lossStatus = 0;       // 20000 wiped out, 30000 caught in rock
+
+  // What the main flow's error handler reads to decide: which file the flow is
+  // reading. Set only through con::Scoped, so it falls back when that stretch ends.
+  enum class ErrorContext {
+    None,           // no file the handler knows of
+    ScenarioLoad,   // the scenario's two main files, just named at the prompt
+    SquarePicture,  // a square's picture file
+    SquareMessage,  // a square's message file
+  };
+  ErrorContext errorContext = ErrorContext::None;
 
   // The error the fatal error screen shows: its number and the place it happened.
   int errorNumber = 0;

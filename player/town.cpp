@@ -69,8 +69,9 @@ Screen judgeKeys(State& st) {
     const int key = con::waitKey();
     st.key = std::string(1, static_cast<char>(key));
     if (key == '0') {
-      CHWRT(st);
-      return Screen::QuitPlayer;
+      // A roster that could not be written was reported: back to the town, so the
+      // player can mend the disk and save again.
+      return CHWRT(st) ? Screen::QuitPlayer : Screen::TownMenu;
     }
     const int k = town::keyValue(key);
     if (k < 1 || k > 9) continue;

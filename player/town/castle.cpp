@@ -137,14 +137,63 @@ void shortfall(const State& st, int c, int64_t r, int64_t e) {
   con::printAt(19, 9, "次のレベルになるには 経験値が " + scenario::integerText(r - e) + " 不足です");
 }
 
-enum class Judged { Again, MemberChoice, Town, KeyWait };
+// ---- the castle's flow --------------------------------------------------------------
 
-// The level judgement of party slot m and the question after it.
-Judged judge(State& st, int m) {
+enum class Step { Audience, MemberChoice, KeyWait, AgeCheck, Judgement, Leave };
+
+// What the castle keeps while the party is inside.
+struct Castle {
+  State& st;
+  int member = 1;  // party slot of the member being judged
+  Screen next = Screen::TownMenu;
+};
+
+Step audience(Castle& f) {
+  State& st = f.st;
+  con::cls();
+  con::printAt(town::centredColumn(st.SN[5], 38), 3, st.SN[5]);
+  if (carriesGoalItem(st)) {
+    questReward(st);
+  } else {
+    lordsOrder();
+  }
+  return Step::MemberChoice;
+}
+
+Step memberChoice(Castle& f) {
+  if (partySize(f.st) == 1) {
+    f.member = 1;
+    return Step::AgeCheck;
+  }
+  con::cls();
+  showMemberChoice(f.st, 15);
+  return Step::KeyWait;
+}
+
+// The member choice's key wait, also where a member at the highest level comes back
+// to without a redraw.
+Step keyWait(Castle& f) {
+  f.member = readMemberKey(f.st);
+  return f.member == 0 ? Step::Leave : Step::AgeCheck;
+}
+
+Step ageCheck(Castle& f) {
+  State& st = f.st;
+  st.TT[kTTRow] = static_cast<float>(memberRow(st, f.member));
+  st.chosenSlot = f.member;
+  retirementCheck(st);
+  return st.retired == 1 ? Step::MemberChoice : Step::Judgement;
+}
+
+// The level judgement of the member and the question after it.
+Step judgement(Castle& f) {
+  State& st = f.st;
+  const int m = f.member;
   const int c = memberRow(st, m);
+  st.TT[kTTRow] = static_cast<float>(c);
   const int64_t e = st.ZC[c][kZCExperience];
   const int n = whole(st.C[c][kCFloorLevel]) % 1000 + 1;
-  if (n > kMaxLevel) return Judged::KeyWait;
+  if (n > kMaxLevel) return Step::KeyWait;
   LVCALC(st);
   const int64_t r = st.ZT[0];
   con::cls();
@@ -153,54 +202,39 @@ Judged judge(State& st, int m) {
   } else {
     levelUp(st, c, n);
   }
-  // A member lost by the ability changes leaves the party as a retired one does.
-  const bool lost = whole(st.C[c][kCStatus]) == kStatusLost;
-  if (lost) removePartySlot(st, m);
+  if (whole(st.C[c][kCStatus]) == kStatusLost) {
+    // A member lost by the ability changes leaves the party as a retired one does;
+    // the castle says so and asks nothing more about that member.
+    removePartySlot(st, m);
+    con::printAt(23, 21, st.CX[c] + " は消失した !");
+    con::printAt(27, 23, "        Hit Any Key");
+    st.key = std::string(1, static_cast<char>(con::waitKey()));
+    return Step::MemberChoice;
+  }
   con::printAt(23, 21, st.CX[c] + " はさらにレベル判定を受けますか ?");
   con::printAt(27, 23, "        Hit Y - N Key");
-  const char answer = askYesNo(st);
-  if (lost) return Judged::MemberChoice;
-  if (answer == 'Y') return Judged::Again;
-  return partySize(st) == 1 ? Judged::Town : Judged::MemberChoice;
+  if (askYesNo(st) == 'Y') return Step::Judgement;
+  return partySize(st) == 1 ? Step::Leave : Step::MemberChoice;
+}
+
+con::StepFn<Step, Castle> castleStep(Step s) {
+  switch (s) {
+    case Step::Audience: return audience;
+    case Step::MemberChoice: return memberChoice;
+    case Step::KeyWait: return keyWait;
+    case Step::AgeCheck: return ageCheck;
+    case Step::Judgement: return judgement;
+    case Step::Leave: return nullptr;
+  }
+  return nullptr;
 }
 
 }  // namespace
 
 Screen castleAudience(State& st) {
-  con::cls();
-  con::printAt(town::centredColumn(st.SN[5], 38), 3, st.SN[5]);
-  if (carriesGoalItem(st)) {
-    questReward(st);
-  } else {
-    lordsOrder();
-  }
-
-  bool keyWaitOnly = false;
-  for (;;) {
-    // Member choice.
-    int m = 1;
-    if (keyWaitOnly || partySize(st) != 1) {
-      if (!keyWaitOnly) {
-        con::cls();
-        showMemberChoice(st, 15);
-      }
-      m = readMemberKey(st);
-      if (m == 0) return Screen::TownMenu;
-    }
-    keyWaitOnly = false;
-    st.TT[kTTRow] = static_cast<float>(memberRow(st, m));
-    st.chosenSlot = m;
-    retirementCheck(st);
-    if (st.retired == 1) continue;
-
-    Judged judged = Judged::Again;
-    while (judged == Judged::Again) {
-      st.TT[kTTRow] = static_cast<float>(memberRow(st, m));
-      judged = judge(st, m);
-    }
-    if (judged == Judged::Town) return Screen::TownMenu;
-    keyWaitOnly = judged == Judged::KeyWait;
-  }
+  Castle castle{st};
+  con::runSteps(castle, Step::Audience, castleStep);
+  return castle.next;
 }
 
 }  // namespace player

@@ -30,9 +30,20 @@ void showMemberChoice(State& st, int panelRow) {
   askWhoEnters(st);
 }
 
-std::string askLine(State& st, int col, int row, std::string_view prompt) {
-  con::locate(col, row);
-  st.key = con::inputText(prompt);
+std::string LineQuestion::ask(State& st) {
+  // The echo runs on over the row end into the next rows, as it was printed.
+  for (int col = echoCol_, row = echoRow_, left = echoCells_; left > 0 && row < con::kRows; col = 0, ++row) {
+    const int n = std::min(left, con::kCols - col);
+    con::printAt(col, row, blanks(n));
+    left -= n;
+  }
+  // The echo follows the prompt (prompts here are shorter than a row).
+  const int end = col_ + static_cast<int>(prompt_.size());
+  echoCol_ = end % con::kCols;
+  echoRow_ = row_ + end / con::kCols;
+  con::locate(col_, row_);
+  st.key = con::inputRaw(prompt_);
+  echoCells_ = static_cast<int>(st.key.size());
   return st.key;
 }
 

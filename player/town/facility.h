@@ -20,9 +20,22 @@ int readMemberKey(State& st);
 // The member choice of a facility: the party panel from `panelRow` and "誰が入りますか ?".
 void showMemberChoice(State& st, int panelRow);
 
-// Prints the prompt at (col, row) and reads one line after it; the answer is kept in
-// the main key string.
-std::string askLine(State& st, int col, int row, std::string_view prompt);
+// A question answered by a typed line, asked again as often as its caller needs:
+// each time the previous answer's echo is blanked first, so what stands after the
+// prompt is what was typed this time. The line is taken as typed (the facilities read
+// a number from its beginning), so a comma or a colon never makes the console ask
+// again. The answer is kept in the main key string.
+class LineQuestion {
+ public:
+  LineQuestion(int col, int row, std::string_view prompt) : col_(col), row_(row), prompt_(prompt) {}
+  std::string ask(State& st);
+
+ private:
+  int col_, row_;
+  std::string prompt_;
+  int echoCol_ = 0, echoRow_ = 0;
+  int echoCells_ = 0;  // cells the previous answer's echo took
+};
 
 // Column at which a facility name starts so that it stands centred on `centre`.
 int centredColumn(std::string_view sjis, int centre);

@@ -32,68 +32,95 @@ void drawRoomMenu(const State& st, int c) {
   con::printAt(33, 21, "Hit 0 - 5 Key");
 }
 
-enum class After { MemberChoice, RoomMenu, Leave };
+// ---- the inn's flow -----------------------------------------------------------------
 
-// One stay of key K (1 lobby, 2-5 rooms) for roster row c, night by night or week by
-// week until it ends.
-After stay(State& st, int c, int k) {
+enum class Step { MemberChoice, RoomMenu, Stay, Leave };
+
+// What the inn keeps while the party is inside (the guest is st.chosenSlot, which
+// the retirement check reads).
+struct Inn {
+  State& st;
+  int room = 0;  // the key of the stay chosen: 1 lobby, 2-5 rooms
+  Screen next = Screen::TownMenu;
+};
+
+Step memberChoice(Inn& f) {
+  State& st = f.st;
+  if (partySize(st) == 1) {
+    st.chosenSlot = 1;
+    return Step::RoomMenu;
+  }
+  con::cls();
+  con::printAt(town::centredColumn(st.SN[3], 38), 4, st.SN[3]);
+  showMemberChoice(st, 14);
+  const int v = readMemberKey(st);
+  if (v == 0) return Step::Leave;
+  st.chosenSlot = v;
+  return Step::RoomMenu;
+}
+
+// Out of the inn for a party of one; the next guest's choice otherwise.
+Step afterTheGuest(const Inn& f) { return partySize(f.st) == 1 ? Step::Leave : Step::MemberChoice; }
+
+// The room menu, drawn again after the gold message.
+Step roomMenu(Inn& f) {
+  State& st = f.st;
+  const int c = memberRow(st, st.chosenSlot);
+  st.TT[kTTRow] = static_cast<float>(c);
+  drawRoomMenu(st, c);
+  for (;;) {
+    const int k = readKeyValue(st);
+    if (k > 5) continue;
+    if (k >= 2 && st.C[c][kCHp] == st.C[c][kCMaxHp]) continue;
+    if (k == 0) return afterTheGuest(f);
+    f.room = k;
+    return Step::Stay;
+  }
+}
+
+// One stay (1 lobby, 2-5 rooms), night by night or week by week until it ends.
+Step stay(Inn& f) {
+  State& st = f.st;
+  const int k = f.room;
+  const int c = memberRow(st, st.chosenSlot);
   const int64_t fee = whole64(st.S[14 + k]);
   const int weekly = k == 1 ? 0 : k == 2 ? 1 : whole(st.S[38 + k]);
   for (;;) {
     if (st.ZC[c][kZCGold] < fee) {
       con::printAt(23, 21, st.CX[c] + " の所持金では足りません");
       TMWAIT(st);
-      return After::RoomMenu;
+      return Step::RoomMenu;
     }
     st.ZC[c][2] = st.ZC[c][3];
     st.ZC[c][4] = st.ZC[c][5];
     st.ZC[c][kZCGold] = static_cast<int32_t>(st.ZC[c][kZCGold] - fee);
     st.C[c][kCAge] += k == 1 ? 1 : 7;
     retirementCheck(st);
-    if (st.retired == 1) return After::Leave;
-    if (k == 1) return After::Leave;
+    if (st.retired == 1 || k == 1) return afterTheGuest(f);
     st.C[c][kCHp] += static_cast<float>(weekly);
     if (st.C[c][kCHp] >= st.C[c][kCMaxHp]) {
       st.C[c][kCHp] = st.C[c][kCMaxHp];
-      return After::MemberChoice;
+      return Step::MemberChoice;
     }
   }
+}
+
+con::StepFn<Step, Inn> innStep(Step s) {
+  switch (s) {
+    case Step::MemberChoice: return memberChoice;
+    case Step::RoomMenu: return roomMenu;
+    case Step::Stay: return stay;
+    case Step::Leave: return nullptr;
+  }
+  return nullptr;
 }
 
 }  // namespace
 
 Screen innMenu(State& st) {
-  for (;;) {
-    // Member choice.
-    if (partySize(st) == 1) {
-      st.chosenSlot = 1;
-    } else {
-      con::cls();
-      con::printAt(town::centredColumn(st.SN[3], 38), 4, st.SN[3]);
-      showMemberChoice(st, 14);
-      const int v = readMemberKey(st);
-      if (v == 0) return Screen::TownMenu;
-      st.chosenSlot = v;
-    }
-
-    // Room menu, drawn again after the gold message.
-    After after = After::RoomMenu;
-    while (after == After::RoomMenu) {
-      const int c = memberRow(st, st.chosenSlot);
-      st.TT[kTTRow] = static_cast<float>(c);
-      drawRoomMenu(st, c);
-      int k = 0;
-      for (;;) {
-        k = readKeyValue(st);
-        if (k == 0 || k == 1) break;
-        if (k > 5) continue;
-        if (st.C[c][kCHp] == st.C[c][kCMaxHp]) continue;
-        break;
-      }
-      after = k == 0 ? After::Leave : stay(st, c, k);
-    }
-    if (after == After::Leave && partySize(st) == 1) return Screen::TownMenu;
-  }
+  Inn inn{st};
+  con::runSteps(inn, Step::MemberChoice, innStep);
+  return inn.next;
 }
 
 }  // namespace player

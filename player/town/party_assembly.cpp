@@ -11,7 +11,7 @@ namespace player {
 
 namespace {
 
-using town::askLine;
+using town::LineQuestion;
 using town::readKeyValue;
 
 int alignmentOf(const State& st, int c) { return digit(st.C[c][kCType], 2); }
@@ -94,36 +94,47 @@ bool alignmentAllows(const State& st, int candidate) {
   return true;
 }
 
-enum class Next { Redraw, Commands, Keys };
+// ---- the party assembly's flow --------------------------------------------------------
 
-Next addMember(State& st) {
+enum class Step { Lists, Commands, Keys, Add, Remove, Leave };
+
+// What the party assembly keeps while it is open.
+struct Assembly {
+  State& st;
+  Screen next = Screen::TownMenu;
+};
+
+Step addMember(Assembly& f) {
+  State& st = f.st;
+  LineQuestion question(19, 22, "誰をパーティーに加えますか ?　");
   for (;;) {
     con::color(7);
     listWaitingCharacters(st);
     if (st.waitingCount == 0) {
       con::color(3);
       listWaitingCharacters(st);
-      return Next::Keys;
+      return Step::Keys;
     }
     con::color(6);
     for (int r = 21; r <= 23; ++r) con::printAt(0, r, blanks(79));
-    const double n = answerValue(askLine(st, 19, 22, "誰をパーティーに加えますか ?　"));
+    const double n = answerValue(question.ask(st));
     if (n < 0 || n > st.waitingCount) continue;
     if (n == 0) {
       con::color(3);
       listWaitingCharacters(st);
-      return Next::Commands;
+      return Step::Commands;
     }
     const int r = nthWaiting(st, static_cast<int>(n));
     if (r < 0 || !alignmentAllows(st, r)) continue;
     const int size = partySize(st) + 1;
     st.P[kPSize] = static_cast<float>(size);
     st.P[size] = static_cast<float>(r + 1);
-    return Next::Redraw;
+    return Step::Lists;
   }
 }
 
-Next removeMember(State& st) {
+Step removeMember(Assembly& f) {
+  State& st = f.st;
   con::color(7);
   showPartyNumbers(st);
   con::color(6);
@@ -137,7 +148,7 @@ Next removeMember(State& st) {
     if (m == 0) {
       con::color(3);
       showPartyNumbers(st);
-      return Next::Commands;
+      return Step::Commands;
     }
     const int c = memberRow(st, m);
     st.C[c][kCFloorLevel] = static_cast<float>(whole(st.C[c][kCFloorLevel]) % 1000);
@@ -145,49 +156,66 @@ Next removeMember(State& st) {
     // The members behind move up with their rows of the party combat values, as in
     // every other removal, so no row is left describing a member who has gone.
     removePartySlot(st, m);
-    return Next::Redraw;
+    return Step::Lists;
   }
+}
+
+Step lists(Assembly& f) {
+  drawLists(f.st);
+  return Step::Commands;
+}
+
+Step commands(Assembly& f) {
+  if (f.st.waitingCount == 0 && partySize(f.st) == 0) return Step::Leave;
+  drawCommands(f.st);
+  return Step::Keys;
+}
+
+// The command keys; a refused one is ignored.
+Step keys(Assembly& f) {
+  State& st = f.st;
+  const int k = readKeyValue(st);
+  const int size = partySize(st);
+  switch (k) {
+    case 0:
+      return Step::Leave;
+    case 1:
+      // Viewing a member opens the character actions screen, which this build of the
+      // program does not have yet: the key is ignored like a refused command.
+      return Step::Keys;
+    case 2:
+      return size >= whole(st.S[30]) ? Step::Keys : Step::Add;
+    case 3:
+      return size == 0 ? Step::Keys : Step::Remove;
+    case 4:
+      SPR(st);
+      return Step::Lists;
+    case 5:
+      TWC(st);
+      return Step::Lists;
+    default:
+      return Step::Keys;
+  }
+}
+
+con::StepFn<Step, Assembly> assemblyStep(Step s) {
+  switch (s) {
+    case Step::Lists: return lists;
+    case Step::Commands: return commands;
+    case Step::Keys: return keys;
+    case Step::Add: return addMember;
+    case Step::Remove: return removeMember;
+    case Step::Leave: return nullptr;
+  }
+  return nullptr;
 }
 
 }  // namespace
 
 Screen partyAssembly(State& st) {
-  Next next = Next::Redraw;
-  for (;;) {
-    if (next == Next::Redraw) drawLists(st);
-    if (next != Next::Keys) {
-      if (st.waitingCount == 0 && partySize(st) == 0) return Screen::TownMenu;
-      drawCommands(st);
-    }
-    const int k = readKeyValue(st);
-    const int size = partySize(st);
-    switch (k) {
-      case 0:
-        return Screen::TownMenu;
-      case 1:
-        // Viewing a member opens the character actions screen, which this build of the
-        // program does not have yet: the key is ignored like a refused command.
-        next = Next::Keys;
-        break;
-      case 2:
-        next = size >= whole(st.S[30]) ? Next::Keys : addMember(st);
-        break;
-      case 3:
-        next = size == 0 ? Next::Keys : removeMember(st);
-        break;
-      case 4:
-        SPR(st);
-        next = Next::Redraw;
-        break;
-      case 5:
-        TWC(st);
-        next = Next::Redraw;
-        break;
-      default:
-        next = Next::Keys;
-        break;
-    }
-  }
+  Assembly assembly{st};
+  con::runSteps(assembly, Step::Lists, assemblyStep);
+  return assembly.next;
 }
 
 }  // namespace player

@@ -12,7 +12,7 @@ namespace player {
 
 namespace {
 
-using town::askLine;
+using town::LineQuestion;
 using town::readKeyValue;
 using town::readMemberKey;
 using town::showMemberChoice;
@@ -177,7 +177,7 @@ void shopBuyList(State& st) {
     con::printAt(0, 21, blanks(80));
     con::printAt(57, 21, "所持金  " + scenario::integerText(gold(st, c)));
     con::printAt(15, 21, st.CX[c]);
-    const std::string a = askLine(st, con::cursorCol(), 21, " はどれを買いますか ?  ");
+    const std::string a = LineQuestion(con::cursorCol(), 21, " はどれを買いますか ?  ").ask(st);
     const double v = answerValue(a);
     if (a == "N" || a == "n" || v == 99) {
       nextPage(pg);
@@ -222,9 +222,10 @@ void shopSell(State& st) {
     con::printAt(4, 23, blanks(74));
     con::printAt(19, 23, "Input  0  - " + numberText(k), 6);
     int n = 0;
+    LineQuestion question(15, 21, "どのアイテムを売りますか ?   ");
     for (;;) {
       con::printAt(15, 21, blanks(40));
-      const double v = answerValue(askLine(st, 15, 21, "どのアイテムを売りますか ?   "));
+      const double v = answerValue(question.ask(st));
       if (v == 0) return;
       // Only a slot the list shows can be chosen: an item after an empty slot is listed
       // under its own slot number, which may be above the number of items.
@@ -268,8 +269,9 @@ void shopIdentify(State& st) {
     con::printAt(29, 17, "所持金    " + scenario::integerText(gold(st, c)));
     con::printAt(4, 23, blanks(74));
     con::printAt(24, 23, "Input  0  - " + numberText(k));
+    LineQuestion question(20, 21, "どのアイテムを鑑別しますか ?    ");
     for (;;) {
-      const double v = answerValue(askLine(st, 20, 21, "どのアイテムを鑑別しますか ?    "));
+      const double v = answerValue(question.ask(st));
       if (v == 0) return;
       const int n = town::answerSlot(v);
       if (!town::slotShown(st, c, n)) continue;
@@ -285,62 +287,103 @@ void shopIdentify(State& st) {
   }
 }
 
-enum class MenuExit { Customer, Town };
+// ---- the shop's flow ----------------------------------------------------------------
 
-// The shop menu for member m; returns where entry 0 leads.
-MenuExit shopMenu(State& st, int m) {
-  for (;;) {
-    con::cls();
-    const int c = memberRow(st, m);
-    st.TT[kTTRow] = static_cast<float>(c);
-    con::color(6);
-    const Counts n = drawGrid(st, c);
-    con::printAt(15, 21, st.CX[c] + " は何をしますか ?");
-    con::printAt(57, 21, "所持金  " + scenario::integerText(gold(st, c)));
-    const int slots = itemSlots(st);
-    const bool noIdentify = trueNamesOnly(st);
-    const int buyColour = (n.carried >= slots || gold(st, c) < 1) ? 2 : 6;
-    if (!noIdentify) {
-      con::printAt(9, 23, "１　買う", buyColour);
-      con::printAt(19, 23, "２　売る", n.sellable == 0 ? 2 : 6);
-      con::printAt(29, 23, "３　金を集める", 6);
-      con::printAt(45, 23, "４　鑑別する　", n.unidentified == 0 ? 2 : 6);
-      con::printAt(59, 23, "０　外に出る", 6);
-    } else {
-      con::printAt(15, 23, "１　買う", buyColour);
-      con::printAt(25, 23, "２　売る", n.sellable == 0 ? 2 : 6);
-      con::printAt(35, 23, "３　金を集める　０　外に出る", 6);
-    }
-    con::color(6);
-    for (;;) {
-      const int v = readKeyValue(st);
-      if (v > 4 - (noIdentify ? 1 : 0)) continue;
-      if (v == 0) return partySize(st) == 1 ? MenuExit::Town : MenuExit::Customer;
-      if ((v == 2 && n.sellable == 0) || (v == 4 && n.unidentified == 0)) continue;
-      if (v == 1 && (n.carried >= slots || gold(st, c) < 1)) continue;
-      if (v == 1) shopBuyList(st);
-      if (v == 2) shopSell(st);
-      if (v == 3) GTAK(st);
-      if (v == 4) shopIdentify(st);
-      break;
-    }
+enum class Step { CustomerChoice, Menu, Buy, Sell, PoolGold, Identify, Leave };
+
+// What the shop keeps while the party is inside.
+struct Shop {
+  State& st;
+  int member = 1;  // party slot of the customer
+  Screen next = Screen::TownMenu;
+};
+
+Step customerChoice(Shop& f) {
+  State& st = f.st;
+  f.member = 1;
+  if (partySize(st) == 1) return Step::Menu;
+  con::cls();
+  con::printAt(town::centredColumn(st.SN[2], 38), 4, st.SN[2], 6);
+  showMemberChoice(st, 15);
+  f.member = readMemberKey(st);
+  return f.member == 0 ? Step::Leave : Step::Menu;
+}
+
+// The shop menu of the customer; entry 0 leads back to the customer choice, or out
+// for a party of one.
+Step shopMenu(Shop& f) {
+  State& st = f.st;
+  con::cls();
+  const int c = memberRow(st, f.member);
+  st.TT[kTTRow] = static_cast<float>(c);
+  con::color(6);
+  const Counts n = drawGrid(st, c);
+  con::printAt(15, 21, st.CX[c] + " は何をしますか ?");
+  con::printAt(57, 21, "所持金  " + scenario::integerText(gold(st, c)));
+  const int slots = itemSlots(st);
+  const bool noIdentify = trueNamesOnly(st);
+  const int buyColour = (n.carried >= slots || gold(st, c) < 1) ? 2 : 6;
+  if (!noIdentify) {
+    con::printAt(9, 23, "１　買う", buyColour);
+    con::printAt(19, 23, "２　売る", n.sellable == 0 ? 2 : 6);
+    con::printAt(29, 23, "３　金を集める", 6);
+    con::printAt(45, 23, "４　鑑別する　", n.unidentified == 0 ? 2 : 6);
+    con::printAt(59, 23, "０　外に出る", 6);
+  } else {
+    con::printAt(15, 23, "１　買う", buyColour);
+    con::printAt(25, 23, "２　売る", n.sellable == 0 ? 2 : 6);
+    con::printAt(35, 23, "３　金を集める　０　外に出る", 6);
   }
+  con::color(6);
+  for (;;) {
+    const int v = readKeyValue(st);
+    if (v > 4 - (noIdentify ? 1 : 0)) continue;
+    if (v == 0) return partySize(st) == 1 ? Step::Leave : Step::CustomerChoice;
+    if ((v == 2 && n.sellable == 0) || (v == 4 && n.unidentified == 0)) continue;
+    if (v == 1 && (n.carried >= slots || gold(st, c) < 1)) continue;
+    if (v == 1) return Step::Buy;
+    if (v == 2) return Step::Sell;
+    if (v == 3) return Step::PoolGold;
+    return Step::Identify;
+  }
+}
+
+Step buy(Shop& f) {
+  shopBuyList(f.st);
+  return Step::Menu;
+}
+Step sell(Shop& f) {
+  shopSell(f.st);
+  return Step::Menu;
+}
+Step poolGold(Shop& f) {
+  GTAK(f.st);
+  return Step::Menu;
+}
+Step identify(Shop& f) {
+  shopIdentify(f.st);
+  return Step::Menu;
+}
+
+con::StepFn<Step, Shop> shopStep(Step s) {
+  switch (s) {
+    case Step::CustomerChoice: return customerChoice;
+    case Step::Menu: return shopMenu;
+    case Step::Buy: return buy;
+    case Step::Sell: return sell;
+    case Step::PoolGold: return poolGold;
+    case Step::Identify: return identify;
+    case Step::Leave: return nullptr;
+  }
+  return nullptr;
 }
 
 }  // namespace
 
 Screen shopCustomerChoice(State& st) {
-  for (;;) {
-    int m = 1;
-    if (partySize(st) != 1) {
-      con::cls();
-      con::printAt(town::centredColumn(st.SN[2], 38), 4, st.SN[2], 6);
-      showMemberChoice(st, 15);
-      m = readMemberKey(st);
-      if (m == 0) return Screen::TownMenu;
-    }
-    if (shopMenu(st, m) == MenuExit::Town) return Screen::TownMenu;
-  }
+  Shop shop{st};
+  con::runSteps(shop, Step::CustomerChoice, shopStep);
+  return shop.next;
 }
 
 }  // namespace player

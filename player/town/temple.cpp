@@ -10,7 +10,7 @@ namespace player {
 
 namespace {
 
-using town::askLine;
+using town::LineQuestion;
 using town::readKeyValue;
 using town::readMemberKey;
 
@@ -145,8 +145,9 @@ void helpList(State& st) {
     if (count == 0) return;
     con::printAt(31, 22, "Input  0  - " + numberText(count));
     double k = 0;
+    LineQuestion question(19, 20, "だれを助けますか ?  ");
     for (;;) {
-      k = answerValue(askLine(st, 19, 20, "だれを助けますか ?  "));
+      k = answerValue(question.ask(st));
       if (k >= 0 && k <= count) break;
     }
     if (k == 0) return;
@@ -185,8 +186,9 @@ void uncursing(State& st) {
     con::printAt(29, 17, "所持金    " + scenario::integerText(st.ZC[c][kZCGold]));
     con::printAt(31, 21, "0 -" + numberText(n));
     int j = 0;
+    LineQuestion question(23, 19, "どのアイテムを解呪しますか ?  ");
     for (;;) {
-      const double a = answerValue(askLine(st, 23, 19, "どのアイテムを解呪しますか ?  "));
+      const double a = answerValue(question.ask(st));
       if (a == 0) break;
       // Only a slot the list shows can be chosen, whatever its number.
       const int n = town::answerSlot(a);
@@ -205,27 +207,60 @@ void uncursing(State& st) {
   }
 }
 
+// ---- the temple's flow --------------------------------------------------------------
+
+enum class Step { Menu, Help, Uncursing, Leave };
+
+// What the temple keeps while the party is inside.
+struct Temple {
+  State& st;
+  Screen next = Screen::TownMenu;
+};
+
+Step menu(Temple& f) {
+  State& st = f.st;
+  con::cls();
+  con::color(6);
+  con::printAt(town::centredColumn(st.SN[4], 38), 4, st.SN[4]);
+  con::printAt(29, 9, "目的はどちらですか ?");
+  con::printAt(33, 12, "１　蘇生･回復");
+  con::printAt(33, 14, "２　解呪");
+  con::printAt(33, 16, "０　外に出る");
+  con::printAt(31, 19, "Hit 0 - 2 Key");
+  for (;;) {
+    const int k = readKeyValue(st);
+    if (k == 0) return Step::Leave;
+    if (k == 1) return Step::Help;
+    if (k == 2) return Step::Uncursing;
+  }
+}
+
+Step helpListStep(Temple& f) {
+  helpList(f.st);
+  return Step::Menu;
+}
+
+Step uncursingStep(Temple& f) {
+  uncursing(f.st);
+  return Step::Menu;
+}
+
+con::StepFn<Step, Temple> templeStep(Step s) {
+  switch (s) {
+    case Step::Menu: return menu;
+    case Step::Help: return helpListStep;
+    case Step::Uncursing: return uncursingStep;
+    case Step::Leave: return nullptr;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 Screen templeMenu(State& st) {
-  for (;;) {
-    con::cls();
-    con::color(6);
-    con::printAt(town::centredColumn(st.SN[4], 38), 4, st.SN[4]);
-    con::printAt(29, 9, "目的はどちらですか ?");
-    con::printAt(33, 12, "１　蘇生･回復");
-    con::printAt(33, 14, "２　解呪");
-    con::printAt(33, 16, "０　外に出る");
-    con::printAt(31, 19, "Hit 0 - 2 Key");
-    int k = 0;
-    for (;;) {
-      k = readKeyValue(st);
-      if (k <= 2) break;
-    }
-    if (k == 0) return Screen::TownMenu;
-    if (k == 1) helpList(st);
-    if (k == 2) uncursing(st);
-  }
+  Temple temple{st};
+  con::runSteps(temple, Step::Menu, templeStep);
+  return temple.next;
 }
 
 }  // namespace player

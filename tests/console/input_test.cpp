@@ -74,6 +74,38 @@ TEST_F(ConsoleTest, RefusedAnswersAreAskedAgain) {
   EXPECT_EQ(row(9), "row nine stays" + std::string(66, ' '));
 }
 
+TEST_F(ConsoleTest, TheReAskNeverTakesAwayTheScreensOwnText) {
+  // Help under the answer: the message goes to the row above the prompt.
+  con::printAt(21, 22, "2000 で 1 秒   (10000 では何かキーを押すまで停止)", 3);
+  con::color(7);
+  const std::string help = row(22);
+  con::testing::type("1,0\r");
+  con::locate(19, 21);
+  con::testing::clearLog();
+  con::testing::type("5\r");
+  EXPECT_EQ(con::inputText("時間は ?  "), "5");
+  int above = 0;
+  for (auto& l : con::testing::log()) above += l == utf8(u8"print 19 20 7 もう一度入力してください");
+  EXPECT_EQ(above, 1);
+  EXPECT_EQ(row(22), help);
+  EXPECT_EQ(con::cellAt(21, 22).colour, 3);
+  EXPECT_EQ(row(20), std::string(80, ' '));
+
+  // Text both under the answer and above the prompt: the message stands over it for
+  // the re-ask, then every cell comes back as it was, colours and a double-byte
+  // character cut by the message's edge included.
+  con::cls();
+  con::printAt(0, 9, "under: あいうえおかきくけこさしすせそ", 5);
+  con::printAt(0, 7, "above", 2);
+  const std::string under = row(9);
+  con::testing::type("1:2\r3\r");
+  con::locate(5, 8);
+  EXPECT_EQ(con::inputNumber("? "), 3);
+  EXPECT_EQ(row(9), under);
+  EXPECT_EQ(con::cellAt(7, 9).colour, 5);
+  EXPECT_EQ(row(7, 0, 5), "above");
+}
+
 TEST_F(ConsoleTest, NumberAnswers) {
   struct {
     const char* typed;

@@ -146,10 +146,12 @@ TEST_F(PlayerFlow, FailedRosterWriteKeepsTheOldFileAndSaysSo) {
   auto t = scenarioTables("A", 1234);
   save(*t);
   const auto before = fileLines("A-C.DAT");
-  // A disk that fills up while the roster is written: the old roster stays.
-  const Played r = run("A{enter}0", 1, 12000);
+  // A disk that fills up while the roster is written: the old roster stays, the
+  // player hears why and is back in the town with the game still in memory.
+  const Played r = run("A{enter}0{snap}k", 1, 12000);
   EXPECT_EQ(fileLines("A-C.DAT"), before);
-  EXPECT_TRUE(r.screen.at(28, 12, u8"ウィンドウを閉じてください")) << r.screen.dump();
-  EXPECT_TRUE(r.screen.at(30, 15, u8" 67  2 "));  // the error and where it happened
-  EXPECT_EQ(r.status, 3);
+  EXPECT_TRUE(r.snaps[0].at(23, 11, u8"ＤＩＳＫにスペースがないです")) << r.snaps[0].dump();
+  EXPECT_TRUE(r.snaps[0].at(33, 15, u8"Hit Any Key"));
+  EXPECT_TRUE(townShown(r.screen)) << r.screen.dump();
+  EXPECT_EQ(r.status, 3);  // the keys ran out in the town, not on a fatal screen
 }

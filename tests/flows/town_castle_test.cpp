@@ -240,11 +240,14 @@ TEST_F(CastleFlow, AMemberLostByTheAbilityChangesLeavesTheParty) {
   t->S[2] = 0;                     // races in use, so the race's life span counts
   t->ZC[0][0] = 1000;
   party({0, 1});
-  // Member 1 is judged and lost; the party of one then judges ボブ at once (a
-  // shortfall), N leaves for the town.
+  // Member 1 is judged and lost: the castle says so and asks nothing more about that
+  // member; after a key the party of one judges ボブ at once (a shortfall), N leaves
+  // for the town.
   const Outcome o = run("5k1{snap}N{snap}N0", 3);
   ASSERT_EQ(o.status, 0) << o.stderrText;
-  EXPECT_TRUE(o.snaps[0].has(23, 21, u8"アレン はさらにレベル判定を受けますか ?"));
+  EXPECT_TRUE(o.snaps[0].has(23, 21, u8"アレン は消失した !")) << o.snaps[0].all();
+  EXPECT_TRUE(o.snaps[0].has(35, 23, u8"Hit Any Key"));
+  EXPECT_EQ(o.count(utf8(u8"はさらにレベル判定を受けますか")), 1u);  // only ボブ is asked
   EXPECT_TRUE(o.snaps[1].has(29, 4, u8"ボブ"));
   auto saved = reload();
   EXPECT_EQ(saved->C[0][0], 30000);

@@ -69,7 +69,8 @@ TEST_F(PlayerTest, KeyPauseBlinksEveryTwoHundredPollsUntilTheKeyComes) {
 TEST_F(PlayerTest, MessageTimeDialogRoundsAndAsksAgainOutOfRange) {
   struct Case { const char* typed; float result; };
   for (Case c : {Case{"2.5\r", 2}, Case{"3.5\r", 4}, Case{"-0.4\r", 0}, Case{"\r", 0},
-                 Case{"word\r", 0}, Case{"10000\r", 10000}, Case{"-1\r10001\r1e99\r50\r", 50}}) {
+                 Case{"word\r", 0}, Case{"10000\r", 10000}, Case{"-1\r10001\r1e99\r50\r", 50},
+                 Case{"1,0\r", 1}, Case{"20:5\r", 20}}) {
     st->TT[kTTPause] = kPauseNotSet;
     con::testing::type(c.typed);
     TWC(*st);
@@ -77,6 +78,20 @@ TEST_F(PlayerTest, MessageTimeDialogRoundsAndAsksAgainOutOfRange) {
     EXPECT_EQ(con::testing::queuedKeys(), 0u) << c.typed;
     EXPECT_EQ(con::currentColor(), 7);
   }
+}
+
+TEST_F(PlayerTest, MessageTimeDialogKeepsItsHelpWhateverIsTyped) {
+  // A comma is part of the typed text (its number is 1); a refused answer is asked
+  // again over a blanked dialog, with nothing left of the earlier answer.
+  st->TT[kTTPause] = kPauseNotSet;
+  con::testing::type("-1234,5\r1,0\r");
+  con::testing::clearLog();
+  TWC(*st);
+  EXPECT_EQ(st->TT[kTTPause], 1);
+  EXPECT_EQ(cells(21, 22, 49), "2000 で 1 秒   (10000 では何かキーを押すまで停止)");
+  EXPECT_EQ(cells(59, 21, 10), "1,0       ");
+  const std::string again(reinterpret_cast<const char*>(u8"もう一度"));  // the log is UTF-8
+  for (const std::string& l : con::testing::log()) EXPECT_EQ(l.find(again), std::string::npos) << l;
 }
 
 TEST_F(PlayerTest, MessageTimeDialogShowsTheCurrentSetting) {

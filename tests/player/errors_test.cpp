@@ -1,0 +1,157 @@
+// The screen table, the error context and what the player does when a file fails:
+// the roster save reports and goes back to the town, an unreadable scenario is
+// reported and the prompt comes again.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "console/files.h"
+#include "player/screens.h"
+#include "scenario/datafiles.h"
+#include "player_fixture.h"
+
+using namespace player;
+
+namespace {
+
+using Context = State::ErrorContext;
+
+std::string fileBytes(const char* name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A fresh folder holding scenario "A", for the tests that read or write its files.
+class FileErrorTest : public PlayerTest {
+ protected:
+  void SetUp() override {
+    PlayerTest::SetUp();
+    dir = (std::filesystem::temp_directory_path() / "quorle-errors-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    st->DA1 = "A";
+    st->RD[0] = 2468;
+    scenario::saveMainData(*st, 0);
+  }
+  void TearDown() override {
+    con::clearWriteFault();
+    std::filesystem::current_path(cwd);
+    std::filesystem::remove_all(dir);
+    PlayerTest::TearDown();
+  }
+  // The main flow's handler, as the program installs it.
+  Screen resumedAt(const std::function<void()>& op) {
+    con::HandlerScope handler([this](const con::FileError& e) { playerErrorHandler(*st, e.number); });
+    try {
+      op();
+    } catch (const con::ResumeAt<Screen>& r) {
+      return r.screen;
+    }
+    ADD_FAILURE() << "the handler did not resume";
+    return Screen::End;
+  }
+
+  std::string dir;
+  std::filesystem::path cwd;
+};
+
+}  // namespace
+
+TEST(ScreenTable, EveryScreenHasOneConsistentEntry) {
+  const std::set<Screen> notBuilt = {Screen::TrainingGrounds, Screen::EnterDungeonNew,
+                                     Screen::EnterDungeonResume, Screen::DungeonWalkLoop,
+                                     Screen::EndSquarePicture, Screen::SquareMessageEnd};
+  for (int v = 0; v <= static_cast<int>(kLastScreen); ++v) {
+    const auto s = static_cast<Screen>(v);
+    EXPECT_EQ(screenEntry(s).built(), notBuilt.count(s) == 0) << v;
+    EXPECT_EQ(screenAvailable(s), screenEntry(s).built()) << v;
+  }
+}
+
+TEST_F(PlayerTest, ScreensNotBuiltLeadBackToTheTownWithoutShowingAnything) {
+  for (Screen s : {Screen::TrainingGrounds, Screen::EnterDungeonNew, Screen::SquareMessageEnd}) {
+    con::testing::clearLog();
+    EXPECT_EQ(dispatch(*st, s), Screen::TownMenu);
+    EXPECT_TRUE(con::testing::log().empty());
+  }
+  EXPECT_EQ(dispatch(*st, Screen::End), Screen::End);
+}
+
+TEST_F(FileErrorTest, RosterSaveThatFailsSaysWhyAndTheTownSavesAgainLater) {
+  struct Case {
+    int error;
+    const char* text;
+  } cases[] = {
+      {con::kErrDiskFull, "ＤＩＳＫにスペースがないです"},
+      {con::kErrNotReady, "ＤＩＳＫがセットされてません"},
+      {con::kErrWriteProtected, "ＤＩＳＫが書き込み禁止です　"},
+      {con::kErrInUse, "ＤＩＳＫが書き込み禁止です　"},
+      {con::kErrAccess, "ＤＩＳＫが書き込み禁止です　"},
+  };
+  makeCharacter(0, "Ann");
+  st->ZC[0][1] = 4321;  // progress not yet saved
+  for (const Case& c : cases) {
+    const auto before = fileBytes("A-C.DAT");
+    con::injectWriteFault(c.error, 100);
+    con::testing::type("0k");
+    con::testing::clearLog();
+    EXPECT_EQ(townMenu(*st), Screen::TownMenu) << c.error;
+    EXPECT_EQ(cells(23, 11, std::string(c.text).size()), c.text) << c.error;
+    EXPECT_EQ(cells(33, 15, 11), "Hit Any Key");
+    EXPECT_EQ(fileBytes("A-C.DAT"), before) << c.error;
+    EXPECT_EQ(st->errorContext, Context::None);
+  }
+  // The disk mended, the same key saves and quits.
+  con::testing::type("0");
+  EXPECT_EQ(townMenu(*st), Screen::QuitPlayer);
+  scenario::Tables back;
+  back.DA1 = "A";
+  ASSERT_EQ(scenario::loadMainData(back), scenario::Check::Ok);
+  EXPECT_EQ(back.ZC[0][1], 4321);
+}
+
+TEST_F(FileErrorTest, UnreadableScenarioFilesAreReportedAndThePromptComesAgain) {
+  // Files that are there but cannot be read: the error comes through the handler as
+  // the readers raise it (the tests run as root, where permissions never refuse).
+  struct Case {
+    int error;
+    const char* text;
+  } cases[] = {
+      {con::kErrInUse, "ＤＡＴＡが違います"},
+      {con::kErrAccess, "ＤＡＴＡが違います"},
+      {con::kErrPastEnd, "ＤＡＴＡが違います"},
+      {con::kErrNotReady, "ＤＩＳＫがセットされてません"},
+      {con::kErrNotFound, "その名のシナリオはありません"},
+  };
+  for (const Case& c : cases) {
+    con::testing::type("k");
+    const Screen next = resumedAt([&] {
+      con::Scoped context(st->errorContext, Context::ScenarioLoad);
+      con::guarded([&] { throw con::FileError{c.error, "A-S.DAT"}; });
+    });
+    EXPECT_EQ(next, Screen::StartScenario) << c.error;
+    EXPECT_EQ(cells(23, 11, std::string(c.text).size()), c.text) << c.error;
+    EXPECT_EQ(cells(33, 15, 11), "Hit Any Key");
+    EXPECT_EQ(st->errorContext, Context::None) << "the scope ended with the resume";
+  }
+}
+
+TEST_F(FileErrorTest, TheLoadContextEndsWithTheLoadHoweverItEnds) {
+  // A missing scenario resumes at the prompt from inside the load.
+  st->DA1 = "B";
+  con::testing::type("k");
+  EXPECT_EQ(resumedAt([&] { loadScenario(*st); }), Screen::StartScenario);
+  EXPECT_EQ(st->errorContext, Context::None);
+  // Outside the load an unexpected error is the fatal error screen's, as before.
+  EXPECT_EQ(resumedAt([&] { con::guarded([] { throw con::FileError{con::kErrInUse, "X"}; }); }),
+            Screen::FatalError);
+  EXPECT_EQ(st->errorNumber, con::kErrInUse);
+  // A load that succeeds leaves no context behind either.
+  st->DA1 = "A";
+  EXPECT_EQ(loadScenario(*st), Screen::TownMenu);
+  EXPECT_EQ(st->errorContext, Context::None);
+}
