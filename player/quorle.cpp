@@ -27,11 +27,11 @@ ScreenEntry screenEntry(Screen s) {
     case Screen::Inn: return {innMenu};
     case Screen::Temple: return {templeMenu};
     case Screen::Castle: return {castleAudience};
+    case Screen::EnterDungeonNew: return {enterDungeonNew};
+    case Screen::EnterDungeonResume: return {enterDungeonResume};
+    case Screen::DungeonWalkLoop: return {dungeonWalkLoop};
     // Screens of later builds: the town refuses the keys that lead there.
     case Screen::TrainingGrounds:
-    case Screen::EnterDungeonNew:
-    case Screen::EnterDungeonResume:
-    case Screen::DungeonWalkLoop:
     case Screen::EndSquarePicture:
     case Screen::SquareMessageEnd:
       return {};
