@@ -1,6 +1,6 @@
 // A player state in a fresh folder with a scenario "A" saved there, floors written
 // through scenario/'s floor writer, and runs of the walk that end when the typed keys
-// run out (the console then ends the run as a script would).
+// run out.
 #pragma once
 
 #include <stdlib.h>
@@ -30,12 +30,7 @@ class DungeonTest : public PlayerTest {
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
     cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir);
-    std::ofstream(dir + "/keys").close();
-    // Scripted from an empty key file: once the typed keys are used up the run ends
-    // (con::Quit{3}) instead of waiting for ever.
-    con::testing::reset();
-    ASSERT_TRUE(con::testing::start({"--headless", "--seed", "1", "--keys", dir + "/keys"}));
-    con::testing::keepLog(true);
+    // The headless console ends the run (con::Quit{3}) once the typed keys are used up.
     st->DA1 = "A";
     st->RD[scenario::codes::kRDIdentity] = 2468;
     st->S[scenario::codes::kSFloors] = 3;
@@ -53,6 +48,10 @@ class DungeonTest : public PlayerTest {
     std::filesystem::remove_all(dir);
     PlayerTest::TearDown();
   }
+
+  // Keeps a key pending far ahead on the console's clock: until it comes, a wait with
+  // a time limit runs out, where a headless run without keys would end.
+  void keyFarAhead() { con::testing::typeLater(" ", 1e7); }
 
   // A floor being built: the four planes, the settings and the messages.
   struct Floor {
