@@ -96,11 +96,15 @@ class DungeonTest : public PlayerTest {
   int py() const { return static_cast<int>(st->P[scenario::codes::kPSquare]) % 100; }
   int facing() const { return static_cast<int>(st->P[scenario::codes::kPPosition]) % 100; }
 
-  // Runs the walk from `first` with these keys typed; the screen it left for, or
-  // nothing when the keys ran out first.
+  // Runs the walk from `first` with these keys typed one a second (every arrival
+  // throws away the keys typed ahead); the screen it left for, or nothing when the
+  // keys ran out first.
   std::optional<player::Screen> walk(const std::string& keys,
                                      player::dungeon::Step first = player::dungeon::Step::WalkLoop) {
-    con::testing::type(keys);
+    for (size_t i = 0; i < keys.size(); ++i) {
+      if (i == 0) con::testing::type(keys.substr(0, 1));
+      else con::testing::typeLater(keys.substr(i, 1), 1000.0 * static_cast<double>(i));
+    }
     try {
       return player::dungeon::runWalk(*st, first);
     } catch (const con::Quit&) {
@@ -113,6 +117,11 @@ class DungeonTest : public PlayerTest {
     size_t n = 0;
     for (const auto& l : con::testing::log()) n += l == line;
     return n;
+  }
+  bool logHas(const std::string& part) const {
+    for (const auto& l : con::testing::log())
+      if (l.find(part) != std::string::npos) return true;
+    return false;
   }
   bool logHasPrefix(const std::string& prefix) const {
     for (const auto& l : con::testing::log())
