@@ -126,7 +126,9 @@ Step squareArrival(Walk& w) {
   w.x = v.x;
   w.y = v.y;
   w.code = lowCode(st.F[w.x][w.y][kPlaneSquare]);
-  markVisited(st, currentFloor(st), w.x, w.y);
+  // The party-loss screens record the members on this floor.
+  st.currentFloor = currentFloor(st);
+  markVisited(st, st.currentFloor, w.x, w.y);
   if (w.keepGoing == 2) w.keepGoing = 0;
   else if (w.keepGoing == 1) w.keepGoing = 2;
   const bool levitating = st.P[kPLevitation] > 0;

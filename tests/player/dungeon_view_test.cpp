@@ -196,6 +196,73 @@ TEST_F(ViewTest, NightVisionAndTheUnlimitedLightOpenTheFarRows) {
   EXPECT_EQ(rgb(con::pixelAt(284, 215)), kBlack);
 }
 
+TEST_F(ViewTest, TheFarRowsCellByCell) {
+  // Each case: a floor without the feature, the same floor with it, and the
+  // primitives the feature adds to the picture. Full night vision throughout.
+  st->G[0][9] = 2;
+  struct Case {
+    const char* what;
+    int sidesTo;  // the corridor's side walls from y = 5 to this y
+    std::function<void(Floor&)> feature;
+    std::function<void()> adds;
+    float light = 0;
+  };
+  const Case cases[] = {
+      {"door ahead at distance 2", 7, [](Floor& f) { f.wall(5, 7, kNorth, kWallDoor); },
+       [] {
+         con::box(284, 179, 356, 251, 15);
+         con::box(296, 191, 344, 251, 15);
+       }},
+      {"hidden door ahead at distance 2", 7, [](Floor& f) { f.wall(5, 7, kNorth, kWallHiddenDoor); },
+       [] { con::box(284, 179, 356, 251, 15); }},
+      {"door ahead at distance 3", 8, [](Floor& f) { f.wall(5, 8, kNorth, kWallDoor); },
+       [] {
+         con::box(302, 197, 338, 233, 15);
+         con::box(308, 203, 332, 233, 15);
+       }},
+      {"dark square at distance 4", 8, [](Floor& f) { f.square(5, 9, kSquareDarkness); },
+       [] { con::fillBox(303, 198, 337, 232, 1); }},
+      {"dark square at distance 3", 7, [](Floor& f) { f.square(5, 8, kSquareDarkness); },
+       [] { con::fillBox(285, 180, 355, 250, 1); }},
+      {"dark square at distance 3, lit", 7, [](Floor& f) { f.square(5, 8, kSquareDarkness); },
+       [] {}, 1024},
+      {"door in the left side wall at distance 3", 8, [](Floor& f) { f.wall(5, 8, kWest, kWallDoor); },
+       [] {
+         con::line(297, 200, 297, 238, 15);
+         con::line(289, 192, 297, 200, 15);
+         con::line(289, 192, 289, 246, 15);
+       }},
+      {"dark square left of distance 2", 6, [](Floor& f) { f.square(4, 7, kSquareDarkness); },
+       [] {
+         con::line(249, 144, 249, 286, 1);
+         con::line(283, 180, 283, 250, 1);
+         con::line(249, 144, 283, 180, 1);
+         con::line(249, 286, 283, 250, 1);
+         con::paint(260, 215, 1);
+       }},
+      {"dark square right of distance 3", 7, [](Floor& f) { f.square(6, 8, kSquareDarkness); },
+       [] {
+         con::line(339, 198, 339, 232, 1);
+         con::line(355, 180, 355, 250, 1);
+         con::line(339, 198, 355, 180, 1);
+         con::line(339, 232, 355, 250, 1);
+         con::paint(340, 215, 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    auto base = [&](Floor& f) { f.corridorNorth(5, 5, c.sidesTo); };
+    st->P[kPLight] = c.light;
+    const auto got = view([&](Floor& f) {
+      base(f);
+      c.feature(f);
+    });
+    st->P[kPLight] = c.light;
+    view(base);
+    c.adds();
+    EXPECT_TRUE(got == con::testing::frame()) << c.what;
+  }
+}
+
 TEST_F(ViewTest, LightsThatSeeInDarknessLightTheSquaresWithinTheirRange) {
   auto dark = [&](float limited) {
     st->P[kPLimitedLight] = limited;

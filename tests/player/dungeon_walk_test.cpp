@@ -217,6 +217,11 @@ TEST_F(WalkTest, EncounterKindsByRoomState) {
 
 TEST_F(WalkTest, RockAndTheOnceOnlyMonster) {
   f.square(5, 6, kSquareRock);
+  writeFloor(f, 2);
+  place(2, 5, 5, kNorth);
+  FLREAD(*st);
+  EXPECT_EQ(walk("8"), Screen::PartyInRock);
+  EXPECT_EQ(st->currentFloor, 2);  // where the loss screen leaves the members
   EXPECT_EQ(walkFrom(5, 5, kNorth, "8"), Screen::PartyInRock);
   f.square(5, 6, kSquareOnceMonster);
   walkFrom(5, 5, kNorth, "8");
