@@ -383,6 +383,22 @@ SquareHandler squareHandler(int squareCode) {
   }
 }
 
+std::optional<Step> changeFloor(Walk& w, int floor, int x, int y) {
+  State& st = w.st;
+  if (!destinationValid(st, floor, x, y)) return std::nullopt;
+  st.floorGuard = 1;
+  st.P[kPPrevPosition] = st.P[kPPosition];
+  st.P[kPPrevSquare] = st.P[kPSquare];
+  st.P[kPPosition] = static_cast<float>(floor * 100 + whole(st.P[kPPosition]) % 100);
+  st.P[kPSquare] = static_cast<float>(x * 100 + y);
+  w.moved = 0;
+  if (!loadFloor(st)) {
+    w.next = Screen::TownMenu;
+    return Step::Leave;
+  }
+  return Step::SquareArrival;
+}
+
 int currentFloor(const State& st) { return whole(st.P[kPPosition] / 100.0); }
 
 void setFacing(State& st, int facing) {

@@ -4,6 +4,8 @@
 // screen of the main flow (the town, a party loss, the end).
 #pragma once
 
+#include <optional>
+
 #include "player/screens.h"
 #include "player/state.h"
 
@@ -43,6 +45,14 @@ struct Walk {
 // message and picture tests go through it.
 using SquareHandler = Step (*)(Walk&);
 SquareHandler squareHandler(int squareCode);
+
+// A move to another floor, for the stairs, the elevator and the warps: the
+// destination (read from floor data) is checked first, and a bad one is no move
+// (nothing changes, empty result). Otherwise the square left goes to P(14), P(15), the
+// guard is set, the party stands on (x, y) of the floor with its facing kept, and the
+// floor is loaded: the arrival follows with the moved flag clear, or the walk is left
+// for the town when the floor's alignment restriction bars a member.
+std::optional<Step> changeFloor(Walk& w, int floor, int x, int y);
 
 // FIGHT's place in the walk: one whole fight of kind TT(9), leaving its outcome in
 // TT(11). Until combat is built it records the encounter in the log and leaves no

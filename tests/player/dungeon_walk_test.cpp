@@ -1,6 +1,8 @@
 // The walk: the walking loop's keys, moves across every kind of boundary, wrap-around,
 // keep-going, the moved flag after refused moves, the floor-change guard, the
 // arrival's own effects and the fight hand-off.
+#include <tuple>
+
 #include "console/sjis.h"
 #include "dungeon_fixture.h"
 
@@ -229,6 +231,38 @@ TEST_F(WalkTest, RockAndTheOnceOnlyMonster) {
   st->C[0][kCOnceBeaten] += 10000;  // floor 1's once-only monster beaten
   walkFrom(5, 5, kNorth, "8");
   EXPECT_EQ(logCount("note encounter 4"), 0u);
+}
+
+TEST_F(WalkTest, AFloorChangeChecksItsDestinationAndSetsTheGuard) {
+  Floor two = newFloor();
+  two.square(7, 8, kSquareDownStairs);
+  two.t.FS[kFSAlignment] = kRestrictEvil;
+  writeFloor(two, 2);
+  enterFloor(f, 1, 5, 5, kWest);
+  Walk w{*st};
+  w.moved = 1;
+  // Bad destinations change nothing.
+  for (auto [fl, x, y] : {std::tuple{0, 1, 1}, {4, 1, 1}, {2, 20, 1}, {2, 1, -1}, {-3, 0, 0}}) {
+    EXPECT_EQ(changeFloor(w, fl, x, y), std::nullopt) << fl << " " << x << " " << y;
+    EXPECT_EQ(st->P[kPPosition], 103);
+    EXPECT_EQ(st->P[kPSquare], 505);
+    EXPECT_EQ(st->floorGuard, 0);
+  }
+  // An evil-only floor sends this party to town.
+  EXPECT_EQ(changeFloor(w, 2, 7, 8), Step::Leave);
+  EXPECT_EQ(w.next, Screen::TownMenu);
+  two.t.FS[kFSAlignment] = kRestrictNone;
+  writeFloor(two, 2);
+  makeParty({0, 1});
+  place(1, 5, 5, kWest);
+  EXPECT_EQ(changeFloor(w, 2, 7, 8), Step::SquareArrival);
+  EXPECT_EQ(st->P[kPPosition], 203);
+  EXPECT_EQ(st->P[kPSquare], 708);
+  EXPECT_EQ(st->P[kPPrevPosition], 103);
+  EXPECT_EQ(st->P[kPPrevSquare], 505);
+  EXPECT_EQ(st->floorGuard, 1);
+  EXPECT_EQ(w.moved, 0);
+  EXPECT_EQ(scenario::lowCode(st->F[7][8][kPlaneSquare]), kSquareDownStairs);
 }
 
 }  // namespace
