@@ -146,6 +146,17 @@ TEST_F(CampTest, SaveAndSuspendKeepsThePartyInTheDungeon) {
   EXPECT_EQ(saved->C[1][kCLeftAt], 10505);
 }
 
+TEST_F(CampTest, ASuspendWhoseSaveFailsStaysInTheCamp) {
+  // The game must not end with its progress unsaved: the failure is reported and the
+  // camp is shown again.
+  const auto before = fileBytes("A-C.DAT");
+  con::injectWriteFault(con::kErrDiskFull, 100);
+  EXPECT_EQ(camp("6Yk"), Screen::End);  // still in the camp when the keys ran out
+  con::clearWriteFault();
+  EXPECT_TRUE(fileBytes("A-C.DAT") == before);
+  EXPECT_EQ(cells(23, 16, 26), "パーティーは休息しています");
+}
+
 TEST_F(CampTest, TheSettingsMenu) {
   st->S[kSMonsterPictures] = 0;
   camp("8");

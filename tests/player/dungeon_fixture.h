@@ -44,6 +44,7 @@ class DungeonTest : public PlayerTest {
     scenario::saveMainData(*st, 0);
   }
   void TearDown() override {
+    con::clearWriteFault();
     std::filesystem::current_path(cwd);
     std::filesystem::remove_all(dir);
     PlayerTest::TearDown();
