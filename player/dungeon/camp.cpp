@@ -171,6 +171,21 @@ std::optional<Screen> leaveDungeon(State& st, int entry) {
 
 }  // namespace
 
+CharacterActions characterActions() {
+  // The character sheet and its actions plug in here.
+  return nullptr;
+}
+
+std::optional<Screen> afterCharacterActions(const State& st) {
+  switch (whole(st.TT[kTTOutcome])) {
+    case kOutcomeOffFloor: return Screen::PartyInRock;
+    case kOutcomeAboveGround: return Screen::PartyWipedOut;
+    default: break;
+  }
+  if (floorOf(st) == 0) return Screen::TownMenu;
+  return std::nullopt;
+}
+
 std::optional<Screen> campMenu(State& st) {
   for (;;) {
     campScreen(st);
@@ -180,8 +195,7 @@ std::optional<Screen> campMenu(State& st) {
       v = readValue(st);
       if ((v == 2 || v == 9) && n == 1) continue;
       if (v == 4 && n == whole(st.S[kSMaxParty])) continue;
-      // The character actions are not built yet: their entry does nothing.
-      if (v == 1) continue;
+      if (v == 1 && !characterActions()) continue;
       break;
     }
     if (v == 0) {
@@ -190,11 +204,16 @@ std::optional<Screen> campMenu(State& st) {
       return std::nullopt;
     }
     if (v >= 3) clearRows(20, 23);
-    if (v == 2) {
+    if (v == 1 || v == 2) {
       st.TT[kTTPanelRow] = 3;
       HYOJI3(st);
     }
     switch (v) {
+      case 1:
+        clearRows(15, 20);
+        characterActions()(st);
+        if (auto leave = afterCharacterActions(st)) return leave;
+        break;
       case 2: reorder(st); break;
       case 3:
       case 6:

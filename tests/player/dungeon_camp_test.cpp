@@ -146,6 +146,23 @@ TEST_F(CampTest, SaveAndSuspendKeepsThePartyInTheDungeon) {
   EXPECT_EQ(saved->C[1][kCLeftAt], 10505);
 }
 
+TEST_F(CampTest, WhereTheCampGoesAfterTheCharacterActions) {
+  struct Case { float outcome, position; std::optional<Screen> next; };
+  for (Case c : {Case{kOutcomeOffFloor, 101, Screen::PartyInRock},
+                 Case{kOutcomeAboveGround, 0, Screen::PartyWipedOut},
+                 Case{kOutcomeNone, 0, Screen::TownMenu}, Case{kOutcomeMoved, 302, std::nullopt},
+                 Case{kOutcomeScattered, 101, std::nullopt}}) {
+    st->TT[kTTOutcome] = c.outcome;
+    st->P[kPPosition] = c.position;
+    EXPECT_EQ(afterCharacterActions(*st), c.next) << c.outcome;
+  }
+  // Not built yet: the key is ignored.
+  place(1, 5, 5, kEast);
+  EXPECT_EQ(characterActions(), nullptr);
+  EXPECT_EQ(camp("1"), Screen::End);
+  EXPECT_EQ(cells(23, 16, 26), "パーティーは休息しています");
+}
+
 TEST_F(CampTest, ASuspendWhoseSaveFailsStaysInTheCamp) {
   // The game must not end with its progress unsaved: the failure is reported and the
   // camp is shown again.
