@@ -532,4 +532,6 @@ void busyPointer(bool busy) {
 
 bool headless() { return !state().backend->windowed(); }
 
+void note(std::string_view utf8) { detail::logLine("note " + std::string(utf8)); }
+
 }  // namespace con

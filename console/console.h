@@ -65,6 +65,7 @@ constexpr double kPollPeriodMs = 2.5;
 //   pointer busy | pointer arrow    the mouse pointer changed
 //   beep                            a key was dropped (queue full, line full)
 //   snap N                          the N-th snapshot was written
+//   note TEXT                       an event the program records without showing it
 //   end of keys                     the script ran out (the run ends with status 3)
 bool init(int argc, char** argv, const char* title);
 // Writes the final screen files a headless run asked for and releases everything.
@@ -179,5 +180,8 @@ void busyPointer(bool busy);
 // ---- headless scripting -----------------------------------------------------------
 
 bool headless();
+// A line "note TEXT" in the log and nothing on the screen: an event a program wants a
+// scripted run to see although it shows nothing (UTF-8).
+void note(std::string_view utf8);
 
 }  // namespace con

@@ -6,6 +6,8 @@
 #include "console/console.h"
 #include "console/files.h"
 #include "player/characters/characters.h"
+#include "player/dungeon/floor.h"
+#include "player/dungeon/map.h"
 #include "player/routines.h"
 #include "player/screens.h"
 
@@ -29,10 +31,10 @@ ScreenEntry screenEntry(Screen s) {
     case Screen::Temple: return {templeMenu};
     case Screen::Castle: return {castleAudience};
     case Screen::TrainingGrounds: return {trainingGrounds};
+    case Screen::EnterDungeonNew: return {enterDungeonNew};
+    case Screen::EnterDungeonResume: return {enterDungeonResume};
+    case Screen::DungeonWalkLoop: return {dungeonWalkLoop};
     // Screens of later builds: the town refuses the keys that lead there.
-    case Screen::EnterDungeonNew:
-    case Screen::EnterDungeonResume:
-    case Screen::DungeonWalkLoop:
     case Screen::EndSquarePicture:
     case Screen::SquareMessageEnd:
       return {};
@@ -53,6 +55,10 @@ int run(int argc, char** argv) {
   int status = 0;
   try {
     auto st = std::make_unique<State>();
+    // The dungeon's floor load and map, for the spells that move the party or show where
+    // it stands.
+    st->floorReader = [](State& s) { dungeon::FLREAD(s); };
+    st->mapViewer = [](State& s) { dungeon::XMAP(s); };
     // One of 60 seeds, the seconds of the time of day (a fixed --seed overrides it).
     con::randomize(static_cast<uint32_t>(con::localSeconds()));
     con::HandlerScope handler([&st](const con::FileError& e) { playerErrorHandler(*st, e.number); });

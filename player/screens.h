@@ -95,6 +95,12 @@ Screen innMenu(State& st);
 Screen templeMenu(State& st);
 Screen castleAudience(State& st);
 
+// The dungeon (player/dungeon/walk.h): town keys 7 and 8, and the walking loop as the
+// error handler's resumption point.
+Screen enterDungeonNew(State& st);
+Screen enterDungeonResume(State& st);
+Screen dungeonWalkLoop(State& st);
+
 // The main flow's error handler (installed by run for the whole run): turns numbered
 // file errors into the fixed outcomes (missing scenario, fatal error screen, ...).
 void playerErrorHandler(State& st, int errorNumber);

@@ -31,8 +31,8 @@ constexpr int kGroupSize = 9;       // monsters of one group
 // One slot may carry different things to different routines; each use has a name.
 constexpr int kTTRow = 1;           // roster row handed to a routine (1000: silent floor load)
 constexpr int kTTSexMod = 2;        // TT(2..9): SEI's modifier of ability k in TT(2 + k)
-constexpr int kTTFloorGuard = 8;    // dungeon: no encounter on the square reached by a floor change
 constexpr int kTTEncounter = 9;     // encounter kind handed to combat (1-4)
+constexpr int kTTViewCell = 10;     // CALC: the view cell to evaluate
 constexpr int kTTLevel = 11;        // SPM: the level to learn for
 constexpr int kTTItemSlot = 11;     // ITBR: the item slot, counted from 1
 constexpr int kTTOutcome = 11;      // outcome code of a fight or a spell
@@ -65,6 +65,9 @@ using namespace scenario::codes;
 
 // The 32-bit caps the player holds experience and gold to.
 constexpr int64_t kCounterCap = 1000000000;
+// The most gold one member may hold where gold is handed out or shared in the
+// dungeon: the camp's sharing and the chests use this one limit.
+constexpr int64_t kGoldLimit = kCounterCap - 1;
 
 // ---- party combat values A(s, 0..32) -----------------------------------------------
 constexpr int kAAction = 0;
@@ -135,13 +138,18 @@ struct State : scenario::Tables {
 
   // Dungeon services the spell routines call: the floor load FLREAD (floor
   // INT(P(9) / 100), message row by TT(30)) and the position report and map XMAP (mode
-  // TT(29)). The dungeon installs them; while one is empty the spells call nothing.
+  // TT(29)). The program installs the dungeon's at start; tests may put their own.
   std::function<void(State&)> floorReader;
   std::function<void(State&)> mapViewer;
 
   // The tables of the fight in progress (monster groups and records), null outside a
   // fight: they live as long as one fight and belong to it.
   combat::CombatTables* fight = nullptr;
+
+  // The dungeon's floor-change guard: 1 after a floor change, counted down by the
+  // next step; no encounter test while it is above 0. A slot of its own, so no
+  // routine's scratch use of the argument block can keep encounters away.
+  int floorGuard = 0;
 };
 
 }  // namespace player

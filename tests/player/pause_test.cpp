@@ -69,7 +69,8 @@ TEST_F(PlayerTest, KeyPauseBlinksEveryTwoHundredPollsUntilTheKeyComes) {
 TEST_F(PlayerTest, MessageTimeDialogRoundsAndAsksAgainOutOfRange) {
   struct Case { const char* typed; float result; };
   for (Case c : {Case{"2.5\r", 2}, Case{"3.5\r", 4}, Case{"-0.4\r", 0}, Case{"\r", 0},
-                 Case{"word\r", 0}, Case{"10000\r", 10000}, Case{"-1\r10001\r1e99\r50\r", 50},
+                 Case{"word\r7\r", 7}, Case{" .5x\r", 0}, Case{"&h\r&H10\r", 16},
+                 Case{"10000\r", 10000}, Case{"-1\r10001\r1e99\r50\r", 50},
                  Case{"1,0\r", 1}, Case{"20:5\r", 20}}) {
     st->TT[kTTPause] = kPauseNotSet;
     con::testing::type(c.typed);
@@ -92,6 +93,23 @@ TEST_F(PlayerTest, MessageTimeDialogKeepsItsHelpWhateverIsTyped) {
   EXPECT_EQ(cells(59, 21, 10), "1,0       ");
   const std::string again(reinterpret_cast<const char*>(u8"もう一度"));  // the log is UTF-8
   for (const std::string& l : con::testing::log()) EXPECT_EQ(l.find(again), std::string::npos) << l;
+}
+
+TEST_F(PlayerTest, MessageTimeDialogAsksAgainForALineThatIsNoNumber) {
+  // A word must not switch the pauses off: it is refused with the number questions'
+  // message, which goes again, and what it covered comes back, once a number is typed.
+  st->TT[kTTPause] = 2000;
+  con::printAt(19, 20, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 5);
+  con::testing::type("abc\r300\r");
+  con::testing::clearLog();
+  TWC(*st);
+  EXPECT_EQ(st->TT[kTTPause], 300);
+  const std::string again(reinterpret_cast<const char*>(u8"print 19 20 7 もう一度入力してください"));
+  const auto log = con::testing::log();
+  EXPECT_NE(std::find(log.begin(), log.end(), again), log.end());
+  EXPECT_EQ(cells(19, 20, 26), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  EXPECT_EQ(colourAt(19, 20), 5);
+  EXPECT_EQ(con::currentColor(), 7);
 }
 
 TEST_F(PlayerTest, MessageTimeDialogShowsTheCurrentSetting) {

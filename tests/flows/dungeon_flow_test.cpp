@@ -1,0 +1,87 @@
+// Whole-program runs into the dungeon: a new descent from the town, a few steps, a
+// saved and suspended game resumed after the program was started again, the floor
+// map, and floor files that are missing or belong to another scenario.
+#include "player_flow.h"
+#include "scenario/datafiles.h"
+
+using namespace player_flow;
+
+namespace {
+
+class DungeonFlow : public PlayerFlow {
+ protected:
+  void SetUp() override {
+    PlayerFlow::SetUp();
+    if (HasFatalFailure()) return;
+    t = scenarioTables("A", 1234);
+    character(*t, 0, u8"アリス");
+    character(*t, 1, u8"ボブ");
+    party(*t, {0, 1});
+    t->S[1] = 0;     // no wandering monsters
+    t->S[28] = 2;
+    t->B[0] = 0;     // no message pauses
+    t->BO[0] = 1;    // the map key
+    save(*t);
+  }
+  // Floor f of the scenario with an up staircase at (2,15) and a wall north of (2,17).
+  void writeFloor(int f, int identity = 1234) {
+    scenario::Tables floor = *t;
+    for (auto& col : floor.F)
+      for (auto& sq : col) sq.fill(0);
+    floor.F[2][15][0] = 7;
+    floor.F[2][18][2] = 1;
+    floor.RD[0] = static_cast<float>(identity);
+    flow::InFolder in(work);
+    scenario::writeFloorFile(floor, f);
+  }
+  std::unique_ptr<scenario::Tables> t;
+};
+
+TEST_F(DungeonFlow, ANewDescentSuspendedAndResumedAfterARestart) {
+  writeFloor(1);
+  // Town key 7, the camp, two steps north and one refused, a turn east, the camp again: save and end.
+  const Played first = run("A{enter}7{snap}0{snap}888{snap}6z6Y");
+  ASSERT_EQ(first.status, 0) << first.screen.dump();
+  ASSERT_GE(first.snaps.size(), 3u);
+  EXPECT_TRUE(first.snaps[0].at(23, 16, u8"パーティーは休息しています")) << first.snaps[0].dump();
+  EXPECT_TRUE(first.snaps[1].at(13, 16, u8"アリス")) << first.snaps[1].dump();
+  EXPECT_TRUE(first.snaps[2].at(13, 17, u8"ボブ"));
+  EXPECT_EQ(first.countContaining(utf8(u8"通れません ！")), 1u);  // the wall north of (2,17)
+  scenario::Tables saved;
+  ASSERT_EQ(reload("A", saved), scenario::Check::Ok);
+  EXPECT_EQ(saved.P[9], 101);   // floor 1, facing east
+  EXPECT_EQ(saved.P[10], 217);
+  EXPECT_EQ(saved.C[0][2], 1001);
+  EXPECT_EQ(saved.C[1][3], 10217);
+
+  // The next start offers the resume; the camp opens first, then the walk goes on
+  // where it stopped; the map shows the squares walked.
+  const Played second = run("A{enter}8{snap}0v{snap} ");
+  ASSERT_EQ(second.status, 3) << second.screen.dump();
+  ASSERT_EQ(second.snaps.size(), 2u);
+  EXPECT_TRUE(second.snaps[0].at(23, 16, u8"パーティーは休息しています"));
+  EXPECT_TRUE(second.snaps[1].at(54, 8, u8"地下 1 階")) << second.snaps[1].dump();
+  EXPECT_TRUE(second.snaps[1].at(54, 10, u8"北に 17 "));
+  EXPECT_TRUE(second.snaps[1].at(54, 14, u8"東を向いています"));
+  EXPECT_TRUE(second.screen.at(13, 16, u8"アリス"));
+}
+
+TEST_F(DungeonFlow, AMissingOrForeignFloorFileLeavesTheRosterAsItWas) {
+  writeFloor(1);
+  ASSERT_EQ(run("A{enter}7{snap}6Y").status, 0);
+  const auto before = flow::readBytes(file("A-C.DAT"));
+  fs::remove(file("A-1F.DAT"));
+  const Played missing = run("A{enter}8{snap}n");
+  EXPECT_EQ(missing.status, 0);
+  ASSERT_EQ(missing.snaps.size(), 1u);
+  EXPECT_TRUE(missing.snaps[0].at(19, 11, u8"移動先のマップデータファイルがありません"));
+  EXPECT_TRUE(flow::readBytes(file("A-C.DAT")) == before);
+  writeFloor(1, 999);
+  const Played foreign = run("A{enter}8{snap}k");
+  EXPECT_EQ(foreign.status, 0);
+  ASSERT_EQ(foreign.snaps.size(), 1u);
+  EXPECT_TRUE(foreign.snaps[0].at(31, 11, u8"ＤＡＴＡが違います"));
+  EXPECT_TRUE(flow::readBytes(file("A-C.DAT")) == before);
+}
+
+}  // namespace

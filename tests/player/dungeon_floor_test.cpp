@@ -1,0 +1,217 @@
+// Floor loads: the file read through the floor reader, the rejection of a file that
+// fails a check, the missing-file question, the one-floor identification, and the
+// floor's alignment restriction.
+#include "console/sjis.h"
+#include "dungeon_fixture.h"
+
+using namespace player;
+using namespace player::dungeon;
+using namespace scenario::codes;
+
+namespace {
+
+const std::string kMoving = "別の階へ移動しています";
+
+class FloorLoadTest : public DungeonTest {
+ protected:
+  // Floor 2 with its own marks, written to its file; the current floor holds floor 1.
+  void SetUp() override {
+    DungeonTest::SetUp();
+    Floor one = newFloor();
+    one.square(1, 1, kSquareUpStairs);
+    enterFloor(one, 1, 1, 1, kEast);
+    two = newFloor();
+    two.square(3, 4, kSquareDownStairs);
+    two.wall(3, 4, kWest, kWallDoor);
+    two.t.FS = {0, 1, 0, 0};
+    two.t.MSX[0] = "HELLO";
+    place(2, 3, 4, kNorth);
+    st->P[kPPrevPosition] = 101;
+    st->P[kPPrevSquare] = 101;
+  }
+  // Ends by unwinding to the dispatcher: the screen it names.
+  std::optional<Screen> load(LoadFrom from = LoadFrom::Move) {
+    try {
+      FLREAD(*st, from);
+    } catch (const con::ResumeAt<Screen>& r) {
+      return r.screen;
+    }
+    return std::nullopt;
+  }
+  // The roster file as read back by the loader.
+  std::unique_ptr<scenario::Tables> roster() const {
+    auto t = std::make_unique<scenario::Tables>();
+    t->DA1 = "A";
+    EXPECT_EQ(scenario::loadMainData(*t), scenario::Check::Ok);
+    return t;
+  }
+  Floor two;
+};
+
+TEST_F(FloorLoadTest, AGoodLoadReplacesTheFloorAndItsMessagesOnly) {
+  writeFloor(two, 2);
+  st->TT[kTTRow] = 999;
+  st->TT[kTTFloorMsgRow] = 0;
+  con::testing::clearLog();
+  EXPECT_EQ(load(), std::nullopt);
+  EXPECT_EQ(scenario::lowCode(st->F[3][4][kPlaneSquare]), kSquareDownStairs);
+  EXPECT_EQ(scenario::lowCode(st->F[1][1][kPlaneSquare]), kSquareFloor);
+  EXPECT_EQ(st->F[3][4][kPlaneWest], kWallDoor);
+  EXPECT_EQ(st->FS[kFSLocation], 1);
+  EXPECT_EQ(st->MSX[0], std::string("HELLO") + std::string(23, '\0'));
+  EXPECT_EQ(st->TT[kTTLoadPhase], 0);
+  EXPECT_TRUE(logHasPrefix("print 29 11 7 " + con::sjis::toUtf8(kMoving)));
+  EXPECT_EQ(cells(29, 11, 24), std::string(24, ' '));
+}
+
+TEST_F(FloorLoadTest, TheMessageRowAndTheSilentLoad) {
+  writeFloor(two, 2);
+  con::printAt(0, 18, std::string(79, 'x'));
+  con::printAt(0, 20, std::string(79, 'y'));
+  st->TT[kTTRow] = 1;
+  st->TT[kTTFloorMsgRow] = 1;
+  con::testing::clearLog();
+  load();
+  EXPECT_TRUE(logHasPrefix("print 29 18 7 " + con::sjis::toUtf8(kMoving)));
+  EXPECT_EQ(cells(19, 18, 2), "x ");
+  EXPECT_EQ(cells(26, 20, 12), "y          y");
+  // Silent: no message, rows 18 and 20 left alone, the message's cells still blanked.
+  con::printAt(0, 18, std::string(79, 'x'));
+  con::printAt(0, 20, std::string(79, 'y'));
+  st->TT[kTTRow] = 1000;
+  con::testing::clearLog();
+  load();
+  for (const auto& l : con::testing::log()) EXPECT_EQ(l.find(con::sjis::toUtf8(kMoving)), std::string::npos);
+  EXPECT_EQ(cells(20, 18, 9), std::string(9, 'x'));
+  EXPECT_EQ(cells(29, 18, 25), std::string(24, ' ') + "x");
+  EXPECT_EQ(cells(26, 20, 12), std::string(12, 'y'));
+  st->TT[kTTFloorMsgRow] = 0;
+}
+
+TEST_F(FloorLoadTest, AGoodLoadEndsOnlyTheOneFloorIdentification) {
+  writeFloor(two, 2);
+  st->TT[kTTRow] = 1000;
+  struct Case { float before, after; };
+  for (Case c : {Case{3002, 0}, Case{2, 0}, Case{3001, 3001}, Case{3003, 3003}, Case{0, 0}}) {
+    st->P[kPIdentify] = c.before;
+    load();
+    EXPECT_EQ(st->P[kPIdentify], c.after) << c.before;
+  }
+}
+
+TEST_F(FloorLoadTest, AFileThatFailsACheckIsShownLongEnoughToReadAndChangesNothing) {
+  const auto rosterBefore = fileBytes("A-C.DAT");
+  const auto floorBefore = st->F;
+  const auto msxBefore = st->MSX;
+  st->TT[kTTPause] = 0;  // the pause setting does not shorten it
+  Floor badCode = two;
+  badCode.square(7, 7, 45);
+  struct Case { const char* what; std::function<void()> write; };
+  const std::vector<Case> cases = {
+      {"another scenario", [&] { writeFloor(two, 2, 1357); }},
+      {"another floor's file", [&] {
+         writeFloor(two, 3);
+         std::filesystem::copy_file("A-3F.DAT", "A-2F.DAT", std::filesystem::copy_options::overwrite_existing);
+       }},
+      {"a square code outside its set", [&] { writeFloor(badCode, 2); }},
+      {"a cut file", [&] {
+         writeFloor(two, 2);
+         auto bytes = fileBytes("A-2F.DAT");
+         bytes.resize(bytes.size() / 2);
+         std::ofstream("A-2F.DAT", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                           static_cast<std::streamsize>(bytes.size()));
+       }},
+  };
+  // A key ends the wait at once.
+  writeFloor(two, 2, 1357);
+  con::testing::typeLater("k", 300);
+  double start = con::secondsSinceMidnight();
+  EXPECT_EQ(load(), Screen::End);
+  EXPECT_NEAR(con::secondsSinceMidnight() - start, 0.3, 0.01);
+  keyFarAhead();
+  for (const Case& c : cases) {
+    c.write();
+    con::testing::clearLog();
+    start = con::secondsSinceMidnight();
+    EXPECT_EQ(load(), Screen::End) << c.what;
+    EXPECT_TRUE(logHasPrefix("print 31 11 7 " + con::sjis::toUtf8("ＤＡＴＡが違います"))) << c.what;
+    EXPECT_NEAR(con::secondsSinceMidnight() - start, 2.0, 0.01) << c.what;
+    EXPECT_TRUE(st->F == floorBefore) << c.what;
+    EXPECT_TRUE(st->MSX == msxBefore) << c.what;
+    EXPECT_TRUE(fileBytes("A-C.DAT") == rosterBefore) << c.what;
+  }
+}
+
+TEST_F(FloorLoadTest, AMissingFileAsksOnlyYesOrNoAndNeverTakesATypedAheadKey) {
+  const auto rosterBefore = fileBytes("A-C.DAT");
+  // "y" typed before the question is thrown away; "x" and Enter are no answer.
+  con::testing::type("y");
+  con::testing::typeLater("x\rn", 10);
+  EXPECT_EQ(load(), Screen::End);
+  EXPECT_EQ(cells(19, 11, 40), "移動先のマップデータファイルがありません");
+  EXPECT_TRUE(fileBytes("A-C.DAT") == rosterBefore);
+  EXPECT_EQ(con::testing::queuedKeys(), 0u);
+  // Yes: the roster is written with the party on the square it came from.
+  con::testing::typeLater("+", 10);
+  EXPECT_EQ(load(), Screen::End);
+  auto saved = roster();
+  EXPECT_EQ(saved->P[kPPosition], 101);
+  EXPECT_EQ(saved->P[kPSquare], 101);
+}
+
+TEST_F(FloorLoadTest, AMissingFileAtADungeonEntryNeverSavesAStalePreviousSquare) {
+  // A new descent: the party has not left the town.
+  st->resumeFlag = 0;
+  place(2, 0, 0, kNorth);
+  con::testing::typeLater("Y", 10);
+  EXPECT_EQ(load(LoadFrom::Entry), Screen::End);
+  EXPECT_EQ(roster()->P[kPPosition], 0);
+  // A resume keeps the saved position, not the square before its last step.
+  st->resumeFlag = 1;
+  place(2, 3, 4, kWest);
+  con::testing::typeLater("Y", 10);
+  EXPECT_EQ(load(LoadFrom::Entry), Screen::End);
+  auto saved = roster();
+  EXPECT_EQ(saved->P[kPPosition], 203);
+  EXPECT_EQ(saved->P[kPSquare], 304);
+}
+
+TEST_F(FloorLoadTest, FloorFileNamesAreHexadecimal) {
+  st->S[kSFloors] = 15;
+  Floor twelve = newFloor();
+  twelve.square(9, 9, kSquareElevator);
+  writeFloor(twelve, 12);
+  EXPECT_TRUE(std::filesystem::exists("A-CF.DAT"));
+  place(12, 0, 0, kNorth);
+  EXPECT_EQ(load(), std::nullopt);
+  EXPECT_EQ(scenario::lowCode(st->F[9][9][kPlaneSquare]), kSquareElevator);
+}
+
+TEST(AlignmentRestriction, WhoIsBarredWhere) {
+  // Rows: restrictions 0 to 7; columns: good, neutral, evil.
+  const bool barred[8][3] = {{false, false, false}, {false, true, true}, {true, false, true},
+                             {true, true, false},   {false, false, true}, {true, false, false},
+                             {false, true, false},  {false, false, false}};
+  for (int r = 0; r < 8; ++r)
+    for (int a = 1; a <= 3; ++a) EXPECT_EQ(alignmentBarred(a, r), barred[r][a - 1]) << r << " " << a;
+}
+
+TEST_F(FloorLoadTest, ABarredMemberSendsThePartyToTownWhateverItsStatus) {
+  two.t.FS[kFSAlignment] = kRestrictGoodEvil;
+  writeFloor(two, 2);
+  st->C[0][kCType] = 100;    // good
+  st->C[1][kCType] = 200;    // neutral, and dead
+  st->C[1][kCStatus] = 20000;
+  st->TT[kTTRow] = 1000;
+  EXPECT_FALSE(loadFloor(*st));
+  EXPECT_EQ(st->P[kPPosition], 0);
+  EXPECT_EQ(partyRows(), std::vector<int>{0});  // the dead member left the party in town
+  // Restriction 7 bars nobody.
+  makeParty({0, 1});
+  two.t.FS[kFSAlignment] = 7;
+  writeFloor(two, 2);
+  place(2, 3, 4, kNorth);
+  EXPECT_TRUE(loadFloor(*st));
+}
+
+}  // namespace
