@@ -16,7 +16,9 @@ using scenario::integerText;
 
 constexpr int kLine = 23;
 
-void at(int col, const std::string& text) { con::printAt(col, kLine, text); }
+// A description stops at the end of the row: the bottom row must never wrap and scroll
+// the screen, whatever a damaged name or parameter holds.
+void at(int col, const std::string& text) { con::printAt(col, kLine, scenario::cutText(text, con::kCols - col)); }
 
 std::string num(int64_t v) { return integerText(v); }
 

@@ -137,6 +137,17 @@ TEST_F(InspectionTest, FacingCombinationsAndFountainEffectsHaveTheirTexts) {
   EXPECT_EQ(editor::fountainEffectText(*s, -2), "-2 ");
 }
 
+TEST_F(InspectionTest, ADescriptionStopsAtTheEndOfTheRow) {
+  con::printAt(0, 0, "top row");
+  s->IX[5][0] = std::string(60, 'N') + "名前";  // 64 bytes
+  EXPECT_EQ(describe(524, 10001, 1, 0), lineOf({{13, std::string(34, 'N')}}));
+  EXPECT_EQ(con::rowText(23).substr(13), std::string(60, 'N') + "名前" + "   ");
+  EXPECT_TRUE(has(0, 0, "top row"));
+  s->IX[5][0] = std::string(66, 'N') + "名前";  // the cut keeps whole characters
+  describe(511);
+  EXPECT_EQ(con::rowText(23).substr(13), std::string(66, 'N') + " ");
+}
+
 // The longest descriptions reach column 46; the next one leaves nothing of them.
 TEST_F(InspectionTest, TheLineIsBlankedToColumn46BeforeEachDescription) {
   s->MX[2][0] = "ドラゴンゾンビ王";  // 16 bytes

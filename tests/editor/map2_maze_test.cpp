@@ -183,6 +183,9 @@ TEST_F(MazeTest, TheDeepestFloorHasNoDownStaircaseAndDeeperFilesAreNotTouched) {
   for (int n = 0; n < 15; ++n) s->TL[size_t(n)] = {1, 2};
   s->MSX = {"a", "b", "c", "d", "e"};
   ASSERT_EQ(generate(2), std::nullopt);
+  // The run asks nothing and shows nothing.
+  EXPECT_EQ(countLog("key"), 0u);
+  EXPECT_EQ(countLog("print"), 0u);
   EXPECT_EQ(squaresWith(decode(bytes(fileOf(1))), scenario::kSquareDownStairs).size(), 1u);
   EXPECT_TRUE(squaresWith(decode(bytes(fileOf(2))), scenario::kSquareDownStairs).empty());
   EXPECT_EQ(asText(bytes(fileOf(3))), "old floor 3");
