@@ -1,6 +1,8 @@
 #include "editor/map/wall_symbols.h"
 
 
+#include <string>
+
 #include "console/console.h"
 #include "scenario/codes.h"
 #include "scenario/digits.h"
@@ -126,6 +128,18 @@ void storeWallCode(State& s, scenario::Square cursor, int side, int code) {
   drawWall(s.F, x, y, side);
   if (side == kSideWest && x == 0) drawWall(s.F, 20, y, side);
   if (side == kSideSouth && y == 0) drawWall(s.F, x, 20, side);
+}
+
+void showWallLegend() {
+  for (int row = 0; row <= 23; ++row) con::printAt(47, row, std::string(32, ' '));
+  // What the cursor marker looks like, in front of the title.
+  con::fillBox(82, 23, 88, 29, 11);
+  con::color(6);
+  con::printAt(12, 1, "- 変更箇所(カーソルキーで移動)");
+  con::printAt(47, 0, "O - MENU に戻る(他の項目の変更)");
+  con::printAt(47, 1, "Q - この階の修正終了(ＳＡＶＥ)");
+  for (const WallKey& k : kWallKeys) con::printAt(47, k.row, std::string(k.legend));
+  con::printAt(12, 23, "３Ｄ表示の確認は  P Key   ");
 }
 
 void HYOJI3() {

@@ -53,6 +53,11 @@ std::optional<WallKey> wallKeyFor(int key);
 // 20. While the 3-D check is on, the caller redraws it afterwards (wallCheckRefresh).
 void storeWallCode(State& s, scenario::Square cursor, int side, int code);
 
+// Wall mode's legend: the right panel blanked (rows 0-23 from column 47), the legend
+// marker, its title at row 1, column 12, the O and Q lines and the 22 wall keys at
+// column 47, and the P line at row 23, column 12; all in colour 6.
+void showWallLegend();
+
 // The facing-combination question and the list of the 15 combinations in the right
 // panel (rows 9-21), in the colour in force; the caller clears the panel first.
 void HYOJI3();

@@ -172,13 +172,30 @@ TEST_F(WallSymbolsTest, EachWallKeyStoresItsCodeOnItsSideAndDrawsTheCopy) {
   for (int key : std::vector<int>{'O', 'P', 'Q', 'M', '=', '+', '*', '8', 0, 200}) EXPECT_FALSE(editor::wallKeyFor(key).has_value()) << key;
 }
 
-TEST_F(WallSymbolsTest, TheLegendOfTheWallKeysNamesEachKeyOnItsRow) {
-  for (size_t i = 0; i < editor::kWallKeys.size(); ++i) {
-    const auto& k = editor::kWallKeys[i];
-    EXPECT_EQ(k.row, int(i) + 2);
-    EXPECT_EQ(k.legend.substr(0, 4), std::string(1, k.key) + " - ");
+TEST_F(WallSymbolsTest, TheLegendNamesEachKeyOnItsRowAndThePLine) {
+  for (int row = 0; row < 24; ++row) con::printAt(40, row, std::string(40, 'x'));
+  con::color(3);
+  editor::showWallLegend();
+  EXPECT_TRUE(has(12, 1, "- 変更箇所(カーソルキーで移動)"));
+  EXPECT_TRUE(has(47, 0, "O - MENU に戻る(他の項目の変更)"));
+  EXPECT_TRUE(has(47, 1, "Q - この階の修正終了(ＳＡＶＥ)"));
+  const char* rows[] = {"Z - 何も無い（左を修正）", "X - 何も無い（下を修正）", "C - 壁（左を修正）",
+                        "V - 壁（下を修正）", "R - ドア（左を修正）", "D - ドア（下を修正）",
+                        "B - 隠しドア（左を修正）", "N - 隠しドア（下を修正）", "E - 一方通行のドア（東へ）",
+                        "W - 一方通行のドア（西へ）", "A - 一方通行のドア（北へ）", "S - 一方通行のドア（南へ）",
+                        "Y - 一方通行の透明壁（東へ）", "T - 一方通行の透明壁（西へ）", "F - 一方通行の透明壁（北へ）",
+                        "G - 一方通行の透明壁（南へ）", "I - 一方通行の隠しドア（東へ）", "U - 一方通行の隠しドア（西へ）",
+                        "H - 一方通行の隠しドア（北へ）", "J - 一方通行の隠しドア（南へ）",
+                        "K - 通行自由の透明壁（左を修正）", "L - 通行自由の透明壁（下を修正）"};
+  for (int i = 0; i < 22; ++i) {
+    const std::string want = rows[i];
+    EXPECT_EQ(con::rowText(i + 2).substr(47, 32), want + std::string(32 - want.size(), ' ')) << i;
+    EXPECT_EQ(colour(47, i + 2), 6);
   }
-  EXPECT_EQ(editor::kWallKeys[20].legend, "K - 通行自由の透明壁（左を修正）");
+  EXPECT_TRUE(has(12, 23, "３Ｄ表示の確認は  P Key   "));
+  EXPECT_EQ(con::pixelAt(82, 23), 0x00FFFFu);
+  EXPECT_EQ(con::pixelAt(88, 29), 0x00FFFFu);
+  EXPECT_EQ(con::pixelAt(89, 29), kBlack);
 }
 
 TEST_F(WallSymbolsTest, TheFacingCombinationListStandsInTheRightPanel) {
