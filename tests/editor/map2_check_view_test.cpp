@@ -183,6 +183,40 @@ TEST_F(CheckViewTest, AClosedFrontStillShowsTheOuterPartOfASideNeighbour) {
   for (int c = 10; c < 20; ++c) EXPECT_EQ(U[size_t(c)], 9) << c;
 }
 
+// The left neighbour's face one square ahead, seen along both paths, the outer one or
+// the inner one.
+TEST_F(CheckViewTest, ASideNeighbourShowsThePartItsOpenPathsReveal) {
+  openFloor();
+  s->F[4][7][2] = 1;  // the left neighbour's front at depth 1
+  look(5, 5, scenario::kNorth);
+  Pixels both = frameOnly();
+  both.box(387, 159, 459, 231);
+  expectBox(both);
+
+  s->F[5][5][1] = 1;  // the viewer's left wall closes the outer path
+  look(5, 5, scenario::kNorth);
+  Pixels inner = frameOnly();
+  inner.line(423, 123, 423, 267);
+  inner.line(398, 98, 423, 123);
+  inner.line(398, 292, 423, 267);
+  inner.line(423, 159, 459, 159);
+  inner.line(423, 231, 459, 231);
+  inner.line(459, 159, 459, 231);
+  expectBox(inner);
+
+  s->F[5][5][1] = 0;
+  s->F[5][6][1] = 2;  // a door on the left one square ahead closes the inner path
+  s->F[4][7][2] = 2;  // and the neighbour's face is a door
+  look(5, 5, scenario::kNorth);
+  EXPECT_EQ(U[8], scenario::kViewDoor);
+  for (auto [x, y] : {std::pair{387, 159}, {387, 231}, {423, 159}, {423, 231}, {399, 171}, {399, 231},
+                      {423, 171}, {432, 147}, {459, 231}})
+    EXPECT_EQ(con::pixelAt(x, y), kWhite) << x << "," << y;
+  // The inner part of the face lies behind the door and is not drawn.
+  EXPECT_EQ(con::pixelAt(440, 159), kBlack);
+  EXPECT_EQ(con::pixelAt(447, 200), kBlack);
+}
+
 TEST_F(CheckViewTest, AOneWayDoorIsADoorFromItsSideAndAWallFromTheOther) {
   openFloor();
   s->F[5][6][2] = 1206;  // code 6, passable northward, under a square parameter

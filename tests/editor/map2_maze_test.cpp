@@ -181,6 +181,7 @@ TEST_F(MazeTest, TheDeepestFloorHasNoDownStaircaseAndDeeperFilesAreNotTouched) {
   std::ofstream(work / fileOf(3)) << "old floor 3";
   std::ofstream(work / fileOf(4)) << "old floor 4";
   for (int n = 0; n < 15; ++n) s->TL[size_t(n)] = {1, 2};
+  s->savedFloorRestrictions = s->TL;
   s->MSX = {"a", "b", "c", "d", "e"};
   ASSERT_EQ(generate(2), std::nullopt);
   // The run asks nothing and shows nothing.
@@ -197,7 +198,17 @@ TEST_F(MazeTest, TheDeepestFloorHasNoDownStaircaseAndDeeperFilesAreNotTouched) {
   EXPECT_EQ(s->TT[editor::kTTFloorNumber], 2);
   for (const auto& m : s->MSX) EXPECT_TRUE(m.empty());
   // The quit path sees the change and asks for the main-data save.
-  EXPECT_NE(s->TL, s->savedFloorRestrictions);
+  s->TT[editor::kTTScenarioOpen] = 1;
+  con::testing::type(" ");
+  EXPECT_EQ(go(editor::quitEditor), Screen::EditMenu);
+  EXPECT_TRUE(has(19, 12, "ＭＡＩＮ ＤＡＴＡをＳＡＶＥしてください"));
+}
+
+// When the restrictions saved last were already 0, the run leaves TL as saved.
+TEST_F(MazeTest, RestrictionsThatWereZeroNeedNoMainSave) {
+  ASSERT_EQ(generate(15), std::nullopt);
+  s->TT[editor::kTTScenarioOpen] = 1;
+  EXPECT_EQ(go(editor::quitEditor), Screen::End);
 }
 
 TEST_F(MazeTest, OneFloorScenarioGetsNoDownStaircase) {
