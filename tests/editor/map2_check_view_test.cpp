@@ -16,7 +16,7 @@ using scenario::Square;
 
 constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000, kCyan = 0x00FFFF;
 
-// ---- the cell classes, computed from the tables as they stand in the design ----
+// ---- the cell classes, from the cell table and the wall-code table written out here ----
 
 struct Off {
   int dx, dy;

@@ -12,15 +12,15 @@ namespace {
 
 using editor_test::EditorTest;
 
-struct Piece {
+struct Fragment {
   int col;
   std::string text;
 };
 
-// Row 23 from column 5 to 46 as the pieces would leave it on a blank stretch.
-std::string lineOf(const std::vector<Piece>& pieces) {
+// Row 23 from column 5 to 46 as the fragments would leave it on a blank stretch.
+std::string lineOf(const std::vector<Fragment>& fragments) {
   std::string line(42, ' ');
-  for (const Piece& p : pieces) line.replace(size_t(p.col - 5), p.text.size(), p.text);
+  for (const Fragment& p : fragments) line.replace(size_t(p.col - 5), p.text.size(), p.text);
   return line;
 }
 
@@ -52,7 +52,7 @@ TEST_F(InspectionTest, EachSquareCodeIsDescribedAtItsColumns) {
     const char* what;
     int floor;
     std::array<float, 4> planes;
-    std::vector<Piece> want;
+    std::vector<Fragment> want;
   };
   const std::vector<Case> cases = {
       {"up staircase on floor 1", 1, {7, 301, 1201, 0}, {{13, "街へ戻る"}}},
