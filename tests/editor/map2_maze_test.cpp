@@ -102,6 +102,8 @@ TEST_F(MazeTest, EveryFloorJoinsItsStairsAndMeetsTheFloorsAroundIt) {
     SCOPED_TRACE(seed);
     ASSERT_EQ(generate(15, seed), std::nullopt);
     std::vector<Floor> floors = decodedFloors(15);
+    // Each file passes the checks the player's floor loading makes.
+    for (int n = 1; n <= 15; ++n) EXPECT_EQ(scenario::readFloorFile(*s, n), scenario::Check::Ok) << n;
     Square above{0, 0};
     for (int n = 1; n <= 15; ++n) {
       SCOPED_TRACE(n);
