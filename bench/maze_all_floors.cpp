@@ -1,0 +1,63 @@
+// The floor prompt's 999: fifteen floors generated and their fifteen floor files written,
+// on the headless console. CPU time is the figure that counts (target: under 50 ms);
+// the saves' fsync calls make the wall time depend on the disk.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "console/console.h"
+#include "console/files.h"
+#include "console/testing.h"
+#include "editor/map/maze.h"
+#include "editor/shell.h"
+#include "editor/state.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path scratchRoot() {
+  fs::path shm = "/dev/shm";
+  std::string tmpl =
+      ((fs::is_directory(shm) ? shm : fs::temp_directory_path()) / "zintak-maze-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) return {};
+  return tmpl;
+}
+
+void BM_GenerateAndWriteFifteenFloors(benchmark::State& st) {
+  fs::path root = scratchRoot();
+  if (root.empty()) {
+    st.SkipWithError("no scratch folder");
+    return;
+  }
+  fs::path old = fs::current_path();
+  fs::current_path(root);
+  con::testing::start({"--headless", "--seed", "1"});
+  con::testing::keepLog(false);
+  auto s = std::make_unique<editor::State>();
+  s->DA1.assign(1, 'B');
+  s->RD[0] = 1234;
+  s->S[28] = 15;
+  con::HandlerScope handler([&](const con::FileError& e) { return editor::editorErrorHandler(*s, e); });
+  for (auto _ : st) {
+    try {
+      editor::generateAllFloors(*s);
+    } catch (...) {
+      st.SkipWithError("a floor could not be written");
+      break;
+    }
+  }
+  st.counters["floors"] = benchmark::Counter(15.0 * double(st.iterations()), benchmark::Counter::kIsRate);
+  con::testing::reset();
+  fs::current_path(old);
+  fs::remove_all(root);
+}
+
+BENCHMARK(BM_GenerateAndWriteFifteenFloors)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
