@@ -20,8 +20,7 @@ class ChestTest : public PlayerTest {
     makeCharacter(1, "ベン", 30, 30);
     makeCharacter(2, "ケイ", 30, 30);
     makeParty({0, 1, 2});
-    st->P[player::kPPosition] = 100;  // floor 1, facing north
-    st->P[player::kPSquare] = 505;
+    place();
     for (int s = 0; s < 8; ++s) {
       st->A[s][15] = 10;  // dexterity
       st->A[s][16] = 10;  // luck
@@ -29,6 +28,15 @@ class ChestTest : public PlayerTest {
     st->S[player::kSMaxParty] = 6;
   }
 
+  // The party on floor 1, facing north, on square (5,5).
+  void place() {
+    st->P[player::kPPosition] = 100;
+    st->P[player::kPSquare] = 505;
+  }
+  void partyOf(const std::vector<int>& rows) {
+    makeParty(rows);
+    place();
+  }
   // Trap row t adopted at level `level`, named `name`.
   void adoptTrap(int t, int level = 1, const std::string& name = "") {
     st->T[t][0] = 1;

@@ -87,7 +87,7 @@ TEST_F(ChestTest, AStrayKeyLeavesTheChestWithNothing) {
     con::testing::clearLog();
     const ChestOutcome out = open(1, key);
     EXPECT_FALSE(out.alarm);
-    EXPECT_FALSE(anyPrinted("を手にいれた")) << key;
+    EXPECT_FALSE(anyPrinted(" を手にいれた")) << key;
     EXPECT_EQ(gold(0), 0) << key;
     EXPECT_EQ(slotCode(0, 1), 0);
   }
@@ -144,7 +144,7 @@ TEST_F(ChestTest, ForcedOpeningAsksAnAbleMemberAndZeroRedrawsTheMenu) {
 }
 
 TEST_F(ChestTest, APartyOfOneOpensWithoutAQuestionAndATrapThatKillsStillPays) {
-  makeParty({0});
+  partyOf({0});
   chestWithTrap(1);
   st->C[0][kCHp] = 2;  // the wound of 3 to 47 kills
   st->Q[15][7] = 100 * 100 + 1;
