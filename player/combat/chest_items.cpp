@@ -3,6 +3,7 @@
 // a free slot, then the rank's gold shared by the victors and paid to every member.
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "console/console.h"
 #include "player/combat/chest_detail.h"
