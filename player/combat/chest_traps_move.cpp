@@ -61,10 +61,10 @@ void teleport(State& st, int floor, TrapOutcome& out) {
 
   const float before9 = st.P[kPPosition], before10 = st.P[kPSquare];
   const float before14 = st.P[kPPrevPosition], before15 = st.P[kPPrevSquare];
-  const float beforeGuard = st.TT[kTTFloorGuard];
+  const int beforeGuard = st.floorGuard;
   st.P[kPPosition] = static_cast<float>(f * 100 + whole(st.P[kPPosition]) % 100);
   if (f != current) {
-    st.TT[kTTFloorGuard] = 1;
+    st.floorGuard = 1;
     st.P[kPPrevPosition] = before9;
     st.P[kPPrevSquare] = before10;
     readFloor(st);
@@ -81,7 +81,7 @@ void teleport(State& st, int floor, TrapOutcome& out) {
     st.P[kPSquare] = before10;
     st.P[kPPrevPosition] = before14;
     st.P[kPPrevSquare] = before15;
-    st.TT[kTTFloorGuard] = beforeGuard;
+    st.floorGuard = beforeGuard;
     if (out.floorChanged) {
       readFloor(st);
       out.floorChanged = false;

@@ -44,7 +44,7 @@ TEST_F(ChestFlowTest, AfterATeleportTheChestPaysTheFightsOwnPrizes) {
   EXPECT_FALSE(out.fightFloorLoaded);
   EXPECT_FALSE(out.alarm);
   EXPECT_FALSE(out.sentToTown);
-  EXPECT_EQ(st->TT[kTTFloorGuard], 1);
+  EXPECT_EQ(st->floorGuard, 1);
   EXPECT_EQ(slotCode(0, 1), 7);  // the fight's prize, not the new square's 8
   EXPECT_EQ(slotCode(0, 2), 0);
   EXPECT_EQ(digit(st->C[1][kCOnceBeaten], 4), 1);  // floor 2's once-only monster

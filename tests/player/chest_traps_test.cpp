@@ -187,7 +187,7 @@ TEST_F(ChestTrapsTest, TheTeleportSearchesFromTheFightsFloorUpwards) {
   EXPECT_EQ(loads, 1);
   EXPECT_EQ(messageRow, 0);                       // the loading message on the chest screen
   EXPECT_EQ(st->TT[kTTFloorMsgRow], 1);
-  EXPECT_EQ(st->TT[kTTFloorGuard], 1);            // a floor change like any other
+  EXPECT_EQ(st->floorGuard, 1);            // a floor change like any other
   EXPECT_EQ(whole(st->P[kPPosition]), 102);       // floor 1, facing kept
   EXPECT_EQ(st->P[kPPrevPosition], st->P[kPPosition]);
   EXPECT_EQ(st->P[kPPrevSquare], st->P[kPSquare]);
@@ -202,11 +202,11 @@ TEST_F(ChestTrapsTest, TheTeleportNeverLandsInRock) {
   st->F[7][3][0] = kSquareAntiMagic + 100;
   st->F[12][19][0] = kSquareFloor;
   for (int n = 0; n < 10; ++n) {
-    st->TT[kTTFloorGuard] = 0;
+    st->floorGuard = 0;
     trap(9);
     const int sq = whole(st->P[kPSquare]);
     EXPECT_TRUE(sq == 703 || sq == 1219) << sq;
-    EXPECT_EQ(st->TT[kTTFloorGuard], 0);
+    EXPECT_EQ(st->floorGuard, 0);
   }
   EXPECT_EQ(loads, 0);
   // A floor of nothing but rock leaves the party where it stood.
