@@ -3,6 +3,11 @@
 // through these calls, so the headless backend sees every effect the programs have.
 //
 // Texts are Shift-JIS (CP932) bytes. Columns and rows count from 0.
+//
+// Only console/ touches SDL, the C library's files, the clock and random numbers (a
+// test refuses any use elsewhere). Files and error handlers are files.h; the flow of
+// control both programs are written in (screens, step flows, typed resumes, scoped
+// error contexts) is flow.h.
 #pragma once
 
 #include <cstdint>

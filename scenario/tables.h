@@ -2,6 +2,13 @@
 // bases are those the rest of the code reads straight off: every table is indexed
 // from 0, numeric elements are 4-byte reals except the counters ZC.
 // Texts are CP932 bytes.
+//
+// scenario/ is written once and used unchanged by both programs; it knows nothing of
+// screens. Record fields and code sets are named in codes.h, the fixed name tables in
+// names.h, digit fields are read and written only through digits.h, the BASIC-like
+// arithmetic and number forms are basic.h, the wall crossing rule and the view cells
+// both views use are view.h, square parameters squares.h, and the three file formats
+// with their masking and checks datafiles.h.
 #pragma once
 
 #include <array>
