@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -121,6 +122,7 @@ class SdlBackend final : public Backend {
       return false;
     }
     inited_ = true;
+    if (!showsAWindow()) return false;
     int scale = 1;
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
@@ -360,6 +362,22 @@ class SdlBackend final : public Backend {
  private:
   bool fail() {
     std::fprintf(stderr, "console: %s\n", SDL_GetError());
+    return false;
+  }
+
+  // When no window system answers, SDL falls back on drivers that draw into memory
+  // only: the program would then wait for ever for keys from a window nobody can
+  // see (or, once the display it was started on goes away, never notice). Such a
+  // driver is used only when it was asked for by name.
+  static bool showsAWindow() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked && std::strstr(asked, driver)) return true;
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr, "console: no window system to show the window on (DISPLAY=%s)\n",
+                 display ? display : "");
     return false;
   }
 

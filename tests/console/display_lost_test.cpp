@@ -40,3 +40,31 @@ TEST(DisplayLost, AWaitingConsoleEndsAsAfterAClosedWindow) {
   fs::remove_all(dir);
 }
 
+
+// Where no window system answers, the console does not open a window that draws into
+// memory only (a program would wait there for keys nobody can type, and would never
+// see its display go): it cannot open the window.
+TEST(DisplayLost, NoWindowSystemOpensNoWindow) {
+  if (fs::exists("/dev/dri")) GTEST_SKIP() << "a graphics device could show the window itself";
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A display nobody serves; no other window system either.
+    setenv("DISPLAY", ":59999", 1);
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    freopen("/dev/null", "w", stderr);
+    bool opened = con::testing::start({});
+    _exit(opened ? 1 : 0);
+  }
+  int st = 0;
+  rusage use{};
+  bool ended = reap(child, 30, st, use);
+  if (!ended) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+  ASSERT_TRUE(ended);
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 0) << "a window was opened with no window system to show it";
+}

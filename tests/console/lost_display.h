@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -44,13 +45,19 @@ struct Xserver {
       _exit(127);
     }
     close(fds[1]);
-    char buf[32] = {};
-    ssize_t n = read(fds[0], buf, sizeof buf - 1);
+    // The server writes the number and its newline separately, and ends itself if
+    // the newline cannot be written: the pipe stays open until the newline is read.
+    std::string number;
+    char c = 0;
+    for (;;) {
+      ssize_t n = read(fds[0], &c, 1);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0 || c == '\n') break;
+      number += c;
+    }
     close(fds[0]);
-    if (n <= 0) return false;
-    display = ":" + std::string(buf, size_t(n));
-    while (!display.empty() && (display.back() == '\n' || display.back() == ' '))
-      display.pop_back();
+    if (number.empty() || c != '\n') return false;
+    display = ":" + number;
     return true;
   }
   void stop() {
@@ -113,12 +120,12 @@ inline void expectEndsWithTheDisplay(const Case& c, const fs::path& ready) {
   rusage use{};
   // "At once" on an idle machine is well under a second; the bound leaves room for a
   // machine busy with other work, and the processor time shows that nothing spun.
-  bool ended = reap(child, 30, st, use);
+  bool ended = reap(child, 5, st, use);
   if (!ended) {
     kill(-child, SIGKILL);
     waitpid(child, nullptr, 0);
   }
-  ASSERT_TRUE(ended) << c.what << ": still running 30 s after the display went away";
+  ASSERT_TRUE(ended) << c.what << ": still running 5 s after the display went away";
   const double cpu = double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
                      double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
   EXPECT_LT(cpu, 5.0) << c.what << ": used the processor while the display was gone";
