@@ -78,22 +78,10 @@ void drawPage(const State& s) {
   }
 }
 
-std::function<void()> hint(int col, int row, std::string text) {
-  return [=] {
-    blankRows(22, 23);
-    con::printAt(col, row, text, kValue);
-  };
-}
+std::function<void()> hint(int col, int row, std::string text) { return hintAt(col, row, std::move(text), kValue); }
 
 long askNumber(int col, int row, std::string_view prompt, double lo, double hi, std::function<void()> before) {
-  NumberQuestion q;
-  q.col = col;
-  q.row = row;
-  q.prompt = prompt;
-  q.lo = lo;
-  q.hi = hi;
-  q.before = std::move(before);
-  return static_cast<long>(ask(q));
+  return static_cast<long>(ask({.col = col, .row = row, .prompt = prompt, .lo = lo, .hi = hi, .before = std::move(before)}));
 }
 
 void flip(float& v) { v = 1 - v; }

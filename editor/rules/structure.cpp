@@ -86,22 +86,10 @@ void notice(int col, int row, const char* text) {
   blank(col, row, 50);
 }
 
-std::function<void()> hint(int col, int row, std::string text) {
-  return [=] {
-    blankRows(22, 23);
-    con::printAt(col, row, text, kValue);
-  };
-}
+std::function<void()> hint(int col, int row, std::string text) { return hintAt(col, row, std::move(text), kValue); }
 
 double askNumber(int col, int row, std::string_view prompt, double lo, double hi, std::function<void()> before) {
-  NumberQuestion q;
-  q.col = col;
-  q.row = row;
-  q.prompt = prompt;
-  q.lo = lo;
-  q.hi = hi;
-  q.before = std::move(before);
-  return ask(q);
+  return ask({.col = col, .row = row, .prompt = prompt, .lo = lo, .hi = hi, .before = std::move(before)});
 }
 
 // The lowest floor count that keeps everyone on a floor that exists.

@@ -18,15 +18,7 @@ constexpr const char* kTens = "０ － １００％　 　１０％単位で設�
 
 float askValue(int col, int row, std::string_view prompt, double lo, double hi, std::function<bool(double)> accept = {},
                std::function<void()> before = {}) {
-  NumberQuestion q;
-  q.col = col;
-  q.row = row;
-  q.prompt = prompt;
-  q.lo = lo;
-  q.hi = hi;
-  q.accept = std::move(accept);
-  q.before = std::move(before);
-  return static_cast<float>(ask(q));
+  return static_cast<float>(ask({.col = col, .row = row, .prompt = prompt, .lo = lo, .hi = hi, .before = std::move(before), .accept = std::move(accept)}));
 }
 bool tens(double v) { return static_cast<long>(v) % 10 == 0; }
 

@@ -88,6 +88,13 @@ void blank(int col, int row, int n) {
   con::printAt(col, row, std::string(static_cast<size_t>(n), ' '));
 }
 
+std::function<void()> hintAt(int col, int row, std::string text, int colour) {
+  return [=] {
+    blankRows(22, 23);
+    con::printAt(col, row, text, colour);
+  };
+}
+
 void blankRows(int from, int to) {
   int colour = con::currentColor();
   for (int r = from; r <= to; ++r) blank(0, r, 79);

@@ -69,6 +69,9 @@ std::string paddedName(std::string_view answer, int bytes);
 void blank(int col, int row, int n);
 // Blanks rows from..to, 79 cells from column 0 (the last cell of the screen stays).
 void blankRows(int from, int to);
+// A question's `before`: blanks rows 22 and 23, then shows a hint text at (col, row)
+// in `colour` (the rules pages' range hints).
+std::function<void()> hintAt(int col, int row, std::string text, int colour);
 
 // True when the answer is exactly one of the four capital letters (the page turns and
 // the record editors' moves compare byte for byte).

@@ -191,15 +191,7 @@ std::function<void()> hintAt(int col, int row, std::string hint) {
 
 long askNumber(int col, int row, std::string_view prompt, double lo, double hi, std::function<void()> before,
                Reading reading = Reading::Down) {
-  NumberQuestion q;
-  q.col = col;
-  q.row = row;
-  q.prompt = prompt;
-  q.lo = lo;
-  q.hi = hi;
-  q.reading = reading;
-  q.before = std::move(before);
-  return static_cast<long>(ask(q));
+  return static_cast<long>(ask({.col = col, .row = row, .prompt = prompt, .lo = lo, .hi = hi, .reading = reading, .before = std::move(before)}));
 }
 
 void drawSpellList(const State& s) {
