@@ -90,3 +90,50 @@ TEST_F(MadeAndPlayed, AFloorDrawnInTheEditorIsWalkedAsDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The floors the floor prompt's 999 generates are played too: the party enters on the
+// up staircase of floor 1 at (0, 0), where the generator starts, and its first corridor
+// leads north.
+TEST_F(MadeAndPlayed, GeneratedFloorsAreEnteredWhereTheGeneratorStarted) {
+  const Played made = runEditor("1Z{enter}{enter}" "2" "999{enter}" "0{enter}" "0" "0");
+  ASSERT_EQ(made.status, 0) << made.stderrText << made.screen.dump();
+  const floor_layout::FloorFile first = floor_layout::decodeFloorFile(flow::readBytes(file("Z-1F.DAT")));
+  EXPECT_EQ(first.F[0][0][0], kSquareUpStairs);
+  EXPECT_EQ(int(first.F[0][1][2]) % 100, kWallNone);  // the first step goes north
+  // Each floor's down staircase arrives on the next floor's up staircase.
+  for (int floor = 1; floor < 15; ++floor) {
+    const char* hex = "0123456789ABCDEF";
+    const auto upper = floor_layout::decodeFloorFile(flow::readBytes(file(std::string("Z-") + hex[floor] + "F.DAT")));
+    const auto lower =
+        floor_layout::decodeFloorFile(flow::readBytes(file(std::string("Z-") + hex[floor + 1] + "F.DAT")));
+    int downs = 0;
+    for (int x = 0; x < 20; ++x)
+      for (int y = 0; y < 20; ++y)
+        if (int(upper.F[x][y][0]) % 100 == kSquareDownStairs) {
+          ++downs;
+          EXPECT_EQ(int(lower.F[x][y][0]) % 100, kSquareUpStairs) << floor << ": " << x << "," << y;
+        }
+    EXPECT_EQ(downs, 1) << floor;
+  }
+
+  scenario::Tables t;
+  ASSERT_EQ(reload("Z", t), scenario::Check::Ok);
+  character(t, 0, u8"アリス");
+  party(t, {0});
+  t.S[1] = 0;
+  t.B[0] = 0;
+  save(t);
+  // The seed is fixed: the square ahead is plain floor, so the step is a plain walk.
+  ASSERT_EQ(int(first.F[0][1][0]) % 100, kSquareFloor);
+  const Played played = run("Z{enter}7{snap}0" "8" "z6Y");
+  ASSERT_EQ(played.status, 0) << played.stderrText << played.screen.dump();
+  EXPECT_EQ(played.countContaining(flow::utf8(u8"通れません ！")), 0u);
+  scenario::Tables saved;
+  ASSERT_EQ(reload("Z", saved), scenario::Check::Ok);
+  EXPECT_EQ(saved.P[9], 100 + kNorth);
+  EXPECT_EQ(saved.P[10], 1);  // (0, 1)
+}
+
+}  // namespace
