@@ -1,7 +1,7 @@
 // Wall mode: the 22 wall keys set the west or south side of the cursor square, each
 // change drawn on the grid at once; P switches the 3-D check on and off, O goes back
 // to the mode menu and Q finishes the floor.
-#include <string>
+#include <optional>
 
 #include "console/console.h"
 #include "editor/map/map_flow.h"

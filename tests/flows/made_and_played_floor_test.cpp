@@ -13,7 +13,22 @@ using namespace scenario::codes;
 
 namespace {
 
-class MadeAndPlayed : public PlayerFlow {};
+class MadeAndPlayed : public PlayerFlow {
+ protected:
+  // The editor makes no party: one is written through the shared tables, with no
+  // wandering monsters and no message pauses. Returns the tables as saved.
+  scenario::Tables withParty(bool mapKey = false) {
+    scenario::Tables t;
+    EXPECT_EQ(reload("Z", t), scenario::Check::Ok);
+    character(t, 0, u8"アリス");
+    party(t, {0});
+    if (mapKey) t.BO[0] = 1;
+    t.S[1] = 0;
+    t.B[0] = 0;
+    save(t);
+    return t;
+  }
+};
 
 // Floor mode of floor 1, the cursor starting on (0, 0).
 const std::string kFloorKeys =
@@ -48,16 +63,8 @@ TEST_F(MadeAndPlayed, AFloorDrawnInTheEditorIsWalkedAsDrawn) {
   EXPECT_EQ(f.F[2][5][2], kWallSolid);
   EXPECT_EQ(f.F[3][4][1], kWallDoorEast);
 
-  // A party, written through the shared tables; the map key, no wandering monsters
-  // and no message pauses.
-  scenario::Tables t;
-  ASSERT_EQ(reload("Z", t), scenario::Check::Ok);
-  character(t, 0, u8"アリス");
-  party(t, {0});
-  t.BO[0] = 1;
-  t.S[1] = 0;
-  t.B[0] = 0;
-  save(t);
+  // A party, and the map key.
+  scenario::Tables t = withParty(true);
 
   // What the player's view makes of the walls drawn, from the squares walked below.
   ASSERT_EQ(scenario::parseFloorFile(flow::readBytes(file("Z-1F.DAT")), t, 1), scenario::Check::Ok);
@@ -118,13 +125,7 @@ TEST_F(MadeAndPlayed, GeneratedFloorsAreEnteredWhereTheGeneratorStarted) {
     EXPECT_EQ(downs, 1) << floor;
   }
 
-  scenario::Tables t;
-  ASSERT_EQ(reload("Z", t), scenario::Check::Ok);
-  character(t, 0, u8"アリス");
-  party(t, {0});
-  t.S[1] = 0;
-  t.B[0] = 0;
-  save(t);
+  withParty();
   // The seed is fixed: the square ahead is plain floor, so the step is a plain walk.
   ASSERT_EQ(int(first.F[0][1][0]) % 100, kSquareFloor);
   const Played played = run("Z{enter}7{snap}0" "8" "z6Y");
