@@ -70,12 +70,10 @@ void clearRoomFrom(FloorPlanes& F, Square s) {
   float& start = F[wrapCoord(s.x)][wrapCoord(s.y)][kPlaneRoom];
   if (lowCode(start) != kRoomGuarded) return;
   setPair(start, 0, kRoomCleared);
-  auto cleared = [&](int x, int y) {
-    return x >= 0 && x < kMapSize && y >= 0 && y < kMapSize && lowCode(F[x][y][kPlaneRoom]) == kRoomCleared;
-  };
-  auto noWall = [&](int x, int y, int plane) {
-    return x >= 0 && x < kMapSize && y >= 0 && y < kMapSize && lowCode(F[x][y][plane]) == kWallNone;
-  };
+  // The floor wraps, and so do its rooms: the generator carves rooms across the edges,
+  // so a room joined across the wrap clears as one room.
+  auto cleared = [&](int x, int y) { return lowCode(F[wrapCoord(x)][wrapCoord(y)][kPlaneRoom]) == kRoomCleared; };
+  auto noWall = [&](int x, int y, int plane) { return lowCode(F[wrapCoord(x)][wrapCoord(y)][plane]) == kWallNone; };
   for (bool changed = true; changed;) {
     changed = false;
     for (int x = 0; x < kMapSize; ++x)

@@ -67,9 +67,9 @@ int leavingClass(const FloorPlanes& F, Square s, int direction);
 // Room clearing after a won fight on square s: a room square not yet cleared becomes
 // cleared (its parameter kept), and then every guarded room square next to a cleared
 // one across a side of wall code 0 exactly is cleared too, until nothing changes. Any
-// other code stops it, the transparent wall 16 included, and so does the edge of the
-// floor: a room never clears across the wrap. Nothing happens when s is no guarded room
-// square.
+// other code stops it, the transparent wall 16 included. The floor's edges wrap, so the
+// clearing crosses them as a move does (between x = 19 and 0, y = 19 and 0). Nothing
+// happens when s is no guarded room square.
 void clearRoomFrom(FloorPlanes& F, Square s);
 
 // ---- view cells --------------------------------------------------------------------

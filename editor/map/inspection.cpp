@@ -7,6 +7,7 @@
 #include "editor/map/check_view.h"
 #include "scenario/basic.h"
 #include "scenario/codes.h"
+#include "scenario/squares.h"
 
 namespace editor {
 
@@ -51,7 +52,7 @@ std::string monsterName(const State& s, int64_t stored) {
 
 std::string messageText(const State& s, int64_t message) {
   if (message < 1 || message > 5) return num(message);
-  return s.MSX[size_t(message - 1)];
+  return scenario::shownMessage(s.MSX[size_t(message - 1)]);
 }
 
 // The stored facing combination follows a message, picture or message file square.

@@ -1,6 +1,6 @@
 // The map editor: the floor prompt of edit-menu entry 2 and the work on an opened floor
-// (the mode menu, the floor and room modes with their square dialogs, the floor
-// settings and finishing the floor).
+// (the mode menu, the wall, floor and room modes with the square dialogs and the 3-D
+// check, the floor settings and finishing the floor).
 #pragma once
 
 #include "editor/state.h"
@@ -9,7 +9,9 @@ namespace editor {
 
 // The floor prompt (Screen::MapEditor and Screen::MapEditorFloorPrompt): an answer 1 to
 // S(28) reads that floor's file and goes on to the opened floor; 0 goes back to the
-// edit menu; anything else is asked again.
+// edit menu; 999 generates every floor at once, without a further question (the prompt
+// says that all map data is replaced), and shows the prompt again; anything else is
+// asked again.
 Screen mapEditorFloorPrompt(State& s);
 
 // The floor in F, FS and MSX, opened for editing (Screen::ShowOpenedFloor): runs the

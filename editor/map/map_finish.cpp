@@ -126,12 +126,11 @@ bool hasUpStaircase(const State& s) {
 
 // Floor 1 without an up staircase cannot be saved: the player starts every expedition
 // on floor 1's first up staircase.
-Step refuseFloorOne(MapWork& w) {
+Step refuseFloorOne() {
   con::cls();
   con::printAt(19, 11, "地下１階では必ず登り階段を設定して下さい");
   con::printAt(31, 17, "Hit Any Key");
   con::waitKey();
-  w.editMode = 2;
   return Step::RedrawFloorMode;
 }
 
@@ -167,11 +166,8 @@ Step finishFloor(MapWork& w) {
     }
     break;
   }
-  if (w.floor() == 1 && !hasUpStaircase(s)) return refuseFloorOne(w);
-  if (!writeFloor(w)) {
-    w.editMode = 2;
-    return Step::RedrawFloorMode;
-  }
+  if (w.floor() == 1 && !hasUpStaircase(s)) return refuseFloorOne();
+  if (!writeFloor(w)) return Step::RedrawFloorMode;
   // TL follows the floor file: copied only once the file holds these settings.
   s.TL[size_t(w.floor() - 1)][kTLNoTeleportIn] = s.FS[kFSNoTeleportIn];
   s.TL[size_t(w.floor() - 1)][kTLAlignment] = s.FS[kFSAlignment];

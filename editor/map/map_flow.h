@@ -15,7 +15,11 @@
 #include <string>
 #include <string_view>
 
+#include "editor/map/check_view.h"
+#include "editor/map/inspection.h"
+#include "editor/map/wall_symbols.h"
 #include "editor/state.h"
+#include "scenario/view.h"
 
 namespace editor::map {
 
@@ -27,6 +31,7 @@ enum class Step {
   FloorKeyWait,     // the key loop, waiting at once
   RedrawFloorMode,  // the screen cleared and the grid drawn, then the floor mode screen
   RoomMode,
+  WallMode,         // the wall mode with its legend, then its key loop
   Elevator,
   Trap,
   MonsterM,
@@ -54,18 +59,16 @@ enum class Step {
 struct MapWork {
   explicit MapWork(State& state) : s(state) {}
   State& s;
-  int cursorX = 0, cursorY = 0;  // the cursor square, east and north
-  // The key of the mode menu (1 walls, 2 floor, any other value rooms); the floor mode
-  // screen sets 2. The cursor box's erase restores what the mode shows.
-  int editMode = 0;
-  int cursorMode = 0;        // 0 floor mode, 1 wall mode, 2 room mode
+  scenario::Square cursor{};  // the grid cursor: x east, y north
+  // The mode flag (kMapModeFloor, kMapModeWall, kMapModeRoom): set by each mode when it
+  // starts; the cursor's erase and the inspection line read it.
+  int mode = kMapModeFloor;
+  bool checkOn = false;  // wall mode's 3-D check is shown
+  ViewCells U{};         // the check's view cells
   int riddleQuestion = 0;    // handed from the message dialog to the riddle dialog
   Screen next = Screen::EditMenu;  // where the program goes when the flow leaves
 
-  // The top-left pixel of the cursor box.
-  int boxX() const { return 24 + 16 * cursorX; }
-  int boxY() const { return 384 - 18 * cursorY; }
-  float& at(int plane) { return s.F[size_t(cursorX)][size_t(cursorY)][size_t(plane)]; }
+  float& at(int plane) { return s.F[size_t(cursor.x)][size_t(cursor.y)][size_t(plane)]; }
   int floor() const { return s.currentFloor; }
   int deepest() const;
 };
@@ -81,6 +84,7 @@ Step floorKeys(MapWork& w);
 Step floorKeyWait(MapWork& w);
 Step redrawFloorMode(MapWork& w);
 Step roomMode(MapWork& w);
+Step wallMode(MapWork& w);
 Step elevatorDialog(MapWork& w);
 Step trapDialog(MapWork& w);
 Step monsterSquareDialogM(MapWork& w);
@@ -108,24 +112,23 @@ Step floorDoneMenu(MapWork& w);
 std::string_view squareSymbol(int code);
 void drawSquareSymbol(const State& s, int x, int y);
 void drawFloorGrid(const State& s);
-void drawWall(const State& s, int x, int y, int side);
 void clearWorkArea(const MapWork& w);
-void drawCursorBox(const MapWork& w);
+// The cursor marker taken off its square, and what the mode shows there put back: the
+// square's symbol in floor mode, its "+" in room mode when it is a room, nothing in
+// wall mode.
 void eraseCursorBox(MapWork& w);
+// The grid's text cells blanked (rows 2-21 from column 2) and the cursor marker drawn.
+void clearGridText(const MapWork& w);
 void showFloorSymbols(MapWork& w);
 void showRoomMarks(MapWork& w);
-void squareInspection(MapWork& w);
-// The inspection text of fountain effect 1-14 ("!" for any other value).
-std::string fountainEffectText(const State& s, long effect);
-// Waits for a key; a movement key moves the cursor (and shows where it stands).
-// Returns the key.
-int moveCursor(MapWork& w);
+// The key reader of the three modes: waits for a key; a cursor key ("8"/up, "6"/right,
+// "4"/left, "2"/down) moves the grid cursor one square, wrapping at the edges, and shows
+// the square (showSquareInfo). Returns the key, whether it moved the cursor or not.
+int moveGridCursor(MapWork& w);
 // The two coordinate questions of the staircases and the riddle square: north at
 // (47, 11), east at (47, 13), each 0-19, the row blanked before every ask.
 long askNorthCoordinate();
 long askEastCoordinate();
-// The facing list of message and picture squares, for the question at (65, 10).
-void HYOJI3();
 
 // ---- answers ------------------------------------------------------------------------------
 // A typed answer at one place, asked again at the same place: each ask first takes

@@ -8,6 +8,7 @@
 #include "editor/lists.h"
 #include "editor/map/map_editor.h"
 #include "editor/map/map_flow.h"
+#include "editor/map/maze.h"
 #include "editor/shell.h"
 #include "scenario/basic.h"
 #include "scenario/squares.h"
@@ -17,6 +18,11 @@ namespace editor {
 
 using namespace scenario::codes;
 
+namespace {
+// The floor prompt's answer that generates every floor.
+constexpr double kGenerateAllFloors = 999;
+}  // namespace
+
 // ---- the floor prompt ------------------------------------------------------------------------
 
 Screen mapEditorFloorPrompt(State& s) {
@@ -25,16 +31,19 @@ Screen mapEditorFloorPrompt(State& s) {
   con::printAt(29, 3, "ＭＡＰ　ＥＤＩＴＯＲ");
   con::color(6);
   const int deepest = static_cast<int>(s.S[kSFloors]);
-  con::printAt(23, 12, "0 -" + scenario::numberText(deepest) + "    (MAIN MENU に戻るには 0)");
+  con::printAt(23, 12, "0 -" + scenario::numberText(deepest) + " (MAIN MENU に戻るには 0)");
   con::printAt(23, 16, "地下迷宮の全ＭＡＰを自動作成する時は 999");
   con::printAt(21, 18, "(従来の ＭＡＰ ＤＡＴＡ はすべて削除されます)");
 
-  map::Question ask(27, 9, "地下何階を変更しますか ?   ");
+  map::Question ask(27, 9, "地下何階を変更しますか ? ");
   double floor;
   for (;;) {
     floor = ask.whole();
-    // 999 regenerates every floor with the maze generator, which is not part of the
-    // program yet: until then it is asked again like an answer out of range.
+    // The prompt has said that every floor is replaced: the run asks nothing more.
+    if (floor == kGenerateAllFloors) {
+      generateAllFloors(s);
+      return Screen::MapEditorFloorPrompt;
+    }
     if (floor >= 0 && floor <= deepest) break;
   }
   for (int row = 9; row <= 18; ++row) map::blanks(20, row, 50);
@@ -89,6 +98,7 @@ con::StepFn<Step, MapWork> stepTable(Step step) {
     case Step::FloorKeyWait: return floorKeyWait;
     case Step::RedrawFloorMode: return redrawFloorMode;
     case Step::RoomMode: return roomMode;
+    case Step::WallMode: return wallMode;
     case Step::Elevator: return elevatorDialog;
     case Step::Trap: return trapDialog;
     case Step::MonsterM: return monsterSquareDialogM;
@@ -146,12 +156,10 @@ Step modeMenu(MapWork& w) {
   con::locate(49, 16);
   con::print("Hit 1 - 3 Key ");
   for (;;) {
-    int mode = keyDigit(con::waitKey());
-    // The wall mode ("1") is not part of the program yet: its key is ignored like
-    // "4" to "9".
-    if (mode == 1 || mode > 3) continue;
-    w.editMode = mode;
-    return mode == 2 ? Step::FloorMode : Step::RoomMode;
+    // A key that is not a digit counts as 0, and 0 and 3 open the room mode alike.
+    const int key = keyDigit(con::waitKey());
+    if (key > 3) continue;
+    return key == 1 ? Step::WallMode : key == 2 ? Step::FloorMode : Step::RoomMode;
   }
 }
 
@@ -205,8 +213,7 @@ void printAxisNumbers() {
 }  // namespace
 
 Step floorModeScreen(MapWork& w) {
-  w.cursorMode = 0;
-  w.editMode = 2;
+  w.mode = kMapModeFloor;
   for (int row = 0; row <= 22; ++row) blanks(47, row, 33);
   blanks(47, 23, 32);  // the last cell of the screen is never written
   for (int y = 0; y < scenario::kMapSize; ++y)
@@ -229,13 +236,13 @@ Step redrawFloorMode(MapWork& w) {
 }
 
 Step floorKeys(MapWork& w) {
-  drawCursorBox(w);
+  drawCursorMarker(w.cursor);
   return floorKeyWait(w);
 }
 
 Step floorKeyWait(MapWork& w) {
   for (;;) {
-    int key = moveCursor(w);
+    int key = moveGridCursor(w);
     int plain = -1;  // a code set without a dialog
     switch (upper(key)) {
       case 'Z': plain = kSquareFloor; break;
@@ -280,8 +287,8 @@ Step floorKeyWait(MapWork& w) {
     if (plain < 0) continue;
     w.at(kPlaneSquare) = static_cast<float>(plain);
     for (int plane = kPlaneWest; plane <= kPlaneRoom; ++plane) scenario::clearSquareParameter(w.at(plane));
-    drawSquareSymbol(w.s, w.cursorX, w.cursorY);
-    drawCursorBox(w);
+    drawSquareSymbol(w.s, w.cursor.x, w.cursor.y);
+    drawCursorMarker(w.cursor);
   }
 }
 
@@ -316,9 +323,9 @@ void printRoomMark(const MapWork& w, int x, int y) {
 
 Step roomMode(MapWork& w) {
   clearWorkArea(w);
-  drawCursorBox(w);
+  drawCursorMarker(w.cursor);
   con::fillBox(378, 5, 384, 11, 11);
-  w.cursorMode = 2;
+  w.mode = kMapModeRoom;
   con::color(6);
   for (const LegendLine& l : kRoomLegend) {
     con::locate(l.col, l.row);
@@ -326,9 +333,9 @@ Step roomMode(MapWork& w) {
   }
   for (int y = 0; y < scenario::kMapSize; ++y)
     for (int x = 0; x < scenario::kMapSize; ++x) printRoomMark(w, x, y);
-  drawCursorBox(w);
+  drawCursorMarker(w.cursor);
   for (;;) {
-    int key = moveCursor(w);
+    int key = moveGridCursor(w);
     float& room = w.at(kPlaneRoom);
     switch (upper(key)) {
       case 'R': scenario::setPair(room, 0, kRoomGuarded); break;
@@ -339,7 +346,7 @@ Step roomMode(MapWork& w) {
       case '*': showFloorSymbols(w); break;
       default: break;
     }
-    printRoomMark(w, w.cursorX, w.cursorY);
+    printRoomMark(w, w.cursor.x, w.cursor.y);
   }
 }
 
@@ -365,78 +372,12 @@ void drawSquareSymbol(const State& s, int x, int y) {
   }
 }
 
-namespace {
-
-// The south half of drawWall: the wall on pixel row Y + 17 of the square's band.
-void drawSouthWall(int x, int y, int code) {
-  const int Y = 18 * (21 - y), L = 16 * x + 20, R = 16 * x + 36, row = Y + 17;
-  con::fillBox(16 * x + 23, Y + 15, 16 * x + 31, Y + 19, 0);
-  con::line(L, row, R, row, 0);
-  auto full = [&](int colour) { con::line(L, row, R, row, colour); };
-  auto glyph = [&](int y1, int y2) { con::box(16 * x + 23, Y + y1, 16 * x + 31, Y + y2, 15); };
-  switch (code) {
-    case kWallNone: break;
-    case kWallSolid: full(15); break;
-    case kWallDoor: full(15), glyph(15, 19); break;
-    case kWallHiddenDoor: full(15), glyph(16, 18); break;
-    case kWallDoorNorth: full(15), glyph(17, 19); break;
-    case kWallDoorSouth: full(15), glyph(15, 17); break;
-    case kWallClearNorth:
-      con::line(16 * x + 23, row, 16 * x + 31, row, 15);
-      con::box(16 * x + 25, Y + 18, 16 * x + 29, Y + 19, 15);
-      break;
-    case kWallClearSouth:
-      con::line(16 * x + 23, row, 16 * x + 31, row, 15);
-      con::box(16 * x + 25, Y + 15, 16 * x + 29, Y + 16, 15);
-      break;
-    case kWallHiddenNorth: full(15), glyph(17, 18); break;
-    case kWallHiddenSouth: full(15), glyph(16, 17); break;
-    case kWallClear:
-      for (int a : {20, 26, 32}) con::line(16 * x + a, row, 16 * x + a + 3, row, 15);
-      break;
-    default: full(7); break;  // the east and west one-way codes and values beyond the set
-  }
-}
-
-}  // namespace
-
-void drawWall(const State& s, int x, int y, int side) {
-  const int code = scenario::pair(s.F[size_t(x % 20)][size_t(y % 20)][size_t(side)], 0);
-  if (side == kPlaneSouth) return drawSouthWall(x, y, code);
-  const int X = 16 * x + 19, Y = 18 * (21 - y);
-  con::fillBox(X - 2, Y + 3, X + 2, Y + 14, 0);
-  con::line(X, Y, X, Y + 17, 0);
-  auto full = [&] { con::line(X, Y, X, Y + 17, 15); };
-  auto glyph = [&](int x1, int x2) { con::box(X + x1, Y + 4, X + x2, Y + 13, 15); };
-  switch (code) {
-    case kWallNone: break;
-    case kWallDoor: full(), glyph(-2, 2); break;
-    case kWallHiddenDoor: full(), glyph(-1, 1); break;
-    case kWallDoorEast: full(), glyph(-2, 0); break;
-    case kWallDoorWest: full(), glyph(0, 2); break;
-    case kWallClearEast:
-      con::line(X, Y + 4, X, Y + 13, 15);
-      con::box(X - 2, Y + 6, X - 1, Y + 11, 15);
-      break;
-    case kWallClearWest:
-      con::line(X, Y + 4, X, Y + 13, 15);
-      con::box(X + 1, Y + 6, X + 2, Y + 11, 15);
-      break;
-    case kWallHiddenEast: full(), glyph(-1, 0); break;
-    case kWallHiddenWest: full(), glyph(0, 1); break;
-    case kWallClear:
-      for (int a : {1, 7, 13}) con::line(X, Y + a, X, Y + a + 3, 15);
-      break;
-    default: full(); break;  // a wall, and the codes that show as one on a west side
-  }
-}
-
 void drawFloorGrid(const State& s) {
   printAxisNumbers();  // in the colour in force
   for (int y = 0; y < 20; ++y)
-    for (int x = 0; x <= 20; ++x) drawWall(s, x, y, kPlaneWest);
+    for (int x = 0; x <= 20; ++x) drawWall(s.F, x, y, kSideWest);
   for (int x = 0; x < 20; ++x)
-    for (int y = 0; y <= 20; ++y) drawWall(s, x, y, kPlaneSouth);
+    for (int y = 0; y <= 20; ++y) drawWall(s.F, x, y, kSideSouth);
   con::color(7);
   con::locate(7, 0);
   con::print("地下" + scenario::numberText(s.currentFloor) + "階");
@@ -445,198 +386,54 @@ void drawFloorGrid(const State& s) {
 void clearWorkArea(const MapWork& w) {
   con::fillBox(378, 5, 384, 11, 0);
   con::fillBox(82, 23, 88, 29, 0);
-  con::fillBox(w.boxX(), w.boxY(), w.boxX() + 6, w.boxY() + 6, 0);
+  drawCursorMarker(w.cursor, 0);
   for (int row = 1; row <= 23; ++row)
     if (row != 22) blanks(2, row, 40);
   for (int row = 0; row <= 22; ++row) blanks(45, row, 35);
   blanks(0, 23, 79);
 }
 
-void drawCursorBox(const MapWork& w) { con::fillBox(w.boxX(), w.boxY(), w.boxX() + 6, w.boxY() + 6, 11); }
-
 void eraseCursorBox(MapWork& w) {
-  con::fillBox(w.boxX(), w.boxY(), w.boxX() + 6, w.boxY() + 6, 0);
-  if (w.editMode == 1) return;
-  if (w.editMode == 2) return drawSquareSymbol(w.s, w.cursorX, w.cursorY);
-  if (scenario::digit(w.at(kPlaneRoom), 0) == 1) {
-    con::locate(2 * w.cursorX + 3, 21 - w.cursorY);
+  drawCursorMarker(w.cursor, 0);
+  if (w.mode == kMapModeWall) return;
+  if (w.mode == kMapModeFloor) return drawSquareSymbol(w.s, w.cursor.x, w.cursor.y);
+  if (scenario::digit(w.at(kPlaneRoom), 0) == kRoomGuarded) {
+    con::locate(2 * w.cursor.x + 3, 21 - w.cursor.y);
     con::print("+");
   }
 }
 
-namespace {
-void clearGridArea(const MapWork& w) {
+void clearGridText(const MapWork& w) {
   for (int row = 2; row <= 21; ++row) blanks(2, row, 40);
-  drawCursorBox(w);
+  drawCursorMarker(w.cursor);
 }
-}  // namespace
 
 void showFloorSymbols(MapWork& w) {
-  clearGridArea(w);
+  clearGridText(w);
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 20; ++x) drawSquareSymbol(w.s, x, y);
 }
 
 void showRoomMarks(MapWork& w) {
-  clearGridArea(w);
+  clearGridText(w);
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 20; ++x) printRoomMark(w, x, y);
 }
 
-int moveCursor(MapWork& w) {
-  int key = con::waitKey();
-  int dx = 0, dy = 0;
+int moveGridCursor(MapWork& w) {
+  const int key = con::waitKey();
+  int direction;
   switch (key) {
-    case '8': case con::kKeyUp: dy = 1; break;
-    case '2': case con::kKeyDown: dy = -1; break;
-    case '6': case con::kKeyRight: dx = 1; break;
-    case '4': case con::kKeyLeft: dx = -1; break;
+    case '8': case con::kKeyUp: direction = scenario::kNorth; break;
+    case '6': case con::kKeyRight: direction = scenario::kEast; break;
+    case '4': case con::kKeyLeft: direction = scenario::kWest; break;
+    case '2': case con::kKeyDown: direction = scenario::kSouth; break;
     default: return key;
   }
   eraseCursorBox(w);
-  w.cursorX = scenario::wrapCoord(w.cursorX + dx);
-  w.cursorY = scenario::wrapCoord(w.cursorY + dy);
-  squareInspection(w);
+  w.cursor = scenario::stepFrom(w.cursor, direction);
+  showSquareInfo(w.s, w.cursor, w.mode);
   return key;
-}
-
-// ---- the square inspection line ------------------------------------------------------------
-
-namespace {
-
-// The printed number form of a parameter.
-std::string num(long v) { return scenario::numberText(double(v)); }
-
-// A name from a table, or "!" when the number indexes no row of it.
-template <class Names>
-std::string nameOr(const Names& names, long row) {
-  if (row < 0 || row >= long(names.size())) return "!";
-  return names[size_t(row)][0];
-}
-
-std::string hex(long v) {
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "%lX", static_cast<unsigned long>(v < 0 ? 0 : v));
-  return buf;
-}
-
-const char* const kFacingTexts[scenario::kFacingCombinations] = {
-    "全方向", "北", "東", "南", "西", "北と東", "東と南", "南と西",
-    "西と北", "北と南", "東と西", "北と東と南", "東と南と西", "南と西と北", "西と北と東"};
-
-void showFacingCombination(long stored) {
-  con::locate(35, 23);
-  con::print(stored >= 0 && stored < scenario::kFacingCombinations ? kFacingTexts[stored] : kFacingTexts[0]);
-}
-
-void at(int col, std::string_view text) {
-  con::locate(col, 23);
-  con::print(text);
-}
-
-}  // namespace
-
-std::string fountainEffectText(const State& s, long effect) {
-  static constexpr const char* kFixed[] = {"クラスが変化する", "年齢が変化する", "性格が変化する",
-                                           "ＨＰが回復する", "ＭＰが回復する", "状態が変化する"};
-  if (effect >= 1 && effect <= 8) return s.N[size_t(effect - 1)] + "度が変化する";
-  if (effect >= 9 && effect <= 14) return kFixed[effect - 9];
-  return "!";
-}
-
-void squareInspection(MapWork& w) {
-  con::color(7);
-  con::locate(27, 0);
-  con::print(scenario::fieldText(w.cursorY, 2) + "   " + scenario::fieldText(w.cursorX, 2));
-  con::color(6);
-  if (w.cursorMode > 0) return drawCursorBox(w);
-  blanks(5, 23, 40);
-  const State& s = w.s;
-  const int code = scenario::pair(w.at(kPlaneSquare), 0);
-  const long p0 = scenario::squareParameter(w.at(kPlaneSquare));
-  const long p1 = scenario::squareParameter(w.at(kPlaneWest));
-  const long p2 = scenario::squareParameter(w.at(kPlaneSouth));
-  const long p3 = scenario::squareParameter(w.at(kPlaneRoom));
-  const bool toTown = p0 == 0 && p1 == 0 && p2 == 0;
-  auto item = [&](long i) { return nameOr(s.IX, i); };
-  auto item16 = [&](long i) { return scenario::LEFT(item(i), 16); };
-  switch (code) {
-    case kSquareUpStairs:
-    case kSquareDownStairs:
-      if (code == kSquareUpStairs && w.floor() == 1) {
-        at(13, "街へ戻る");
-        break;
-      }
-      at(11, "北へ" + num(p2));
-      at(21, "東へ" + num(p1));
-      break;
-    case kSquareWarp:
-    case kSquareChute:
-      if (toTown) {
-        at(13, "街へ戻る");
-        break;
-      }
-      at(10, num(p0) + "階");
-      at(17, "北へ" + num(p2));
-      at(25, "東へ" + num(p1));
-      break;
-    case kSquareWarpWithout:
-    case kSquareWarpWith:
-      if (toTown) {
-        at(9, item(p3) + "  街へ戻る");
-        break;
-      }
-      at(5, item16(p3) + " " + num(p0) + "階 北へ" + num(p2) + " 東へ" + num(p1));
-      break;
-    case kSquareElevator: at(11, num(p0) + "階  - " + num(p1) + "階"); break;
-    case kSquareMonster:
-    case kSquareHiddenMonster:
-    case kSquareReturningMonster:
-    case kSquareOnceMonster:
-      at(9, nameOr(s.MX, p0) + "  " + num(p1) + num(p2) + num(p3) + (code == kSquareOnceMonster ? " 一度" : ""));
-      break;
-    case kSquareSearch: at(13, item(p0)); break;
-    case kSquareShop: at(13, item(p0) + "    " + num(scenario::joinShopPrice(p1, p2, p3))); break;
-    case kSquareMessage:
-      at(5, p0 >= 1 && p0 <= scenario::kFloorMessages ? scenario::shownMessage(s.MSX[size_t(p0 - 1)]) : "!");
-      showFacingCombination(p1);
-      break;
-    case kSquareAltar: at(9, item16(p1) + "  " + item16(p2)); break;
-    case kSquarePicture:
-      at(11, num(p0) + "  (" + hex(p0) + "G.BMP)");
-      showFacingCombination(p1);
-      break;
-    case kSquareAntiMagic: at(13, p0 == 0 ? "その階すべて" : "その地点のみ"); break;
-    case kSquareFountain: at(11, fountainEffectText(s, p0)); break;
-    case kSquareRiddle:
-      at(7, num(p0 % 10) + num(p1 % 10) + num(p1 / 10) + num(p0 / 10) + num(p3) + num(p2));
-      break;
-    case kSquarePit: at(13, "落とし穴"); break;
-    case kSquareCaveIn: at(13, "落盤"); break;
-    case kSquarePoisonPool: at(13, "毒の池"); break;
-    case kSquarePoisonMist: at(13, "毒の霧"); break;
-    case kSquareMonsterWithout:
-    case kSquareMonsterWith:
-      at(9, nameOr(s.MX, p0) + "  " + num(p1) + num(p3) + (code == kSquareMonsterWithout ? " 無" : " 有"));
-      break;
-    case kSquareMessageFile:
-      at(10, num(p0) + "  (" + hex(p0) + "C.DAT)");
-      showFacingCombination(p1);
-      break;
-    default: break;  // no details: plain floor, rock, spinner, darkness, swamp, random monster
-  }
-  drawCursorBox(w);
-}
-
-void HYOJI3() {
-  con::printAt(47, 9, "どの方向を向いている時に");
-  con::printAt(45, 10, "表示しますか ?");
-  con::printAt(53, 12, "Input 1 - 15");
-  static constexpr const char* kLines[] = {
-      "1  全方向　　 9　西と北", "2  北        10  北と南", "3  東        11  東と西",
-      "4  南        12  北と東と南", "5  西        13  東と南と西", "6  北と東    14  南と西と北",
-      "7  東と南    15  西と北と東", "8  南と西"};
-  for (int i = 0; i < 8; ++i) con::printAt(49, 14 + i, kLines[i]);
 }
 
 }  // namespace map

@@ -228,8 +228,7 @@ TEST_F(MazeTest, AFloorThatCannotBeWrittenStopsTheRunAndLeavesTheRestAsTheyWere)
   fs::remove(work / fileOf(3));
   fs::create_directory(work / fileOf(3));
   EXPECT_EQ(generate(5), Screen::MapEditorFloorPrompt);
-  EXPECT_NO_THROW(decode(bytes(fileOf(1))));
-  EXPECT_NO_THROW(decode(bytes(fileOf(2))));
+  for (int n : {1, 2}) EXPECT_EQ(squaresWith(decode(bytes(fileOf(n))), scenario::kSquareUpStairs).size(), 1u) << n;
   EXPECT_TRUE(fs::is_directory(work / fileOf(3)));
   EXPECT_EQ(asText(bytes(fileOf(4))), "old 4");
   EXPECT_EQ(asText(bytes(fileOf(5))), "old 5");

@@ -122,14 +122,14 @@ TEST_F(MapModes, InspectionLine) {
       {409, 700, 500, 0, 10, u(u8" 4 階")},
       {9, 0, 0, 0, 13, u(u8"街へ戻る")},
       {423, 100, 200, 300, 9, u(u8"Orc   1  2  3  一度")},
-      {50030, 900, 0, 1200, 9, u(u8"!   9  12  有")},  // a monster number beyond the table
+      {50030, 900, 0, 1200, 9, u(u8" 501    9  12  有")},  // a monster number beyond the table: its number
       {924, 1203, 3400, 5601, 13, "Sword     123456 "},
-      {20011, 0, 0, 0, 13, "!"},                        // an item number beyond the table
-      {213, 0, 0, 0, 9, "!  !"},
+      {20011, 0, 0, 0, 13, " 200 "},                    // an item number beyond the table
+      {213, 0, 0, 0, 9, " 500    500 "},
       {219, 800, 0, 0, 5, "two   "},                    // code-0 bytes show as blanks
-      {719, 0, 0, 0, 5, "!"},                           // a message number beyond the five
+      {719, 0, 0, 0, 5, " 7 "},                         // a message number beyond the five
       {514, 0, 0, 0, 11, u(u8"敏捷度が変化する")},
-      {1514, 0, 0, 0, 11, "!"},
+      {1514, 0, 0, 0, 11, " 15 "},
       {12325, 7402, 300, 400, 7, " 3  4  7  12  4  3 "},
       {2631, 1400, 0, 0, 10, " 26   (1AC.DAT)"},
       {20022, 0, 0, 0, 11, " 200   (C8G.BMP)"},

@@ -10,11 +10,11 @@ TEST_F(MapTest, FloorPromptScreen) {
   EXPECT_EQ(runMap(""), Screen::End);
   EXPECT_TRUE(hasU(29, 3, u8"ＭＡＰ　ＥＤＩＴＯＲ"));
   EXPECT_EQ(colour(29, 3), 7);
-  EXPECT_TRUE(hasU(23, 12, u8"0 - 15     (MAIN MENU に戻るには 0)"));
+  EXPECT_TRUE(hasU(23, 12, u8"0 - 15  (MAIN MENU に戻るには 0)"));
   EXPECT_TRUE(hasU(23, 16, u8"地下迷宮の全ＭＡＰを自動作成する時は 999"));
   EXPECT_TRUE(hasU(21, 18, u8"(従来の ＭＡＰ ＤＡＴＡ はすべて削除されます)"));
   EXPECT_EQ(colours(23, 12, 6), std::set<int>{6});
-  EXPECT_TRUE(hasU(27, 9, u8"地下何階を変更しますか ?   "));
+  EXPECT_TRUE(hasU(27, 9, u8"地下何階を変更しますか ? "));
 }
 
 TEST_F(MapTest, FloorPromptAnswers) {
@@ -22,12 +22,12 @@ TEST_F(MapTest, FloorPromptAnswers) {
   for (const char* answer : {"", "abc", "0.7", "0"}) {
     EXPECT_EQ(runMap(std::string(answer) + "{enter}"), Screen::EditMenu) << answer;
   }
-  // Out of range, and 999 while there is no maze generator: asked again at the same
-  // place with nothing else changed; the old answer does not stay behind the new one.
+  // Out of range: asked again at the same place with nothing else changed; the old
+  // answer does not stay behind the new one.
   s->S[kSFloors] = 3;
-  for (const char* answer : {"-0.5", "4", "999", "999.5", "1000"}) {
+  for (const char* answer : {"-0.5", "4", "998", "1000"}) {
     EXPECT_EQ(runMap(std::string(answer) + "{enter}"), Screen::End) << answer;
-    EXPECT_TRUE(hasU(27, 9, u8"地下何階を変更しますか ?      ")) << answer;
+    EXPECT_TRUE(hasU(27, 9, u8"地下何階を変更しますか ?     ")) << answer;
     EXPECT_TRUE(hasU(23, 12, u8"0 - 3 ")) << answer;
     EXPECT_TRUE(hasU(23, 16, u8"地下迷宮の全")) << answer;
   }
@@ -47,10 +47,13 @@ TEST_F(MapTest, FloorPromptAnswers) {
 }
 
 TEST_F(MapTest, ModeMenuKeys) {
-  // "1" (walls, not built yet) and "4" to "9" are ignored.
-  EXPECT_EQ(runMap("1{enter}15"), Screen::End);
+  // "4" to "9" are ignored; "1" opens the wall mode.
+  EXPECT_EQ(runMap("1{enter}459"), Screen::End);
   EXPECT_TRUE(hasU(49, 7, u8"どれにしますか ?"));
-  // "2" opens the floor mode; "0", a letter or "3" the room mode.
+  EXPECT_EQ(runMap("1{enter}1"), Screen::End);
+  EXPECT_TRUE(hasU(47, 2, u8"Z - 何も無い（左を修正）"));
+  // "2" opens the floor mode; "0", a letter or "3" the room mode, as the menu has always
+  // done: every value that is not 1, 2 or above 3 counts as rooms.
   EXPECT_EQ(runMap("1{enter}2"), Screen::End);
   EXPECT_TRUE(hasU(47, 0, u8"O - MENU に戻る(他の項目の変更)"));
   for (const char* key : {"0", "a", "3", "{right}"}) {

@@ -232,7 +232,7 @@ TEST(ViewCells, PartyRecordGivesViewerAndLights) {
 
 namespace {
 
-TEST(RoomClearing, SpreadsOnlyAcrossCodeZeroAndNeverAcrossTheWrap) {
+TEST(RoomClearing, SpreadsOnlyAcrossCodeZeroAndAcrossTheWrap) {
   Floor floor;  // every side a wall
   auto room = [&](int x, int y) -> float& { return floor.at(x, y, kPlaneRoom); };
   for (int x : {0, 1, 2, 3, 4, 5, 19}) room(x, 5) = kRoomGuarded;
@@ -246,10 +246,10 @@ TEST(RoomClearing, SpreadsOnlyAcrossCodeZeroAndNeverAcrossTheWrap) {
   floor.at(2, 7, kPlaneSouth) = floor.at(2, 8, kPlaneSouth) = kWallNone;  // through a corridor
 
   clearRoomFrom(floor.F, {0, 5});
-  for (Square s : {Square{0, 5}, Square{2, 5}, Square{3, 5}, Square{2, 6}})
+  for (Square s : {Square{0, 5}, Square{2, 5}, Square{3, 5}, Square{2, 6}, Square{19, 5}})
     EXPECT_EQ(room(s.x, s.y), kRoomCleared) << s.x << "," << s.y;
   EXPECT_EQ(room(1, 5), 300 + kRoomCleared);
-  for (Square s : {Square{4, 5}, Square{5, 5}, Square{19, 5}, Square{1, 4}, Square{2, 8}})
+  for (Square s : {Square{4, 5}, Square{5, 5}, Square{1, 4}, Square{2, 8}})
     EXPECT_EQ(room(s.x, s.y), kRoomGuarded) << s.x << "," << s.y;
   EXPECT_EQ(room(2, 7), kRoomCorridor);
 }
@@ -264,6 +264,19 @@ TEST(RoomClearing, ReachesAgainstTheScanOrderAndStartsOnlyOnAGuardedSquare) {
   EXPECT_EQ(floor.at(5, 10, kPlaneRoom), kRoomGuarded);
   clearRoomFrom(floor.F, {5, 10});
   for (int x = 0; x <= 5; ++x) EXPECT_EQ(floor.at(x, 10, kPlaneRoom), kRoomCleared) << x;
+}
+
+TEST(RoomClearing, CrossesTheNorthSouthWrapOnlyThroughAnOpenSide) {
+  Floor floor;  // every side a wall
+  floor.at(7, 0, kPlaneRoom) = floor.at(7, 19, kPlaneRoom) = floor.at(8, 19, kPlaneRoom) = kRoomGuarded;
+  floor.at(8, 0, kPlaneRoom) = kRoomGuarded;
+  floor.at(7, 0, kPlaneSouth) = kWallNone;  // (7,19) to (7,0) across the wrap
+  floor.at(8, 0, kPlaneSouth) = kWallDoor;  // (8,19) to (8,0): a door stops it
+  floor.at(8, 19, kPlaneWest) = kWallNone;  // (7,19) to (8,19)
+  clearRoomFrom(floor.F, {7, 0});
+  EXPECT_EQ(floor.at(7, 19, kPlaneRoom), kRoomCleared);
+  EXPECT_EQ(floor.at(8, 19, kPlaneRoom), kRoomCleared);
+  EXPECT_EQ(floor.at(8, 0, kPlaneRoom), kRoomGuarded);
 }
 
 }  // namespace
