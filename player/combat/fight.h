@@ -82,16 +82,6 @@ enum class Step {
   Leave,
 };
 
-// An action this build offers but the spells and items of the fight carry out later:
-// who chose it, what, and (for a turn) whether it came to its turn.
-struct Deferred {
-  int slot = 0;       // party position 1..P(0), or the monster group + 1 for a monster
-  int monster = -1;   // monster slot for a monster's action, -1 for a member's
-  int action = 0;     // combat action or monster action code
-  int spell = 0;
-  bool turn = false;  // false: chosen at the command entry; true: reached in the countdown
-};
-
 struct Fight : CombatTables {
   explicit Fight(State& state) : st(state) {}
   State& st;
@@ -117,11 +107,10 @@ struct Fight : CombatTables {
   bool escaped = false;
   bool negotiated = false;
   bool lost = false;
+  bool floorLeft = false;     // a chest trap loaded another floor: the fight's square is gone
 
-  std::vector<Deferred> deferred;
-
-  // The treasure chest after a won fight with a member able to act; it belongs to the
-  // chests of the fight and is empty until they are in. A chest trap that calls
+  // A stand-in for the treasure chest after a won fight with a member able to act (the
+  // real chest when empty), for tests of the fight's own steps. A chest trap that calls
   // monsters sets TT(26) = 1, and the victory then starts a follow-up fight.
   std::function<void(Fight&)> treasureChest;
 };
