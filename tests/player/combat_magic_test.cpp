@@ -205,3 +205,40 @@ TEST_F(CombatMagicTest, DispelLaysTheUndeadToRest) {
   }
   SetUp();
 }
+
+TEST_F(CombatMagicTest, ASpellOrItemThatSendsThePartyToTownEndsTheFightAtOnce) {
+  for (const bool byItem : {false, true}) {
+    SCOPED_TRACE(byItem);
+    SetUp();
+    auto& w = st->W[14];
+    w = {};
+    w[0] = 11;
+    w[1] = 1001;
+    w[2] = 14;  // back to town
+    st->WX[14] = "リターン";
+    makeFighter(0, "アキラ", 3, 20, 20);  // quick: acts first
+    makeFighter(1, "ベン", 1, 20, 0);
+    party({0, 1});
+    st->ZC[0][3] = 9;
+    st->ZC[0][2] = 9;
+    st->S[kSDivineTopLevel] = 1;
+    if (byItem) {
+      fireWand(0);
+      st->I[7][11] = 14;
+    } else {
+      st->C[0][kCKnownSpells + 2] = 1000;  // spell 14 known
+    }
+    MonsterFields m;
+    m.hpBase = 50;
+    m.attacks = 1;
+    m.agilityBase = 1;
+    setMonster(0, m);
+    ASSERT_TRUE(fight(byItem ? "U1\rFY" : "S1\rFY"));
+    EXPECT_EQ(st->TT[kTTOutcome], kOutcomeTown);
+    EXPECT_FALSE(logged(u8"回攻撃して"));  // neither Ben nor the monster acted
+    EXPECT_FALSE(logged(u8"宝箱"));
+    EXPECT_EQ(st->TT[26], 0);
+    TearDown();
+  }
+  SetUp();
+}
