@@ -285,3 +285,39 @@ TEST_F(MonsterTurnTest, AnUnreadablePictureShowsTheNoticeToo) {
   std::filesystem::current_path(cwd);
   std::filesystem::remove_all(dir);
 }
+
+// ---- the same turns chosen by the tactics in a whole fight ----------------------------
+
+TEST_F(CombatTest, AKillingBreathInAFight) {
+  makeFighter(0, "アキラ", 1, 10, 0);
+  party({0});
+  MonsterFields m;
+  m.hpBase = 50;
+  setMonster(0, m);
+  st->M[0][9] += 1000;  // fire breath
+  st->S[kSBreath] = 100;
+  ASSERT_TRUE(fight("GY"));
+  EXPECT_TRUE(logged(u8"スライム はブレスを吐いた") || logged(u8"なにか はブレスを吐いた"));
+  EXPECT_EQ(st->C[0][kCStatus], kStatusDead);
+  EXPECT_TRUE(f->lost);
+}
+
+TEST_F(CombatTest, AThiefFleesWithAnItemAndTheFightIsWon) {
+  makeFighter(0, "アキラ", 20, 20, 0);
+  party({0});
+  st->I[3][5] = 50;
+  st->C[0][kCItems] = 10003;  // carried, not equipped
+  MonsterFields m;
+  m.type = 3;
+  m.attacks = 0;
+  m.hpBase = 50;
+  setMonster(0, m);
+  st->M[0][12] += 10000;  // flees from a party far above its level
+  st->S[kSThieves] = 1;
+  ASSERT_TRUE(fight("GY"));
+  EXPECT_TRUE(logged(u8"は逃げだした"));
+  EXPECT_TRUE(logged(u8"アキラ の"));
+  EXPECT_EQ(st->C[0][kCItems], 0);
+  EXPECT_EQ(st->ZC[0][kZCExperience], 0);  // a fled monster brings nothing
+  EXPECT_FALSE(f->lost);
+}
