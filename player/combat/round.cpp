@@ -542,9 +542,9 @@ Step aftermath(Fight& f) {
 
 Step roomClearing(Fight& f) {
   State& st = f.st;
-  const int x = scenario::wrapCoord(whole(st.P[kPSquare]) / 100);
-  const int y = scenario::wrapCoord(whole(st.P[kPSquare]) % 100);
-  f.fightSquare = {x, y};
+  // The square the fight was fought on: a chest's teleport may have moved the party
+  // elsewhere on the same floor since.
+  const auto [x, y] = f.fightSquare;
   auto& sq = st.F[x][y];
   if (whole(sq[kPlaneSquare]) % 100 == kSquareReturningMonster) {
     sq[kPlaneSquare] = 0;

@@ -65,3 +65,28 @@ TEST_F(VictoryChestTest, TheOnceOnlyMonsterIsBeatenWithoutAPrize) {
   EXPECT_TRUE(f->escaped);
   EXPECT_EQ(digit(st->C[0][kCOnceBeaten], 4), 0);
 }
+
+TEST_F(VictoryChestTest, AfterATeleportTrapTheFightsOwnSquareIsCleared) {
+  // Every square a returning monster's; the fight's at (5,5) holds monster 0 and item 9.
+  for (auto& column : st->F)
+    for (auto& cell : column) {
+      cell[0] = kSquareReturningMonster;
+      cell[1] = cell[2] = cell[3] = 0;
+    }
+  st->F[5][5][1] = 900;
+  st->T[9][0] = 1;  // the teleport trap, the only one rank row 0 allows
+  st->T[9][1] = 1;
+  st->TX[9] = "テレポート";
+  st->Q[0][8] = 200;
+  st->Q[0][9] = st->Q[0][10] = st->Q[0][11] = 0;
+  st->Q[0][10] = 1;  // trap row 9: the units digit of element 10
+  ASSERT_TRUE(fightThenChest("FY", "1"));
+  EXPECT_TRUE(logged(u8"テレポート の罠が作動してしまった !"));
+  EXPECT_EQ(whole(st->C[0][kCItems]) % 1000, 9);
+  EXPECT_NE(st->P[kPSquare], 505);
+  EXPECT_EQ(st->F[5][5][0], 0);  // the fight's square: its monster is gone
+  int left = 0;
+  for (const auto& column : st->F)
+    for (const auto& cell : column) left += whole(cell[0]) == kSquareReturningMonster ? 1 : 0;
+  EXPECT_EQ(left, 399);
+}
