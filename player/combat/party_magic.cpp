@@ -106,12 +106,14 @@ bool itemCommand(Fight& f, int p) {
   State& st = f.st;
   const int r = memberRow(st, p);
   const int slots = itemSlots(st);
+  // The answers run to the highest slot listed: an item broken to nothing or stolen in
+  // this fight leaves its slot empty in place, and the items after it keep their numbers.
   int listed = 0;
   con::color(6);
   for (int k = 1; k <= slots; ++k) {
     const double code = st.C[r][13 + k];
     if (whole(code) % 1000 == 0) continue;
-    ++listed;
+    listed = k;
     const int i = slotItem(code);
     con::printAt(19, 6 + k, fieldText(k, 2) + " " + st.IX[i][code >= 10000 ? 0 : 1]);
   }
@@ -124,7 +126,7 @@ bool itemCommand(Fight& f, int p) {
       con::printAt(70, 15 + p, blanks(8));
       return false;
     }
-    if (k < 1 || k > listed || k > slots) continue;
+    if (k < 1 || k > listed) continue;
     const double code = st.C[r][13 + k];
     const int i = slotItem(code);
     const int spell = whole(st.I[i][11]) % 100;

@@ -144,6 +144,13 @@ TEST_F(CombatMagicTest, TheItemCommandListsAndChecksTheItem) {
   EXPECT_FALSE(fight("U0\r"));
   EXPECT_TRUE(logged(u8" 1 ぼう"));
   EXPECT_TRUE(logged(u8"アキラ は どうしますか ?"));
+  // A slot emptied in place (a theft): the item after it keeps its number and is chosen
+  // by it.
+  st->C[0][kCItems + 2] = 10007;
+  con::testing::clearLog();
+  EXPECT_TRUE(fight("U3\rY"));
+  EXPECT_TRUE(logged(u8" 3 ワンド"));
+  EXPECT_TRUE(logged(u8"0 - 3"));
 }
 
 TEST_F(CombatMagicTest, ASpellOnAMemberAsksForTheTarget) {
