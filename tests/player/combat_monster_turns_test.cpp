@@ -321,3 +321,37 @@ TEST_F(CombatTest, AThiefFleesWithAnItemAndTheFightIsWon) {
   EXPECT_EQ(st->ZC[0][kZCExperience], 0);  // a fled monster brings nothing
   EXPECT_FALSE(f->lost);
 }
+
+TEST_F(CombatTest, AFightShowsItsGroupsPicturesFromTheScenarioFolder) {
+  std::string dir = (std::filesystem::temp_directory_path() / "quorle-pictures-XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  writeRedBmp("C8M.BMP");  // picture 200
+  makeFighter(0, "アキラ", 10);
+  party({0});
+  MonsterFields m;
+  m.attacks = 0;
+  m.hpBase = 50;
+  m.companionChance = 100;  // a second group of the same kind (companion 0)
+  setMonster(0, m);
+  st->M[0][19] = 200 * 100;  // shown under its true name
+  st->S[kSMonsterPictures] = 1;
+  st->S[kSNoMonsterAliases] = 1;
+  st->TT[kTTPictureGroups] = 2;
+  st->TT[kTTEncounter] = 1;
+  st->E[0] = {2, 0, 0, 0, 0, 0, 0};
+  EXPECT_FALSE(fight("GY"));  // a round, then the next round's command entry
+  EXPECT_GE(f->MS[1], 0);
+  EXPECT_EQ(con::testing::drawingPixelAt(60, 60), 0xFF0000u);   // group 1's corner
+  EXPECT_EQ(con::testing::drawingPixelAt(560, 60), 0xFF0000u);  // group 2's
+  EXPECT_NE(con::testing::drawingPixelAt(60, 200), 0xFF0000u);
+  // The file gone, the next round shows the notice in both corners.
+  std::filesystem::remove("C8M.BMP");
+  EXPECT_FALSE(fight("GYGY"));
+  EXPECT_EQ(cells(1, 3, 12), "Graphic Data");
+  EXPECT_EQ(cells(3, 4, 8), "No. 200 ");
+  EXPECT_EQ(cells(66, 3, 12), "Graphic Data");
+  std::filesystem::current_path(cwd);
+  std::filesystem::remove_all(dir);
+}
