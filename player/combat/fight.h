@@ -8,7 +8,8 @@
 //        the pictured groups and the display mode
 //   out  TT(11) 0 after a won fight, an escape, a negotiation or a lost fight (FIGHT sets
 //        0 as it begins, so a stale 2500 never sends the walk to town); 2000 or 2500 when a
-//        spell or an item ended the fight
+//        spell or an item ended the fight; 2500 when a chest's teleport reached a floor
+//        that barred a member (the party is in town)
 //        TT(26) 0 always
 //        statuses, hit points, levels, experience and gold in the roster; the floor
 //        planes of the party's square marked (room cleared, a returning monster gone)

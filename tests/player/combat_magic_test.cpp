@@ -249,3 +249,28 @@ TEST_F(CombatMagicTest, ASpellOrItemThatSendsThePartyToTownEndsTheFightAtOnce) {
   }
   SetUp();
 }
+
+TEST_F(CombatMagicTest, AMiracleThatKillsEveryMonsterCreditsTheCaster) {
+  auto& w = st->W[15];
+  w = {};
+  w[0] = 11;
+  w[1] = 1001;
+  w[2] = 15;  // a miracle
+  w[3] = 1;   // always the kind below
+  w[4] = 1;   // every monster gone
+  st->WX[15] = "ミラクル";
+  st->ZC[0][3] = 9;
+  st->ZC[0][2] = 9;
+  st->S[kSDivineTopLevel] = 1;
+  st->C[0][kCKnownSpells + 2] = 10000;  // spell 15 known
+  MonsterFields m;
+  m.attacks = 0;
+  m.hpBase = 50;
+  m.groupBase = 3;
+  setMonster(0, m);
+  ASSERT_TRUE(fight("S1\rY"));
+  EXPECT_TRUE(logged(u8"アキラ は ミラクル を唱えた"));
+  EXPECT_EQ(st->ZC[0][2], 8);
+  EXPECT_EQ(st->C[0][7], 3);
+  EXPECT_FALSE(f->lost);
+}
