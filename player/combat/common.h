@@ -70,6 +70,35 @@ inline int32_t addToCounter(int32_t v, int64_t add) {
   return static_cast<int32_t>(std::clamp<int64_t>(r, std::numeric_limits<int32_t>::min(), kCounterCap));
 }
 
+// The command entry's target of a fight, dispel, spell or item against a monster group
+// (fight.cpp): A(p-1,1) = group x 10 + the group's next monster.
+void monsterGroupTarget(Fight& f, int p);
+
+// The spell and item commands of the command entry and the party's spell, item and
+// dispel turns (party_magic.cpp). A command answers false when the member backed out to
+// the command menu.
+bool spellCommand(Fight& f, int p);
+bool itemCommand(Fight& f, int p);
+void spellTargetSteps(Fight& f, int p, int spell);
+// A turn that ends the fight (a spell or an item moved the party or sent it to town)
+// answers true.
+bool partyCastSpell(Fight& f, int s);
+bool partyUseItem(Fight& f, int s);
+void partyDispel(Fight& f, int s);
+
+// The monsters' turns other than the attack (monster_actions.cpp).
+void castMonsterSpell(Fight& f, int g, int m);
+void breatheOnParty(Fight& f, int g, int m);
+void callForHelp(Fight& f, int g, int m);
+void monsterFlight(Fight& f, int g, int m);
+void monsterStare(Fight& f, int g, int m);
+void wakingTest(Fight& f, int g, int m);
+// Draws the picture of group f.pictureGroup in its corner, or the missing-picture
+// notice when the file cannot be read.
+void showMonsterPicture(Fight& f);
+// Writes one monster's spell slots from the list's level digit (fight.cpp).
+void setMonsterSpellSlots(Fight& f, int g, int m, int e, int v);
+
 // Steps of the round (round.cpp) and the ends of the fight.
 Step turnOrder(Fight& f);
 Step roundEnd(Fight& f);

@@ -50,6 +50,19 @@ void clearMessageArea() {
   }
 }
 
+void setMonsterSpellSlots(Fight& f, int g, int m, int e, int v) {
+  static const int first[10] = {0, 2, 23, 234, 2345, 3456, 4567, 5678, 6789, 7899};
+  static const int second[10] = {0, 0, 0, 0, 0, 2, 23, 234, 2345, 23456};
+  auto& h = f.H[g][m];
+  if (whole(f.st.S[kSSpellUse]) == 2) {
+    h[e] = static_cast<float>(2 * v * v);
+    h[e + 1] = 0;
+  } else {
+    h[e] = static_cast<float>(first[v]);
+    if (second[v] != 0) h[e + 1] = static_cast<float>(second[v]);
+  }
+}
+
 namespace {
 
 // ---- groups ------------------------------------------------------------------------
@@ -65,19 +78,6 @@ void rollGroupSize(Fight& f, int g) {
   identificationRoll(f, g);
   int64_t n = digit(M[9], 2) + dice(digit(M[8], 2), digit(M[7], 2));
   f.MK[g] = static_cast<float>(std::min<int64_t>(n, 9));
-}
-
-void setMonsterSpellSlots(Fight& f, int g, int m, int e, int v) {
-  static const int first[10] = {0, 2, 23, 234, 2345, 3456, 4567, 5678, 6789, 7899};
-  static const int second[10] = {0, 0, 0, 0, 0, 2, 23, 234, 2345, 23456};
-  auto& h = f.H[g][m];
-  if (whole(f.st.S[kSSpellUse]) == 2) {
-    h[e] = static_cast<float>(2 * v * v);
-    h[e + 1] = 0;
-  } else {
-    h[e] = static_cast<float>(first[v]);
-    if (second[v] != 0) h[e + 1] = static_cast<float>(second[v]);
-  }
 }
 
 void makeMonster(Fight& f, int g, int m) {
@@ -103,9 +103,9 @@ void printGroupLine(const Fight& f, int g) {
 }
 
 void makeMonsterGroup(Fight& f, int g) {
-  // The group's picture is drawn here once monster pictures are in the fight.
   f.pictureGroup = g;
   printGroupLine(f, g);
+  showMonsterPicture(f);
   for (int m = 0; m < whole(f.MK[g]); ++m) makeMonster(f, g, m);
 }
 
@@ -383,7 +383,10 @@ Step roundStart(Fight& f) {
   con::fillBox(510, 10, 630, 270, 0);
   for (int g = 0; g < kGroups; ++g) {
     identificationRoll(f, g);
-    if (f.MK[g] >= 1) f.pictureGroup = g;  // its picture is drawn here once pictures are in
+    if (f.MK[g] >= 1) {
+      f.pictureGroup = g;
+      showMonsterPicture(f);
+    }
   }
   return Step::GroupList;
 }
@@ -426,7 +429,9 @@ bool mayFight(const State& st, int p) {
   return !(p > whole(st.S[kSFrontRank]) && (whole(st.S[kSWeaponRanges]) == 0 || !longRange(st, p - 1)));
 }
 
-enum class Served { Next, Redo };
+enum class Served { Next, Redo, Again };
+
+}  // namespace
 
 void monsterGroupTarget(Fight& f, int p) {
   State& st = f.st;
@@ -456,6 +461,8 @@ void monsterGroupTarget(Fight& f, int p) {
   f.MT[g] += 1;
   if (f.MT[g] >= f.MK[g]) f.MT[g] = 0;
 }
+
+namespace {
 
 // A member's menu and key loop; the command is stored and handed on.
 Served memberMenu(Fight& f, int p) {
@@ -532,11 +539,10 @@ Served memberMenu(Fight& f, int p) {
       monsterGroupTarget(f, p);
       break;
     case kActSpell:
+      if (!spellCommand(f, p)) return Served::Again;
+      break;
     case kActItem:
-      // The spell and item lists belong to the fight's spells; until they are in, the
-      // command is noted and the member does nothing this round.
-      st.A[s][kASpell] = 0;
-      f.deferred.push_back({p, -1, action, 0, false});
+      if (!itemCommand(f, p)) return Served::Again;
       break;
     default:
       break;
@@ -578,7 +584,9 @@ Step commandEntry(Fight& f) {
       st.A[p - 1][kAAction] = 0;
       continue;
     }
-    if (memberMenu(f, p) == Served::Redo) return Step::CommandEntry;
+    Served served = memberMenu(f, p);
+    while (served == Served::Again) served = memberMenu(f, p);
+    if (served == Served::Redo) return Step::CommandEntry;
   }
   return Step::Confirm;
 }

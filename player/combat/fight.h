@@ -8,7 +8,8 @@
 //        the pictured groups and the display mode
 //   out  TT(11) 0 after a won fight, an escape, a negotiation or a lost fight (FIGHT sets
 //        0 as it begins, so a stale 2500 never sends the walk to town); 2000 or 2500 when a
-//        spell or an item ended the fight
+//        spell or an item ended the fight; 2500 when a chest's teleport reached a floor
+//        that barred a member (the party is in town)
 //        TT(26) 0 always
 //        statuses, hit points, levels, experience and gold in the roster; the floor
 //        planes of the party's square marked (room cleared, a returning monster gone)
@@ -82,16 +83,6 @@ enum class Step {
   Leave,
 };
 
-// An action this build offers but the spells and items of the fight carry out later:
-// who chose it, what, and (for a turn) whether it came to its turn.
-struct Deferred {
-  int slot = 0;       // party position 1..P(0), or the monster group + 1 for a monster
-  int monster = -1;   // monster slot for a monster's action, -1 for a member's
-  int action = 0;     // combat action or monster action code
-  int spell = 0;
-  bool turn = false;  // false: chosen at the command entry; true: reached in the countdown
-};
-
 struct Fight : CombatTables {
   explicit Fight(State& state) : st(state) {}
   State& st;
@@ -117,11 +108,10 @@ struct Fight : CombatTables {
   bool escaped = false;
   bool negotiated = false;
   bool lost = false;
+  bool floorLeft = false;     // a chest trap loaded another floor: the fight's square is gone
 
-  std::vector<Deferred> deferred;
-
-  // The treasure chest after a won fight with a member able to act; it belongs to the
-  // chests of the fight and is empty until they are in. A chest trap that calls
+  // A stand-in for the treasure chest after a won fight with a member able to act (the
+  // real chest when empty), for tests of the fight's own steps. A chest trap that calls
   // monsters sets TT(26) = 1, and the victory then starts a follow-up fight.
   std::function<void(Fight&)> treasureChest;
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "player/combat/common.h"
+#include "player/combat/chest.h"
 #include "player/spells/spm.h"
 
 namespace player::combat {
@@ -271,14 +272,6 @@ void monsterAttack(Fight& f, int g, int m, int slot) {
   con::color(6);
 }
 
-// ---- turn order --------------------------------------------------------------------------------
-
-// A turn this build offers but carries out later (spells, items, dispel, the monsters'
-// spells, breath, calls for help, flight, stare, waking): noted, nothing shown.
-void deferTurn(Fight& f, int slot, int monster, int action, int spell) {
-  f.deferred.push_back({slot, monster, action, spell, true});
-}
-
 }  // namespace
 
 Step turnOrder(Fight& f) {
@@ -305,14 +298,15 @@ Step turnOrder(Fight& f) {
         if (a == 0 || f.AT[0][s] < count) continue;
         if (!ableToAct(st.C[memberRow(st, s + 1)][kCStatus]) || a > 4) continue;
         clearMessageArea();
-        if (a == kActFight) {
-          partyDirectCombat(f, s);
-        } else {
-          deferTurn(f, s + 1, -1, a, whole(st.A[s][kASpell]));
-          st.A[s][kAAction] = 0;
+        bool ended = false;
+        switch (a) {
+          case kActFight: partyDirectCombat(f, s); break;
+          case kActSpell: ended = partyCastSpell(f, s); break;
+          case kActDispel: partyDispel(f, s); break;
+          case kActItem: ended = partyUseItem(f, s); break;
+          default: break;
         }
-        const int outcome = whole(st.TT[kTTOutcome]);
-        if (outcome == kOutcomeScattered || outcome == kOutcomeTown) {
+        if (ended) {
           f.lost = false;
           return Step::Aftermath;  // a spell or an item ended the fight: losses settled, then out
         }
@@ -326,16 +320,20 @@ Step turnOrder(Fight& f) {
         if (h[kHHp] < 1 || h[kHHeld] > 1) continue;
         clearMessageArea();
         if (h[kHHeld] == 1) {
-          deferTurn(f, g + 1, m, -1, 0);  // the waking test
+          wakingTest(f, g, m);
           continue;
         }
         const int n = whole(h[kHAction]) / 10;
         const int a = whole(h[kHAction]) % 10;
         if ((a == kMonAttack || a == kMonStare) && (n < 1 || n > size)) continue;
-        if (a == kMonAttack) {
-          monsterAttack(f, g, m, n);
-        } else if (a != kMonNothing) {
-          deferTurn(f, g + 1, m, a, whole(h[kHSpell]));
+        switch (a) {
+          case kMonAttack: monsterAttack(f, g, m, n); break;
+          case kMonSpell: castMonsterSpell(f, g, m); break;
+          case kMonBreath: breatheOnParty(f, g, m); break;
+          case kMonHelp: callForHelp(f, g, m); break;
+          case kMonFlee: monsterFlight(f, g, m); break;
+          case kMonStare: monsterStare(f, g, m); break;
+          default: break;
         }
       }
     }
@@ -475,14 +473,25 @@ Step victory(Fight& f) {
     TMWAIT(st);
   }
   if (whole(st.P[kPIdentify]) % 1000 == 1) st.P[kPIdentify] = 0;
-  if (f.victorCount > 0) {
-    // The treasure chest reads the encounter kind with the victors added, and takes
-    // them off again.
-    st.TT[14] += static_cast<float>(10 * f.victorCount);
-    if (f.treasureChest) f.treasureChest(f);
-    st.TT[14] -= static_cast<float>(10 * f.victorCount);
+  // The once-only monster stays beaten once its fight is won, prize or none.
+  const int kind = whole(st.TT[14]);
+  if (kind == kEncounterSquare && f.fightFloor >= 1 && f.fightFloor <= scenario::kFloors) {
+    const auto [x, y] = f.fightSquare;
+    if (whole(st.F[x][y][kPlaneSquare]) % 100 == kSquareOnceMonster)
+      setDigit(st.C[f.fightFloor - 1][kCOnceBeaten], 4, 1);
   }
-  st.TT[kTTOutcome] = kOutcomeNone;
+  ChestOutcome chest;
+  if (f.victorCount > 0) {
+    if (f.treasureChest) {
+      f.treasureChest(f);
+    } else {
+      // The chest takes the fight's square and prizes now, before any trap runs.
+      const ChestInput in = chestInputAtVictory(st, kind, f.victorCount, whole(f.TK[0]) / 100);
+      chest = openTreasureChest(st, in);
+    }
+  }
+  if (!chest.fightFloorLoaded) f.floorLeft = true;
+  if (!chest.sentToTown) st.TT[kTTOutcome] = kOutcomeNone;
   if (whole(st.TT[26]) == 1) {
     f.encounterClass = 3;
     return Step::FollowUp;
@@ -526,15 +535,16 @@ Step aftermath(Fight& f) {
   // The room marking belongs to the square of the fight: not after an escape (the
   // party stands elsewhere), a lost fight or an end by a spell or an item.
   const int outcome = whole(f.st.TT[kTTOutcome]);
-  if (f.escaped || f.lost || outcome == kOutcomeScattered || outcome == kOutcomeTown) return Step::Close;
+  if (f.escaped || f.lost || f.floorLeft || outcome == kOutcomeScattered || outcome == kOutcomeTown)
+    return Step::Close;
   return Step::RoomClearing;
 }
 
 Step roomClearing(Fight& f) {
   State& st = f.st;
-  const int x = scenario::wrapCoord(whole(st.P[kPSquare]) / 100);
-  const int y = scenario::wrapCoord(whole(st.P[kPSquare]) % 100);
-  f.fightSquare = {x, y};
+  // The square the fight was fought on: a chest's teleport may have moved the party
+  // elsewhere on the same floor since.
+  const auto [x, y] = f.fightSquare;
   auto& sq = st.F[x][y];
   if (whole(sq[kPlaneSquare]) % 100 == kSquareReturningMonster) {
     sq[kPlaneSquare] = 0;
@@ -552,11 +562,8 @@ Step closeFight(Fight& f) {
   for (int p = 1; p <= partySize(st); ++p) {
     const int c = memberRow(st, p);
     if (15 + p < con::kRows) con::printAt(61, 15 + p, numberText(st.C[c][kCMaxHp]));
-    // The fight's ability boosts end; field 32 is the boots, not a boost.
-    for (int k = kABoost; k < kABoost + 8; ++k) st.A[p - 1][k] = 0;
   }
-  con::cls();
-  st.TT[26] = 0;
+  endCombat(st);
   return Step::Leave;
 }
 

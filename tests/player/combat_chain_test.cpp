@@ -67,12 +67,12 @@ TEST_F(CombatTest, TheFreeRoundMayRefuseSpellsAndItems) {
   EXPECT_EQ(colourAt(27, 9), 2);  // spell
   EXPECT_EQ(colourAt(27, 10), 6); // dispel has no such limit
   EXPECT_EQ(colourAt(27, 11), 2); // item
-  // Outside the free round both are offered again; a spell chosen now is noted for the
-  // fight's spells and does nothing yet.
-  EXPECT_FALSE(fight("GYSY"));
+  // Outside the free round both are offered again, and the spell command asks.
+  EXPECT_FALSE(fight("GY"));
   EXPECT_EQ(colourAt(27, 9), 6);
-  ASSERT_FALSE(f->deferred.empty());
-  EXPECT_EQ(f->deferred.front().action, kActSpell);
+  EXPECT_EQ(colourAt(27, 11), 6);
+  EXPECT_FALSE(fight("GYS"));
+  EXPECT_TRUE(logged(u8"どの呪文を唱えますか"));
 }
 
 TEST_F(CombatTest, TheRosterWrittenAfterAVictoryHoldsItsExperience) {

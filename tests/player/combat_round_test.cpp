@@ -338,10 +338,13 @@ TEST_F(CombatTest, ItemGainsApplyToTheLivingAndTheExitKeepsTheBoots) {
   EXPECT_EQ(st->C[0][kCHp], 13);
   EXPECT_EQ(st->C[1][kCHp], 5);   // the drain taken once, by the upkeep, not again
   EXPECT_EQ(st->C[2][kCHp], 0);   // the dead gain nothing
-  // The exit clears the fight's boosts A(s,24..31), not the boots in A(s,32).
+  // The exit clears the fight's boosts A(s,24..31) and A(s,32); the next recomputation
+  // finds the boots again.
   Fight done(*st);
   st->A[0][kABoost + 7] = 3;
   closeFight(done);
   EXPECT_EQ(st->A[0][kABoost + 7], 0);
+  EXPECT_EQ(st->A[0][kABoots], 0);
+  CCHEC3(*st);
   EXPECT_EQ(st->A[0][kABoots], 11);
 }
