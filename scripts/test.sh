@@ -9,7 +9,9 @@ jobs=$(nproc 2>/dev/null || echo 4)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The window tests need a display; give them a virtual one.
-run() { if [ -z "${DISPLAY:-}" ]; then xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; else "$@"; fi; }
+# A display number of its own, picked from a wide range, so that runs started side by side
+# do not end up sharing (and closing) one server.
+run() { if [ -z "${DISPLAY:-}" ]; then xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" "$@"; else "$@"; fi; }
 tests() {
   echo "== $1 build"
   bash scripts/build.sh "$1"
