@@ -6,7 +6,9 @@
 #include "console/sjis.h"
 #include "dungeon_fixture.h"
 #include "player/combat/fight.h"
+#include "player/detail.h"
 #include "player/dungeon/squares.h"
+#include "scenario/squares.h"
 
 class SquaresTest : public DungeonTest {
  protected:
