@@ -71,6 +71,31 @@ class SquaresTest : public DungeonTest {
     for (const auto& l : con::testing::log()) n += l.rfind("note encounter", 0) == 0;
     return n;
   }
+  // A 24-bit BMP of w x h pixels, all of colour 0xRRGGBB.
+  static std::vector<unsigned char> bmp(int w, int h, uint32_t rgb) {
+    const int row = (w * 3 + 3) / 4 * 4;
+    const uint32_t size = 54 + static_cast<uint32_t>(row * h);
+    std::vector<unsigned char> b(size, 0);
+    auto put = [&](size_t at, uint32_t v, int n) {
+      for (int i = 0; i < n; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put(2, size, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, static_cast<uint32_t>(w), 4);
+    put(22, static_cast<uint32_t>(h), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) put(54 + static_cast<size_t>(y * row + x * 3), rgb, 3);
+    return b;
+  }
+  static void writeBytes(const std::string& name, const std::vector<unsigned char>& bytes) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
   int slot(int c, int s) const { return static_cast<int>(st->C[c][13 + s]); }
   Floor f;
 };
