@@ -175,6 +175,22 @@ TEST_F(SquaresFlow, ItemConditionedSquaresWithAndWithoutTheItem) {
     ASSERT_EQ(p.status, 0) << p.screen.dump();
     EXPECT_EQ(saved().P[10], c.square) << c.y << " " << c.item;
   }
+  // The monsters: 29 appears unless the item is carried, 30 when it is.
+  writeFloor(1, [&](scenario::Tables& fl) {
+    put(fl, 5, 6, 29, 0, 0, 0, 40);
+    put(fl, 5, 7, 30, 0, 0, 0, 40);
+  });
+  struct Monster {
+    int y, facing, item;
+    bool fights;
+  } monsters[] = {
+      {5, kNorth, 40, false}, {5, kNorth, 41, true}, {8, kSouth, 40, true}, {8, kSouth, 41, false},
+  };
+  for (const Monster& m : monsters) {
+    t->C[1][15] = static_cast<float>(m.item);
+    const Played p = resumeOn(1, 5, m.y, m.facing, "08" + std::string(kSaveAndEnd));
+    EXPECT_EQ(p.logged("note encounter 4"), m.fights) << m.y << " " << m.item;
+  }
 }
 
 TEST_F(SquaresFlow, AMessageFileAndAMissingOne) {
@@ -231,6 +247,23 @@ TEST_F(SquaresFlow, AHiddenMonsterIgnoredAndFound) {
   EXPECT_FALSE(ignored.logged("note encounter"));
   const Played found = resumeOn(1, 5, 5, kNorth, "0Y");
   EXPECT_TRUE(found.logged("note encounter 4"));
+}
+
+TEST_F(SquaresFlow, AFloorMessageShowsToTheFacingsOfEachCombination) {
+  for (int comb = 1; comb <= 15; ++comb) {
+    writeFloor(1, [&](scenario::Tables& fl) {
+      fl.MSX[4] = scenario::floorMessageFromLine("HERE");
+      put(fl, 5, 5, 519, 0, comb - 1);
+    });
+    // One facing of the combination and, where there is one, a facing outside it.
+    int in = -1, out = -1;
+    for (int f = 0; f < 4; ++f) (scenario::facingCombinationHolds(comb, f) ? in : out) = f;
+    for (int f : {in, out}) {
+      if (f < 0) continue;
+      const Played p = resumeOn(1, 5, 5, f, "0 " + std::string(kSaveAndEnd));
+      EXPECT_EQ(p.countContaining("print 38 9 6 HERE"), f == in ? 1u : 0u) << comb << " " << f;
+    }
+  }
 }
 
 TEST_F(SquaresFlow, AFloorMessageByFacingAndARiddle) {
