@@ -22,6 +22,15 @@ namespace {
 constexpr size_t kMessageFileBound = size_t(1) << 20;
 constexpr int kMessageFileLines = 20;
 
+// The end of a message file's screen: "Hit Any Key", then the dungeon screen again.
+void messageFileEnd(State& st) {
+  con::color(6);
+  con::printAt(29, 23, "Hit Any Key");
+  con::waitKey();
+  con::cls();
+  redrawView(st);
+}
+
 bool facingMatches(const Walk& w) {
   const long combination = squareParam(w, kPlaneWest) + 1;
   const int facing = whole(w.st.P[kPPosition]) % 100;
@@ -93,7 +102,7 @@ Step messageFile(Walk& w) {
       con::printAt(9, i, text);
     }
   }
-  squareMessageEnd(st);
+  messageFileEnd(st);
   return Step::WalkLoop;
 }
 
@@ -119,7 +128,8 @@ Step pictureSquare(Walk& w) {
     con::Scoped context(st.errorContext, State::ErrorContext::SquarePicture);
     if (con::guarded([&] { con::loadPicture(name); })) con::drawPicture(260, 155, 379, 274);
   }
-  endSquarePicture(st);
+  // The picture stays on the screen until the view is drawn again.
+  con::freePicture();
   return Step::WalkLoop;
 }
 
@@ -128,17 +138,12 @@ Step pictureSquare(Walk& w) {
 namespace player {
 
 Screen endSquarePicture(State&) {
-  // The picture stays on the screen until the view is drawn again.
   con::freePicture();
   return Screen::DungeonWalkLoop;
 }
 
 Screen squareMessageEnd(State& st) {
-  con::color(6);
-  con::printAt(29, 23, "Hit Any Key");
-  con::waitKey();
-  con::cls();
-  dungeon::redrawView(st);
+  dungeon::messageFileEnd(st);
   return Screen::DungeonWalkLoop;
 }
 
