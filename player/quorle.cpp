@@ -8,6 +8,7 @@
 #include "player/characters/characters.h"
 #include "player/dungeon/floor.h"
 #include "player/dungeon/map.h"
+#include "player/dungeon/squares.h"
 #include "player/routines.h"
 #include "player/screens.h"
 
@@ -34,10 +35,8 @@ ScreenEntry screenEntry(Screen s) {
     case Screen::EnterDungeonNew: return {enterDungeonNew};
     case Screen::EnterDungeonResume: return {enterDungeonResume};
     case Screen::DungeonWalkLoop: return {dungeonWalkLoop};
-    // Screens of later builds: the town refuses the keys that lead there.
-    case Screen::EndSquarePicture:
-    case Screen::SquareMessageEnd:
-      return {};
+    case Screen::EndSquarePicture: return {endSquarePicture};
+    case Screen::SquareMessageEnd: return {squareMessageEnd};
   }
   return {};
 }

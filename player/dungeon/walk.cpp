@@ -11,6 +11,7 @@
 #include "player/dungeon/camp.h"
 #include "player/dungeon/floor.h"
 #include "player/dungeon/map.h"
+#include "player/dungeon/squares.h"
 #include "player/dungeon/view.h"
 #include "player/routines.h"
 #include "scenario/view.h"
@@ -310,7 +311,14 @@ Step takeStep(Walk& w) {
   st.P[kPPrevPosition] = st.P[kPPosition];
   st.P[kPPrevSquare] = st.P[kPSquare];
   if (st.floorGuard > 0) --st.floorGuard;
+  const bool couldAct = someoneCanAct(st);
   CCHEC(st);
+  // Poison that leaves nobody able to act ends the walk, as a fight would.
+  if (couldAct && !someoneCanAct(st)) {
+    CCHEC2(st);
+    w.next = Screen::PartyWipedOut;
+    return Step::Leave;
+  }
   if (whole(st.P[kPLimitedLight]) % 1000 > 0) {
     st.P[kPLimitedLight] -= 1;
     if (whole(st.P[kPLimitedLight]) % 1000 < 1) st.P[kPLimitedLight] = 0;
@@ -376,8 +384,28 @@ con::StepFn<Step, Walk> stepTable(Step s) {
 
 SquareHandler squareHandler(int squareCode) {
   switch (squareCode) {
-    // The special squares (stairs, elevator, traps, warps, search and shop squares,
-    // altars, fountains, hidden monsters, messages, riddles, pictures) plug in here.
+    case kSquareUpStairs: return upStairsSquare;
+    case kSquareDownStairs: return downStairsSquare;
+    case kSquareElevator: return elevatorSquare;
+    case kSquarePit:
+    case kSquareCaveIn:
+    case kSquarePoisonPool:
+    case kSquarePoisonMist: return trapSquare;
+    case kSquareSearch: return searchSquare;
+    case kSquareShop: return shopSquare;
+    case kSquareWarp:
+    case kSquareChute: return warpSquare;
+    case kSquareWarpWithout:
+    case kSquareWarpWith:
+    case kSquareMonsterWithout:
+    case kSquareMonsterWith: return itemConditionSquare;
+    case kSquareMessage:
+    case kSquareRiddle:
+    case kSquareMessageFile: return messageSquare;
+    case kSquarePicture: return pictureSquare;
+    case kSquareAltar: return altarSquare;
+    case kSquareFountain: return fountainSquare;
+    case kSquareHiddenMonster: return hiddenMonsterSquare;
     default:
       return nullptr;
   }

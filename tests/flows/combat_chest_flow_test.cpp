@@ -56,9 +56,9 @@ class CombatChestFlow : public PlayerFlow {
 };
 
 TEST_F(CombatChestFlow, AFightOnAMonstersSquareEndsWithItsChest) {
-  // Town key 7, out of the camp, a step north into the fight: fight, confirm; the
+  // Town key 7, out of the camp, staying on the up staircase, a step north into the fight: fight, confirm; the
   // chest forced open; back on the walk, the camp: save and end.
-  const Played played = run("A{enter}70{snap}8FY{snap}1{snap}z6Y", 3);
+  const Played played = run("A{enter}70N{snap}8FY{snap}1{snap}z6Y", 3);
   ASSERT_EQ(played.status, 0) << played.screen.dump();
   ASSERT_EQ(played.snaps.size(), 3u) << played.screen.dump();
   EXPECT_TRUE(played.snaps[1].at(29, 4, u8"宝箱をどうしますか ?")) << played.snaps[1].dump();

@@ -39,8 +39,9 @@ class DungeonFlow : public PlayerFlow {
 
 TEST_F(DungeonFlow, ANewDescentSuspendedAndResumedAfterARestart) {
   writeFloor(1);
-  // Town key 7, the camp, two steps north and one refused, a turn east, the camp again: save and end.
-  const Played first = run("A{enter}7{snap}0{snap}888{snap}6z6Y");
+  // Town key 7, the camp, staying on the up staircase, two steps north and one refused,
+  // a turn east, the camp again: save and end.
+  const Played first = run("A{enter}7{snap}0{snap}N888{snap}6z6Y");
   ASSERT_EQ(first.status, 0) << first.screen.dump();
   ASSERT_GE(first.snaps.size(), 3u);
   EXPECT_TRUE(first.snaps[0].at(23, 16, u8"パーティーは休息しています")) << first.snaps[0].dump();

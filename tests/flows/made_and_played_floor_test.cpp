@@ -77,10 +77,10 @@ TEST_F(MadeAndPlayed, AFloorDrawnInTheEditorIsWalkedAsDrawn) {
   EXPECT_EQ(ahead(2, 4, kEast), kViewDoor);
   EXPECT_EQ(ahead(3, 4, kWest), kViewWall);  // the one-way door from its far side
 
-  // Entry 7: on (2, 3) facing north. Forward into the door is refused, a door key
+  // Entry 7: on (2, 3) facing north, staying on the up staircase. Forward into the door is refused, a door key
   // passes; the wall north of (2, 4) stops both; east, the one-way door lets a door key
   // through and not the forward key; back west it is a wall. Then the floor map.
-  const Played played = run("Z{enter}7{snap}0" "8P" "P8" "68P" "2P" "v{snap} " "z6Y");
+  const Played played = run("Z{enter}7{snap}0N" "8P" "P8" "68P" "2P" "v{snap} " "z6Y");
   ASSERT_EQ(played.status, 0) << played.stderrText << played.screen.dump();
   EXPECT_EQ(played.countContaining(flow::utf8(u8"通れません ！")), 5u);
   ASSERT_EQ(played.snaps.size(), 2u);
@@ -128,7 +128,7 @@ TEST_F(MadeAndPlayed, GeneratedFloorsAreEnteredWhereTheGeneratorStarted) {
   withParty();
   // The seed is fixed: the square ahead is plain floor, so the step is a plain walk.
   ASSERT_EQ(int(first.F[0][1][0]) % 100, kSquareFloor);
-  const Played played = run("Z{enter}7{snap}0" "8" "z6Y");
+  const Played played = run("Z{enter}7{snap}0N" "8" "z6Y");
   ASSERT_EQ(played.status, 0) << played.stderrText << played.screen.dump();
   EXPECT_EQ(played.countContaining(flow::utf8(u8"通れません ！")), 0u);
   scenario::Tables saved;

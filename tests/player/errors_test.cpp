@@ -62,7 +62,7 @@ class FileErrorTest : public PlayerTest {
 }  // namespace
 
 TEST(ScreenTable, EveryScreenHasOneConsistentEntry) {
-  const std::set<Screen> notBuilt = {Screen::EndSquarePicture, Screen::SquareMessageEnd};
+  const std::set<Screen> notBuilt = {};
   for (int v = 0; v <= static_cast<int>(kLastScreen); ++v) {
     const auto s = static_cast<Screen>(v);
     EXPECT_EQ(screenEntry(s).built(), notBuilt.count(s) == 0) << v;
@@ -70,12 +70,7 @@ TEST(ScreenTable, EveryScreenHasOneConsistentEntry) {
   }
 }
 
-TEST_F(PlayerTest, ScreensNotBuiltLeadBackToTheTownWithoutShowingAnything) {
-  for (Screen s : {Screen::EndSquarePicture, Screen::SquareMessageEnd}) {
-    con::testing::clearLog();
-    EXPECT_EQ(dispatch(*st, s), Screen::TownMenu);
-    EXPECT_TRUE(con::testing::log().empty());
-  }
+TEST_F(PlayerTest, TheEndScreenEndsTheDispatch) {
   EXPECT_EQ(dispatch(*st, Screen::End), Screen::End);
 }
 

@@ -1,0 +1,150 @@
+// The squares that speak: floor messages, riddles, pictures and square message files.
+// Message, message-file and picture squares show themselves only to a party facing
+// one of their directions; the riddle asks whatever the facing.
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "console/console.h"
+#include "console/files.h"
+#include "player/detail.h"
+#include "player/dungeon/squares.h"
+#include "player/dungeon/view.h"
+#include "player/routines.h"
+#include "player/screens.h"
+#include "scenario/squares.h"
+
+namespace player::dungeon {
+
+namespace {
+
+// A square message file holds 20 lines to show; anything this large is no such file.
+constexpr size_t kMessageFileBound = size_t(1) << 20;
+constexpr int kMessageFileLines = 20;
+
+// The end of a message file's screen: "Hit Any Key", then the dungeon screen again.
+void messageFileEnd(State& st) {
+  con::color(6);
+  con::printAt(29, 23, "Hit Any Key");
+  con::waitKey();
+  con::cls();
+  redrawView(st);
+}
+
+bool facingMatches(const Walk& w) {
+  const long combination = squareParam(w, kPlaneWest) + 1;
+  const int facing = whole(w.st.P[kPPosition]) % 100;
+  return scenario::facingCombinationHolds(static_cast<int>(std::min(combination, 99L)), facing);
+}
+
+// The main flow's handler, whatever a routine before put in its place: a missing
+// picture or message file resumes where the square ends.
+con::HandlerScope mainHandler(State& st) {
+  return con::HandlerScope([&st](const con::FileError& e) { playerErrorHandler(st, e.number); });
+}
+
+// The floor message of the square's hundreds digit, centred on column 40 of row 9.
+void showFloorMessage(Walk& w) {
+  drawMessageBox();
+  const std::string t = scenario::shownMessage(
+      floorMessage(w.st, scenario::riddleQuestion(w.st.F[w.x][w.y][kPlaneSquare])));
+  const int l = scenario::messageTextLength(t);
+  con::printAt(40 - (l + 1) / 2, 9, t);
+  con::printAt(34, 11, "Hit Any Key");
+  con::waitKey();
+}
+
+Step riddle(Walk& w) {
+  State& st = w.st;
+  const auto& sq = st.F[w.x][w.y];
+  clearMessageBox(st);
+  drawMessageBox();
+  con::printAt(32, 9, "答は何ですか ?");
+  con::locate(26, 11);
+  const std::string typed = con::inputRaw("");
+  clearMessageBox(st);
+  drawMessageBox();
+  const std::string answer = floorMessage(st, scenario::riddleAnswerMessage(sq[kPlaneWest]));
+  const bool right = scenario::riddleAnswerAccepted(answer, typed);
+  con::printAt(36, 10, right ? "正解です" : "違います");
+  const long x = right ? scenario::riddleRightEast(sq[kPlaneSquare]) : squareParam(w, kPlaneSouth);
+  const long y = right ? scenario::riddleRightNorth(sq[kPlaneWest]) : squareParam(w, kPlaneRoom);
+  TMWAIT(st);
+  clearMessageBox(st);
+  // A square off the map is no destination: the party stays where it is.
+  if (x < 0 || x >= scenario::kMapSize || y < 0 || y >= scenario::kMapSize) {
+    redrawView(st);
+    return Step::WalkLoop;
+  }
+  // The square left is recorded whole (floor and facing too), so that an escape or a
+  // floor loader's restore later never pairs this square with another floor.
+  st.P[kPPrevSquare] = st.P[kPSquare];
+  st.P[kPPrevPosition] = st.P[kPPosition];
+  st.P[kPSquare] = static_cast<float>(x * 100 + y);
+  return Step::SquareArrival;
+}
+
+Step messageFile(Walk& w) {
+  State& st = w.st;
+  const std::string name = squareFileName(squareParam(w, kPlaneSquare), "C.DAT");
+  if (name.empty()) return Step::WalkLoop;
+  {
+    auto handler = mainHandler(st);
+    // Only while the file is read: a later error elsewhere is none of this square's.
+    con::Scoped context(st.errorContext, State::ErrorContext::SquareMessage);
+    con::color(6);
+    std::optional<con::LineReader> file;
+    if (!con::guarded([&] { file.emplace(name, kMessageFileBound); })) return Step::WalkLoop;
+    con::cls();
+    for (int i = 1; i <= kMessageFileLines; ++i) {
+      std::string text;
+      if (!con::guarded([&] { text = file->line(); })) break;
+      con::printAt(9, i, text);
+    }
+  }
+  messageFileEnd(st);
+  return Step::WalkLoop;
+}
+
+}  // namespace
+
+Step messageSquare(Walk& w) {
+  if (w.code != kSquareRiddle && !facingMatches(w)) return Step::EncounterTests;
+  if (w.code == kSquareMessageFile) return messageFile(w);
+  showFloorMessage(w);
+  if (w.code == kSquareRiddle) return riddle(w);
+  clearMessageBox(w.st);
+  redrawView(w.st);
+  return Step::WalkLoop;
+}
+
+Step pictureSquare(Walk& w) {
+  State& st = w.st;
+  if (!facingMatches(w)) return Step::EncounterTests;
+  const std::string name = squareFileName(squareParam(w, kPlaneSquare), "G.BMP");
+  if (name.empty()) return Step::WalkLoop;
+  {
+    auto handler = mainHandler(st);
+    con::Scoped context(st.errorContext, State::ErrorContext::SquarePicture);
+    if (con::guarded([&] { con::loadPicture(name); })) con::drawPicture(260, 155, 379, 274);
+  }
+  // The picture stays on the screen until the view is drawn again.
+  con::freePicture();
+  return Step::WalkLoop;
+}
+
+}  // namespace player::dungeon
+
+namespace player {
+
+Screen endSquarePicture(State&) {
+  con::freePicture();
+  return Screen::DungeonWalkLoop;
+}
+
+Screen squareMessageEnd(State& st) {
+  dungeon::messageFileEnd(st);
+  return Screen::DungeonWalkLoop;
+}
+
+}  // namespace player
