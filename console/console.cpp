@@ -123,6 +123,11 @@ void arriveLaterKeys(double waitMs) {
 
 }  // namespace
 
+std::function<std::vector<int>()>& scriptFeeder() {
+  static std::function<std::vector<int>()> feeder;
+  return feeder;
+}
+
 int takeKey(double waitMs) {
   State& s = state();
   pump(0);
@@ -135,6 +140,12 @@ int takeKey(double waitMs) {
     }
   }
   if (s.keys.empty() && s.scripted) {
+    if (s.scriptPos >= s.script.size() && scriptFeeder()) {
+      std::vector<int> more = scriptFeeder()();
+      s.script.clear();
+      s.scriptPos = 0;
+      s.script.insert(s.script.end(), more.begin(), more.end());
+    }
     while (s.scriptPos < s.script.size() && s.script[s.scriptPos] == kSnapKey) {
       ++s.scriptPos;
       ++s.snaps;

@@ -20,6 +20,8 @@
 
 #include "console/files.h"
 #include "scenario/datafiles.h"
+#include "scenario/codes.h"
+#include "scenario/defaults.h"
 #include "scenario/tables.h"
 
 namespace rel {
@@ -158,6 +160,49 @@ inline std::string openAndCheck(const fs::path& dir, const std::string& letter, 
     }
   }
   return {};
+}
+
+// A scenario `letter` in `dir` as a player's would stand after some play: default
+// tables, four characters with two items and gold each (one can rise a level, one is
+// dead, one carries the quest item), two of them in the party, all fifteen
+// floors, and `pin` (0: none).
+inline void makeScenario(const fs::path& dir, const std::string& letter, int pin = 0,
+                         float identity = 4321) {
+  InFolder in(dir);
+  auto t = std::make_unique<scenario::Tables>();
+  scenario::fillDefaultTables(*t);
+  t->DA1 = letter;
+  t->RD = {identity, 0, 0};
+  const char* names[] = {"ALDA", "BREN", "CORA", "DORN"};
+  for (int c = 0; c < 4; ++c) {
+    auto& r = t->C[c];
+    r.fill(0);
+    r[0] = 1;
+    r[1] = float(200 + c);
+    r[2] = float(3 + c);
+    r[4] = 12;
+    r[5] = 15;
+    r[6] = 5 * 365 - 32000;
+    for (int e = 10; e <= 13; ++e) r[e] = float(12 * 100 + 12);
+    r[14] = float(10000 + 1 + c);  // an item known for what it is, one not yet
+    r[15] = float(2 + c);
+    t->CX[c] = names[c];
+    t->ZC[c][scenario::kZCGold] = 100000;
+    t->ZC[c][scenario::kZCExperience] = c == 0 ? 5000000 : 100;  // the first one can rise
+  }
+  t->C[3][scenario::kCStatus] = 2;  // one is dead, for the temple
+  // The first carries the quest's goal item, for the castle's reward.
+  if (int goal = int(t->S[33]); goal >= 1 && goal < scenario::kItems) t->C[0][14] = float(10000 + goal);
+  else t->S[33] = 1;
+  // Rising a level asks which abilities to raise.
+  if (int(t->S[69]) % 100 == 0) t->S[69] += 1;
+  if (t->S[57] < 2) t->S[57] = 2;
+  t->P.fill(0);
+  t->P[0] = 2;
+  t->P[1] = 1;
+  t->P[2] = 2;
+  scenario::saveMainData(*t, pin);
+  for (int floor = 1; floor <= scenario::kFloors; ++floor) scenario::writeFloorFile(*t, floor);
 }
 
 // The seventeen file names of a scenario.

@@ -21,7 +21,6 @@
 #include <random>
 
 #include "runner.h"
-#include "scenario/defaults.h"
 
 namespace {
 
@@ -45,37 +44,6 @@ const Kind kKinds[] = {
 };
 
 const char kLetter[] = "Z";
-
-// The scenario the trials start from: default tables, three characters with items,
-// two of them in the party, and all fifteen floors.
-void makeScenario(const fs::path& dir) {
-  emptyFolder(dir);
-  InFolder in(dir);
-  auto t = std::make_unique<scenario::Tables>();
-  scenario::fillDefaultTables(*t);
-  t->DA1 = kLetter;
-  t->RD = {4321, 0, 0};
-  const char* names[] = {"ALDA", "BREN", "CORA"};
-  for (int c = 0; c < 3; ++c) {
-    auto& r = t->C[c];
-    r.fill(0);
-    r[0] = 1;
-    r[1] = float(200 + c);
-    r[2] = float(3 + c);
-    r[4] = 12;
-    r[5] = 15;
-    r[6] = 5 * 365 - 32000;
-    for (int e = 10; e <= 13; ++e) r[e] = float(12 * 100 + 12);
-    r[14] = float(1 + c);  // an item each
-    t->CX[c] = names[c];
-  }
-  t->P.fill(0);
-  t->P[0] = 2;
-  t->P[1] = 1;
-  t->P[2] = 2;
-  scenario::saveMainData(*t, 0);
-  for (int floor = 1; floor <= scenario::kFloors; ++floor) scenario::writeFloorFile(*t, floor);
-}
 
 using Folder = std::map<std::string, Bytes>;
 
@@ -105,11 +73,13 @@ std::string judge(const Setup& s, const fs::path& dir, Figures& f) {
   bool leftovers = false;
   for (const std::string& n : listing(dir)) leftovers |= !s.before.count(n) && !s.after.count(n);
   if (leftovers || fs::exists(dir / scenario::commitRecordName(kLetter))) ++f.interrupted;
-  const bool anything = fs::exists(dir / scenario::definitionFileName(kLetter));
-  std::string opened = anything || !s.before.empty() ? openAndCheck(dir, kLetter, true) : "";
-  if (!anything && s.before.empty()) {
-    // A create that did not land: the next open finds nothing and tidies nothing up,
-    // so the tidying is the next save's (a create again).
+  // The next open finishes a save whose record was written (also a create's, whose
+  // definition file is not in place yet) and tidies up.
+  std::string opened = openAndCheck(dir, kLetter, true);
+  if (!fs::exists(dir / scenario::definitionFileName(kLetter))) {
+    // A create that did not land: the open finds nothing, so the tidying is the next
+    // save's (a create again).
+    if (opened.find("error 63") != std::string::npos) opened.clear();
     InFolder in(dir);
     for (const std::string& n : scenarioFileNames(kLetter)) con::removeLeftovers(n);
     con::removeLeftovers(scenario::commitRecordName(kLetter));
@@ -117,7 +87,7 @@ std::string judge(const Setup& s, const fs::path& dir, Figures& f) {
   Folder now = contents(dir);
   if (now == s.before) {
     ++f.old;
-    return {};
+    return opened;
   }
   if (now == s.after) {
     ++f.fresh;
@@ -150,8 +120,8 @@ Setup prepare(const Kind& k, const fs::path& work, unsigned seed) {
   s.seed = seed;
   emptyFolder(s.work);
   s.start = s.work / "start";
-  if (k.fromEmptyFolder) emptyFolder(s.start);
-  else makeScenario(s.start);
+  emptyFolder(s.start);
+  if (!k.fromEmptyFolder) makeScenario(s.start, kLetter);
   s.before = contents(s.start);
   s.keys = s.work / "keys";
   writeText(s.keys, k.keys);
