@@ -16,7 +16,8 @@
 // A crash or a sanitizer report ends the soak on the spot; a run that stops taking
 // keys for --hang seconds is a hang. Either way the keys of the run (--keys notation)
 // and the folder as it stood before the run are kept in the work folder: running the
-// program there with those keys and the printed seed repeats the fault. At the end the
+// program there with those keys and the printed seed (also in repeat.txt, for a
+// sanitizer report that ends the soak itself) repeats the fault. At the end the
 // figures are printed: runs, keys, and per screen how often it was reached.
 #include <algorithm>
 #include <atomic>
@@ -361,6 +362,9 @@ int main(int argc, char** argv) {
     std::ofstream keyLog(keysFile, std::ios::binary | std::ios::trunc);
     g_repro = "Repeat: cd " + before.string() + " && " + prog.name + " --headless --keys " +
               keysFile.string() + " --seed " + std::to_string(runSeed);
+    // Should the run crash the soak (a sanitizer report ends the process), this says
+    // how to repeat it.
+    writeText(work / "repeat.txt", g_repro + "\n");
     long typed = 0;
     bool logging = false;
     con::testing::feedScript([&]() -> std::vector<int> {
