@@ -6,6 +6,7 @@
 #   - kill -9 at random moments of every kind of save (KILL_TRIALS per kind, 1000);
 #   - every kind of save on a small disk filled to every level, page by page;
 #   - the fuzzers of the three file readers and of the pictures (FUZZ_SECONDS each, 3600).
+# SOAK_SECONDS bounds the soak's time (no new run after it; 0: none, the default).
 # SOAK_PARTS picks parts ("soak kill disk fuzz" by default), SOAK_SEED the seed (the
 # time by default; printed, so a run can be repeated), SOAK_BUILD=0 skips the build.
 # A fault stops the part it is found in and fails the script; its reproduction (keys,
@@ -34,6 +35,7 @@ if has soak; then
   for j in $(seq 1 "$jobs"); do
     rm -rf "$out/soak-$j"
     "$bin/reliability_soak" --keys $(((keys + jobs - 1) / jobs)) --seed $((seed + j)) --hang 120 \
+      --seconds "${SOAK_SECONDS:-0}" \
       --work "$out/soak-$j" > "$out/soak-$j.log" 2>&1 &
     pids+=($!)
   done

@@ -1,7 +1,10 @@
 // A random-key soak of both programs through the headless console.
 //
 //   reliability_soak [--program zintak|quorle|both] [--keys N] [--seed S]
-//                    [--work DIR] [--hang SECONDS] [--require-all]
+//                    [--work DIR] [--hang SECONDS] [--seconds T] [--require-all]
+//
+// --seconds: no new run is started after T seconds (the figures then show what was
+// typed); without it the soak runs until each program has had its N keys.
 //
 // Runs the programs one run after another in one folder (so each run opens what the
 // runs before it wrote), started from a scenario with characters, a formed party and
@@ -289,6 +292,7 @@ int main(int argc, char** argv) {
   uint64_t seed = 1;
   double hang = 60;
   bool requireAll = false;
+  double seconds = 0;
   fs::path work;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -298,10 +302,11 @@ int main(int argc, char** argv) {
     else if (a == "--seed") seed = std::strtoull(value().c_str(), nullptr, 10);
     else if (a == "--hang") hang = std::atof(value().c_str());
     else if (a == "--work") work = value();
+    else if (a == "--seconds") seconds = std::atof(value().c_str());
     else if (a == "--require-all") requireAll = true;
     else {
       std::cerr << "usage: reliability_soak [--program zintak|quorle|both] [--keys N] [--seed S]"
-                   " [--work DIR] [--hang SECONDS] [--require-all]\n";
+                   " [--work DIR] [--hang SECONDS] [--seconds T] [--require-all]\n";
       return 2;
     }
   }
@@ -342,7 +347,9 @@ int main(int argc, char** argv) {
   const fs::path keysFile = work / "run.keys";
   int failures = 0;
 
+  const double started = now();
   for (long run = 0; failures == 0; ++run) {
+    if (seconds > 0 && now() - started > seconds) break;
     const size_t p = size_t(run) % programs.size();
     if (figures[p].keys >= keys) {
       bool allDone = true;

@@ -161,18 +161,32 @@ bool report(const Kind& k, const char* what, const Figures& f) {
 bool killTrials(const Kind& k, const fs::path& work, int count, unsigned seed) {
   Setup s = prepare(k, work, 7);
   std::mt19937_64 rng(seed);
-  // Moments from the start to a little past the end of an undisturbed run; most of a
-  // run is starting up, so half the kills fall in its last third, where the save is.
-  std::uniform_real_distribution<double> whole(0, s.seconds * 1.05), late(s.seconds * 0.66, s.seconds * 1.05);
+  // Half the kills fall anywhere from the start to a little past the end of an
+  // undisturbed run. Most of a run is starting up, and the save takes a few
+  // milliseconds of it, so the other half aim at the save: between the latest kill that
+  // left the old files and the earliest that found the new ones (where those overlap,
+  // as the timing of runs varies, the overlap), a little widened.
+  std::uniform_real_distribution<double> whole(0, s.seconds * 1.05);
+  std::vector<double> oldAt, newAt;
+  auto aimed = [&]() {
+    if (oldAt.empty() || newAt.empty()) return whole(rng);
+    const double a = *std::max_element(oldAt.begin(), oldAt.end());
+    const double b = *std::min_element(newAt.begin(), newAt.end());
+    const double lo = std::min(a, b), hi = std::max(a, b), pad = 0.1 * (hi - lo) + 0.0005;
+    return std::uniform_real_distribution<double>(std::max(0.0, lo - pad), hi + pad)(rng);
+  };
   Figures f;
   for (int i = 0; i < count; ++i) {
-    const double at = (i % 2 ? late : whole)(rng);
+    const double at = i % 2 ? aimed() : whole(rng);
+    const int oldBefore = f.old, newBefore = f.fresh;
     fs::path dir = s.work / ("trial-" + std::to_string(i));
     copyFolder(s.start, dir);
     Ended e = runProgram(k.program, dir, s.keys, s.seed, {}, s.work / "trial.err", at);
     std::string fault = endFault(e, s.work / "trial.err");
     if (fault.empty()) fault = judge(s, dir, f);
     ++f.trials;
+    if (f.old > oldBefore && e.killedByUs) oldAt.push_back(at);
+    if (f.fresh > newBefore && e.killedByUs) newAt.push_back(at);
     if (!fault.empty()) {
       ++f.faults;
       std::cout << k.name << " kill trial " << i << " (killed after " << at << " s): " << fault << "\n";
