@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -79,10 +81,13 @@ struct Ended {
 
 // Runs `program --headless --keys keys --seed seed [extra...]` in `dir`, its error
 // output to `errFile`. `killAfter`: sends SIGKILL that many seconds after the start
-// (a trial's kill, or the bound of a run that hangs).
+// (a trial's kill, or the bound of a run that hangs). With a `trigger`, it is watched
+// closely while the program runs, and once it holds the kill comes `afterTrigger`
+// seconds later (or at `killAfter`, whichever is first).
 inline Ended runProgram(const std::string& program, const fs::path& dir, const fs::path& keys,
                         unsigned seed, const std::vector<std::string>& extra,
-                        const fs::path& errFile, double killAfter) {
+                        const fs::path& errFile, double killAfter,
+                        const std::function<bool()>& trigger = {}, double afterTrigger = 0) {
   std::vector<std::string> args = {program, "--headless", "--keys", fs::absolute(keys).string(),
                                    "--seed", std::to_string(seed)};
   args.insert(args.end(), extra.begin(), extra.end());
@@ -103,8 +108,13 @@ inline Ended runProgram(const std::string& program, const fs::path& dir, const f
   }
   Ended out;
   int status = 0;
-  const double deadline = start + killAfter;
+  double deadline = start + killAfter;
+  bool triggered = false;
   for (;;) {
+    if (trigger && !triggered && trigger()) {
+      triggered = true;
+      deadline = std::min(deadline, now() + afterTrigger);
+    }
     pid_t r = ::waitpid(pid, &status, WNOHANG);
     if (r == pid) break;
     if (now() >= deadline) {
@@ -115,7 +125,7 @@ inline Ended runProgram(const std::string& program, const fs::path& dir, const f
     }
     // Short naps near the deadline, so that a kill lands close to its moment.
     const double left = deadline - now();
-    const long ns = left > 0.002 ? 500000 : 20000;
+    const long ns = trigger && !triggered ? 20000 : left > 0.002 ? 500000 : 20000;
     timespec t{0, ns};
     ::nanosleep(&t, nullptr);
   }

@@ -163,33 +163,37 @@ bool killTrials(const Kind& k, const fs::path& work, int count, unsigned seed) {
   std::mt19937_64 rng(seed);
   // Half the kills fall anywhere from the start to a little past the end of an
   // undisturbed run. Most of a run is starting up, and the save takes a few
-  // milliseconds of it, so the other half aim at the save: between the latest kill that
-  // left the old files and the earliest that found the new ones (where those overlap,
-  // as the timing of runs varies, the overlap), a little widened.
-  std::uniform_real_distribution<double> whole(0, s.seconds * 1.05);
-  std::vector<double> oldAt, newAt;
-  auto aimed = [&]() {
-    if (oldAt.empty() || newAt.empty()) return whole(rng);
-    const double a = *std::max_element(oldAt.begin(), oldAt.end());
-    const double b = *std::min_element(newAt.begin(), newAt.end());
-    const double lo = std::min(a, b), hi = std::max(a, b), pad = 0.1 * (hi - lo) + 0.0005;
-    return std::uniform_real_distribution<double>(std::max(0.0, lo - pad), hi + pad)(rng);
-  };
+  // milliseconds of it (less than the timing of a loaded machine varies), so the other
+  // half aim at the save itself: the kill comes 0 to 4 ms after the first temporary
+  // file of the save is seen in the folder.
+  std::uniform_real_distribution<double> whole(0, s.seconds * 1.05), soon(0, 0.004);
   Figures f;
   for (int i = 0; i < count; ++i) {
-    const double at = i % 2 ? aimed() : whole(rng);
-    const int oldBefore = f.old, newBefore = f.fresh;
+    const bool aim = i % 2 == 1;
+    const double at = aim ? soon(rng) : whole(rng);
     fs::path dir = s.work / ("trial-" + std::to_string(i));
     copyFolder(s.start, dir);
-    Ended e = runProgram(k.program, dir, s.keys, s.seed, {}, s.work / "trial.err", at);
+    auto saving = [&dir]() {
+      DIR* d = ::opendir(dir.c_str());
+      if (!d) return false;
+      bool found = false;
+      while (struct dirent* ent = ::readdir(d))
+        if (ent->d_name[0] == '.' && std::strcmp(ent->d_name, ".") != 0 && std::strcmp(ent->d_name, "..") != 0) {
+          found = true;
+          break;
+        }
+      ::closedir(d);
+      return found;
+    };
+    Ended e = aim ? runProgram(k.program, dir, s.keys, s.seed, {}, s.work / "trial.err", s.seconds * 20, saving, at)
+                  : runProgram(k.program, dir, s.keys, s.seed, {}, s.work / "trial.err", at);
     std::string fault = endFault(e, s.work / "trial.err");
     if (fault.empty()) fault = judge(s, dir, f);
     ++f.trials;
-    if (f.old > oldBefore && e.killedByUs) oldAt.push_back(at);
-    if (f.fresh > newBefore && e.killedByUs) newAt.push_back(at);
     if (!fault.empty()) {
       ++f.faults;
-      std::cout << k.name << " kill trial " << i << " (killed after " << at << " s): " << fault << "\n";
+      std::cout << k.name << " kill trial " << i << " (killed " << at << " s after "
+                << (aim ? "the save began" : "the start") << "): " << fault << "\n";
       continue;
     }
     fs::remove_all(dir);
