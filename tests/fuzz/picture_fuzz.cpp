@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -93,6 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* dir = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
     return std::string(dir) + "/picture-fuzz-" + std::to_string(::getpid()) + ".bmp";
   }();
+  // The scratch file goes when the fuzzer ends.
+  static const bool removedAtExit = std::atexit([] { std::remove(file.c_str()); }) == 0;
+  (void)removedAtExit;
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
