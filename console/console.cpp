@@ -123,6 +123,11 @@ void arriveLaterKeys(double waitMs) {
 
 }  // namespace
 
+std::function<std::vector<int>()>& scriptFeeder() {
+  static std::function<std::vector<int>()> feeder;
+  return feeder;
+}
+
 int takeKey(double waitMs) {
   State& s = state();
   pump(0);
@@ -135,6 +140,12 @@ int takeKey(double waitMs) {
     }
   }
   if (s.keys.empty() && s.scripted) {
+    if (s.scriptPos >= s.script.size() && scriptFeeder()) {
+      std::vector<int> more = scriptFeeder()();
+      s.script.clear();
+      s.scriptPos = 0;
+      s.script.insert(s.script.end(), more.begin(), more.end());
+    }
     while (s.scriptPos < s.script.size() && s.script[s.scriptPos] == kSnapKey) {
       ++s.scriptPos;
       ++s.snaps;
@@ -428,6 +439,32 @@ uint32_t pixelAt(int x, int y) { return state().screen.pixel(x, y); }
 
 // ---- pictures ----------------------------------------------------------------------------
 
+namespace {
+
+// Whether a BMP's header names a picture of a size a picture can have. The decoder
+// sizes its pixel buffer from the header alone, so a damaged header (a width of two
+// thousand million, say) would have it ask for more memory than the machine has, or
+// take gigabytes and fill them, before it ever finds the file too short. The bound is
+// that of the file (a 4096 x 4096 picture); the decoder checks everything else.
+bool pictureSizeFits(const std::vector<unsigned char>& b) {
+  auto u16 = [&](size_t at) { return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8; };
+  auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+  if (b.size() < 26 || b[0] != 'B' || b[1] != 'M') return true;  // the decoder refuses it
+  int64_t w, h;
+  if (u32(14) == 12) {  // the old OS/2 header: 16-bit sizes
+    w = int16_t(u16(18));
+    h = int16_t(u16(20));
+  } else {
+    w = int32_t(u32(18));
+    h = int32_t(u32(22));
+  }
+  constexpr int64_t kMaxPixels = int64_t(4096) * 4096;
+  if (h < 0) h = -h;
+  return w > 0 && h > 0 && w <= kMaxPixels && h <= kMaxPixels && w * h <= kMaxPixels;
+}
+
+}  // namespace
+
 void loadPicture(const std::string& fileName) {
   detail::State& s = state();
   freePicture();
@@ -442,7 +479,7 @@ void loadPicture(const std::string& fileName) {
     if (e.number != kErrTooLarge) throw;
     throw FileError{kErrPictureUnreadable, fileName};
   }
-  SDL_RWops* rw = bytes.empty()
+  SDL_RWops* rw = bytes.empty() || !pictureSizeFits(bytes)
                       ? nullptr
                       : SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
   SDL_Surface* bmp = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -48,6 +49,9 @@ struct State {
 };
 
 State& state();
+// Asked for more keys when the key script runs out (con::testing::feedScript); it
+// outlives every state, so that one soak drives run after run.
+std::function<std::vector<int>()>& scriptFeeder();
 // Replaces the state by a fresh one (closing the log and the window).
 void resetState();
 

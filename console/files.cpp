@@ -320,9 +320,10 @@ std::string writeTarget(const std::string& name) {
   return S_ISREG(st.st_mode) ? at : target;
 }
 
-// The parts of a temporary file's name ".<base>.<pid>.<n>.tmp" after ".<base>.";
-// false for any other name.
-bool leftoverNumbers(const char* rest, long long& pid, unsigned long long& n) {
+// The parts of a temporary file's name ".<base>.<pid>.<n>.tmp" (a single save's) or
+// ".<base>.<pid>.<n>.set" (a file of a FileSet) after ".<base>."; false for any other
+// name. `ofSet` tells which of the two it is.
+bool leftoverNumbers(const char* rest, long long& pid, unsigned long long& n, bool& ofSet) {
   auto number = [](const char*& p, unsigned long long& out) {
     if (*p < '0' || *p > '9') return false;
     out = 0;
@@ -335,7 +336,16 @@ bool leftoverNumbers(const char* rest, long long& pid, unsigned long long& n) {
   unsigned long long p = 0;
   if (!number(rest, p) || *rest++ != '.' || !number(rest, n)) return false;
   pid = static_cast<long long>(p);
-  return std::strcmp(rest, ".tmp") == 0;
+  ofSet = std::strcmp(rest, ".set") == 0;
+  return ofSet || std::strcmp(rest, ".tmp") == 0;
+}
+
+// The ending every commit record's name has (files.h).
+constexpr const char kRecordEnding[] = ".commit";
+
+bool endsWith(const std::string& s, const char* ending) {
+  const size_t n = std::strlen(ending);
+  return s.size() >= n && s.compare(s.size() - n, n, ending) == 0;
 }
 
 std::atomic<unsigned> g_tmpCounter{0};
@@ -356,20 +366,66 @@ void removeLeftoversOf(const std::string& target) {
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return;
   const std::string prefix = "." + base + ".";
-  std::vector<std::string> stale;
+  std::vector<std::string> stale, staleOfSets;
+  // A set's files are kept while any commit record stands in the folder: the record
+  // may name them, and only finishing it may put them in place.
+  bool recordStands = false;
   while (struct dirent* ent = ::readdir(dir)) {
+    if (endsWith(ent->d_name, kRecordEnding)) recordStands = true;
     if (std::strncmp(ent->d_name, prefix.c_str(), prefix.size()) != 0) continue;
     long long pid = 0;
     unsigned long long n = 0;
-    if (!leftoverNumbers(ent->d_name + prefix.size(), pid, n) || maybeInFlight(pid, n)) continue;
-    stale.push_back(folder + ent->d_name);
+    bool ofSet = false;
+    if (!leftoverNumbers(ent->d_name + prefix.size(), pid, n, ofSet) || maybeInFlight(pid, n))
+      continue;
+    (ofSet ? staleOfSets : stale).push_back(folder + ent->d_name);
   }
   ::closedir(dir);
+  if (!recordStands) stale.insert(stale.end(), staleOfSets.begin(), staleOfSets.end());
   for (const std::string& path : stale) {
     struct stat st;
     // Only files this layer could have made: never a folder or a link of that name.
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
   }
+}
+
+// Writes `bytes` to a new hidden file beside `target` (".<base>.<pid>.<n><ending>"),
+// flushed and synced, and returns its name: the same folder keeps the rename in one
+// file system, and a stray file left by a crash is recognisable. On failure the file
+// is removed and FileError (for `reported`) thrown. Takes the injected write fault.
+std::string writeTemporary(const std::string& target, const std::vector<unsigned char>& bytes,
+                           const char* ending, const std::string& reported) {
+  auto [folder, base] = splitName(target);
+  std::string tmp;
+  int fd = -1;
+  int openErr = 0;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    tmp = folder + "." + base + "." + std::to_string(::getpid()) + "." +
+          std::to_string(g_tmpCounter.fetch_add(1)) + ending;
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    openErr = fd < 0 ? errno : 0;
+    if (fd < 0 && openErr != EEXIST && openErr != EINTR) break;
+  }
+  // EEXIST here only means no free temporary name was found, not the target's 64.
+  if (fd < 0) fail(openErr == EEXIST ? kErrAccess : errnoToError(openErr, false), reported);
+
+  WriteFault fault = std::exchange(g_fault, WriteFault{});
+  int number = 0;
+  if (fault.error != 0) {
+    size_t n = std::min(fault.afterBytes, bytes.size());
+    int e = writeAll(fd, bytes.data(), n);
+    number = e != 0 ? errnoToError(e, false) : fault.error;
+  } else if (int e = writeAll(fd, bytes.data(), bytes.size()); e != 0) {
+    number = errnoToError(e, false);
+  } else if (::fsync(fd) != 0) {
+    number = errnoToError(errno, false);
+  }
+  if (int e = closeFd(fd); e != 0 && number == 0) number = errnoToError(e, false);
+  if (number != 0) {
+    ::unlink(tmp.c_str());
+    fail(number, reported);
+  }
+  return tmp;
 }
 
 }  // namespace
@@ -391,46 +447,179 @@ void writeFileAtomic(const std::string& name, const std::vector<unsigned char>& 
   struct stat st;
   if (!replace && ::lstat(target.c_str(), &st) == 0) fail(kErrExists, name);
   removeLeftoversOf(target);
-
-  // A hidden, unique name beside the target, so that the rename stays in one file
-  // system and a stray file left by a crash is recognisable.
-  auto [folder, base] = splitName(target);
-  std::string tmp;
-  int fd = -1;
-  int openErr = 0;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    tmp = folder + "." + base + "." + std::to_string(::getpid()) + "." +
-          std::to_string(g_tmpCounter.fetch_add(1)) + ".tmp";
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    openErr = fd < 0 ? errno : 0;
-    if (fd < 0 && openErr != EEXIST && openErr != EINTR) break;
-  }
-  // EEXIST here only means no free temporary name was found, not the target's 64.
-  if (fd < 0) fail(openErr == EEXIST ? kErrAccess : errnoToError(openErr, false), name);
-
-  WriteFault fault = std::exchange(g_fault, WriteFault{});
-  int number = 0;
-  if (fault.error != 0) {
-    size_t n = std::min(fault.afterBytes, bytes.size());
-    int e = writeAll(fd, bytes.data(), n);
-    number = e != 0 ? errnoToError(e, false) : fault.error;
-  } else if (int e = writeAll(fd, bytes.data(), bytes.size()); e != 0) {
-    number = errnoToError(e, false);
-  } else if (::fsync(fd) != 0) {
-    number = errnoToError(errno, false);
-  }
-  if (int e = closeFd(fd); e != 0 && number == 0) number = errnoToError(e, false);
-
-  if (number == 0) {
-    int e = replace ? (::rename(tmp.c_str(), target.c_str()) == 0 ? 0 : errno)
-                    : placeNoReplace(tmp, target);
-    if (e != 0) number = errnoToError(e, false);
-  }
-  if (number != 0) {
+  const std::string tmp = writeTemporary(target, bytes, ".tmp", name);
+  int e = replace ? (::rename(tmp.c_str(), target.c_str()) == 0 ? 0 : errno)
+                  : placeNoReplace(tmp, target);
+  if (e != 0) {
     ::unlink(tmp.c_str());
-    fail(number, name);
+    fail(errnoToError(e, false), name);
   }
-  syncFolder(folder);
+  syncFolder(splitName(target).first);
+}
+
+// ---- saves of several files ----------------------------------------------------------
+
+namespace {
+
+int g_commitStop = -1;
+
+// A stop injected by a test at this step: the commit ends here as a kill would end it.
+void stopPoint(int step) {
+  if (g_commitStop >= 0 && step == g_commitStop) {
+    g_commitStop = -1;
+    throw SimulatedKill{step};
+  }
+}
+
+constexpr const char kRecordFirstLine[] = "FILESET 1";
+
+struct RecordEntry {
+  std::string tmp, target;
+};
+
+std::vector<unsigned char> recordBytes(const std::vector<RecordEntry>& entries) {
+  std::string text = std::string(kRecordFirstLine) + "\n";
+  for (const RecordEntry& e : entries) text += e.tmp + "\n" + e.target + "\n";
+  text += "END " + std::to_string(entries.size()) + "\n";
+  return {text.begin(), text.end()};
+}
+
+// The entries of a record; false when it is no record this layer wrote whole.
+bool parseRecord(const std::vector<unsigned char>& bytes, std::vector<RecordEntry>& out) {
+  std::vector<std::string> lines;
+  std::string cur;
+  for (unsigned char c : bytes) {
+    if (c == '\n') {
+      lines.push_back(std::move(cur));
+      cur.clear();
+    } else {
+      cur.push_back(static_cast<char>(c));
+    }
+  }
+  if (!cur.empty() || lines.size() < 2 || lines.front() != kRecordFirstLine) {
+    // Whatever pairs can be read are still handed back, for the tidying up.
+    for (size_t i = 1; i + 1 < lines.size(); i += 2) out.push_back({lines[i], lines[i + 1]});
+    return false;
+  }
+  const std::string& last = lines.back();
+  const size_t pairs = (lines.size() - 2) / 2;
+  for (size_t i = 1; i + 1 < lines.size(); i += 2) out.push_back({lines[i], lines[i + 1]});
+  return lines.size() % 2 == 0 && last == "END " + std::to_string(pairs);
+}
+
+bool isRegularFile(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The renames of a recorded set (step 3 onwards): every temporary file still there
+// goes over its target. The first failure's error, or 0. `firstStep` numbers the
+// renames for the injected stops.
+int renameRecorded(const std::vector<RecordEntry>& entries, std::string& failedName, int firstStep) {
+  int number = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (firstStep >= 0) stopPoint(firstStep + static_cast<int>(i));
+    const RecordEntry& e = entries[i];
+    // Gone: renamed before a kill, by the save or an earlier finish.
+    if (!isRegularFile(e.tmp)) continue;
+    if (::rename(e.tmp.c_str(), e.target.c_str()) != 0 && number == 0) {
+      number = errnoToError(errno, false);
+      failedName = e.target;
+    }
+  }
+  std::vector<std::string> folders;
+  for (const RecordEntry& e : entries) {
+    std::string f = splitName(e.target).first;
+    if (std::find(folders.begin(), folders.end(), f) == folders.end()) folders.push_back(f);
+  }
+  for (const std::string& f : folders) syncFolder(f);
+  return number;
+}
+
+void removeRecord(const std::string& record) {
+  ::unlink(record.c_str());
+  syncFolder(splitName(record).first);
+}
+
+}  // namespace
+
+void injectCommitStop(int step) { g_commitStop = step; }
+
+FileSet::FileSet(std::string recordName) : record_(std::move(recordName)) {}
+
+void FileSet::add(const std::string& name, std::vector<unsigned char> bytes) {
+  for (auto& f : files_) {
+    if (f.first == name) {
+      f.second = std::move(bytes);
+      return;
+    }
+  }
+  files_.emplace_back(name, std::move(bytes));
+}
+
+bool finishFileSet(const std::string& record) {
+  if (record.empty() || !isRegularFile(record)) return false;
+  std::vector<unsigned char> bytes;
+  try {
+    bytes = readFile(record, size_t(1) << 20);
+  } catch (const FileError&) {
+    bytes.clear();
+  }
+  std::vector<RecordEntry> entries;
+  if (!parseRecord(bytes, entries)) {
+    // Not a whole record (it is written atomically, so this is damage from outside):
+    // nothing can be said to have landed, and the files it may name are dropped.
+    for (const RecordEntry& e : entries)
+      if (endsWith(e.tmp, ".set") && isRegularFile(e.tmp)) ::unlink(e.tmp.c_str());
+    removeRecord(record);
+    return true;
+  }
+  std::string failedName;
+  if (int number = renameRecorded(entries, failedName, -1); number != 0) fail(number, failedName);
+  removeRecord(record);
+  return true;
+}
+
+void FileSet::commit() {
+  if (!endsWith(record_, kRecordEnding) || splitName(record_).second.size() <= std::strlen(kRecordEnding))
+    fail(kErrIllegal, record_);
+  // A set this record still names lands first: its files are older than ours.
+  finishFileSet(record_);
+
+  std::vector<RecordEntry> entries;
+  auto dropTemporaries = [&] {
+    for (const RecordEntry& e : entries) ::unlink(e.tmp.c_str());
+  };
+  try {
+    int step = 0;
+    for (const auto& [name, bytes] : files_) {
+      auto base = splitName(name).second;
+      if (base.empty() || base == "." || base == ".." || name.find('\n') != std::string::npos)
+        fail(kErrAccess, name);
+      std::string target = writeTarget(name);
+      if (target.empty()) fail(errnoToError(ELOOP, false), name);
+      if (target.find('\n') != std::string::npos) fail(kErrAccess, name);
+      // What the rename would meet and refuse (a folder in the file's place) fails the
+      // set now, before anything of it lands.
+      struct stat st;
+      if (::lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) fail(errnoToError(EISDIR, false), name);
+      removeLeftoversOf(target);
+      stopPoint(step++);
+      entries.push_back({writeTemporary(target, bytes, ".set", name), target});
+    }
+    stopPoint(step);
+    // The commit point: once the record is in place the set counts as written.
+    writeFileAtomic(record_, recordBytes(entries));
+  } catch (const FileError&) {
+    dropTemporaries();
+    throw;
+  }
+  std::string failedName;
+  int number = renameRecorded(entries, failedName, static_cast<int>(files_.size()) + 1);
+  // A rename that failed is finished by the next finishFileSet: the record stays.
+  if (number != 0) fail(number, failedName);
+  stopPoint(2 * static_cast<int>(files_.size()) + 1);
+  removeRecord(record_);
 }
 
 void injectWriteFault(int error, size_t afterBytes) { g_fault = WriteFault{error, afterBytes}; }

@@ -112,11 +112,68 @@ void writeFileAtomic(const std::string& name, const std::vector<unsigned char>& 
                      bool replace = true);
 
 // Removes what saves of `name` left when they were killed before their rename: the
-// ".<target>.<pid>.<n>.tmp" files beside the file a save of the name would replace,
-// whose process is no longer running (or, for this process's own number, that this
+// ".<target>.<pid>.<n>.tmp" files (and a FileSet's ".<target>.<pid>.<n>.set" files,
+// unless a commit record stands in that folder) beside the file a save of the name
+// would replace, whose process is no longer running (or, for this process's own number, that this
 // process never made: a process of an earlier run under the same number). Best effort:
 // what cannot be removed stays, silently.
 void removeLeftovers(const std::string& name);
+
+// ---- saves of several files ---------------------------------------------------------
+//
+// A save that writes several files that belong together (a scenario's definition and
+// roster, the seventeen files of a new scenario) lands whole or not at all, even when
+// the process is killed between two of its renames:
+//   1. every new file is written and synced beside its target, as writeFileAtomic
+//      does, under a temporary name ".<target>.<pid>.<n>.set";
+//   2. the commit record, a small file naming every temporary file and its target, is
+//      written atomically: from here on the save counts as made;
+//   3. each temporary file is renamed over its target;
+//   4. the record is removed.
+// A kill before step 2 leaves the old files and some temporary files, which the next
+// save or open removes (removeLeftovers). A kill after it leaves the record: the next
+// open calls finishFileSet, which completes the renames. Targets are found as
+// writeFileAtomic finds them (letter case rule, symbolic links). Names in the record
+// are as given, so the record is finished from the same working folder.
+//
+// The record's name must end in ".commit" (files.h's readers never take such a name
+// for a scenario file): while a record stands in a folder, removeLeftovers leaves the
+// ".set" files there alone, since the record may still need them.
+class FileSet {
+ public:
+  explicit FileSet(std::string recordName);
+  // The content of one file of the set; a second add of the same name replaces the
+  // first. Nothing is written before commit().
+  void add(const std::string& name, std::vector<unsigned char> bytes);
+  size_t size() const { return files_.size(); }
+  // Writes the set. First finishes a set this record still names (finishFileSet).
+  // Throws FileError (the name of the file that failed) when the set did not land:
+  // then every target holds its old content and the temporary files are gone. Once
+  // the record is written the set lands: a rename that then fails is retried by the
+  // next finishFileSet, and its error is thrown. Syncing folders is best effort.
+  void commit();
+
+ private:
+  std::string record_;
+  std::vector<std::pair<std::string, std::vector<unsigned char>>> files_;
+};
+
+// Completes the set that the record names, if one is there: renames every temporary
+// file still present over its target, then removes the record. True when a record was
+// found. A record that cannot be read as one is removed with the temporary files it
+// names, if any can be read from it (nothing was renamed yet: the record is written
+// atomically). Throws FileError when a rename fails; the record then stays for the
+// next attempt.
+bool finishFileSet(const std::string& recordName);
+
+// Fault injection for tests: the next FileSet::commit stops, as if the process were
+// killed, right before step `step` of its work and throws SimulatedKill without
+// tidying up. Steps: 0..n-1 write the n temporary files, n writes the record,
+// n+1..2n rename the files, 2n+1 removes the record. -1 turns it off.
+struct SimulatedKill {
+  int step;
+};
+void injectCommitStop(int step);
 
 // Sequential reading of a text file written one value per line: CR LF or LF line
 // ends, an optional 0x1A end byte (the first 0x1A ends the data; nothing after it is

@@ -42,6 +42,8 @@ void typeLater(std::string_view keys, double afterMs) {
   for (unsigned char b : keys) s.laterKeys.emplace_back(at, b);
 }
 
+void feedScript(std::function<std::vector<int>()> more) { detail::scriptFeeder() = std::move(more); }
+
 std::vector<std::string> log() { return state().logLines; }
 
 void clearLog() { state().logLines.clear(); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,11 @@ size_t queuedKeys();
 // Types keys `afterMs` of the console's clock from now: until then key reads find
 // nothing, and a wait for a key lets the clock run on to that time. Headless only.
 void typeLater(std::string_view keys, double afterMs);
+// Keys chosen as a run goes (a soak that looks at the screen before it types): when
+// the key script of a headless run is used up, `more` is asked for the next keys (key
+// codes as a --keys file gives them); none ends the run as before (status 3). It stays
+// set across start(), reset() and con::init; an empty function removes it.
+void feedScript(std::function<std::vector<int>()> more);
 // The log lines so far (UTF-8, the format of --log) and forgetting them.
 std::vector<std::string> log();
 void clearLog();

@@ -412,6 +412,10 @@ std::string floorFileName(std::string_view letter, int floor) {
   return std::string(letter) + "-" + hex + "F.DAT";
 }
 
+std::string commitRecordName(std::string_view letter) {
+  return "." + std::string(letter) + "-SAVE.commit";
+}
+
 int32_t drawMaskingKey() {
   double k = INT(con::rnd() * 7000) + 3000;
   return static_cast<int32_t>(std::min<double>(std::max<double>(k, mk::kMinKey), mk::kMaxKey));
@@ -519,6 +523,7 @@ std::optional<std::vector<unsigned char>> scenarioFileBytes(const std::string& n
 
 // What saves of the scenario's files left behind when they were killed.
 void removeSaveLeftovers(const std::string& letter) {
+  con::removeLeftovers(commitRecordName(letter));
   con::removeLeftovers(definitionFileName(letter));
   con::removeLeftovers(rosterFileName(letter));
   for (int floor = 1; floor <= kFloors; ++floor) con::removeLeftovers(floorFileName(letter, floor));
@@ -528,7 +533,11 @@ void removeSaveLeftovers(const std::string& letter) {
 
 Check readDefinitionFile(Tables& t, MainFiles& f) {
   // Reading the definition file opens a scenario: the time to tidy its folder.
-  if (isScenarioLetter(t.DA1)) removeSaveLeftovers(t.DA1);
+  if (isScenarioLetter(t.DA1)) {
+    // A save whose record is written counts as made: it lands before anything is read.
+    con::finishFileSet(commitRecordName(t.DA1));
+    removeSaveLeftovers(t.DA1);
+  }
   auto bytes = scenarioFileBytes(definitionFileName(t.DA1));
   return bytes ? parseDefinitionFile(*bytes, t, f) : Check::Malformed;
 }
@@ -636,7 +645,7 @@ void withRosterCheckValues(Tables& t, Write&& write) {
 
 }  // namespace
 
-int32_t saveMainData(Tables& t, int32_t pin) {
+int32_t saveMainData(Tables& t, int32_t pin, const std::function<void(con::FileSet&)>& more) {
   int32_t definitionKey = drawMaskingKey();
   int32_t rosterKey = drawMaskingKey();
   const float oldKey = t.S[kSKey], oldFirst = t.RD[kRDPinFirst], oldSecond = t.RD[kRDPinSecond];
@@ -648,8 +657,11 @@ int32_t saveMainData(Tables& t, int32_t pin) {
     withRosterCheckValues(t, [&] {
       std::vector<unsigned char> definition = definitionFileBytes(t, definitionKey);
       std::vector<unsigned char> roster = rosterFileBytes(t, rosterKey);
-      con::writeFileAtomic(definitionFileName(t.DA1), definition);
-      con::writeFileAtomic(rosterFileName(t.DA1), roster);
+      con::FileSet set(commitRecordName(t.DA1));
+      set.add(definitionFileName(t.DA1), std::move(definition));
+      set.add(rosterFileName(t.DA1), std::move(roster));
+      if (more) more(set);
+      set.commit();
     });
   } catch (...) {
     t.S[kSKey] = oldKey;

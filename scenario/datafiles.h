@@ -33,11 +33,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/files.h"
 #include "scenario/tables.h"
 
 namespace scenario {
@@ -70,6 +72,10 @@ std::string rosterFileName(std::string_view letter);      // letter + "-C.DAT"
 // letter + "-" + floor in upper-case hexadecimal without leading zeros + "F.DAT";
 // floor 12 of "7" is "7-CF.DAT". A floor of 0 or below names no file (empty text).
 std::string floorFileName(std::string_view letter, int floor);
+
+// The commit record of the scenario's saves of several files (con::FileSet): "." +
+// letter + "-SAVE.commit", hidden beside the files.
+std::string commitRecordName(std::string_view letter);
 
 // A new masking key: INT(rnd() * 7000) + 3000, a whole number from 3000 to 9999.
 int32_t drawMaskingKey();
@@ -135,8 +141,10 @@ struct MainFiles {
 };
 
 // From the disk (con::readFile: con::FileError 63 when the file is missing, or is no
-// regular file). Reading the definition file opens the scenario: it first removes
-// what killed saves of the scenario's files left behind (con::removeLeftovers).
+// regular file). Reading the definition file opens the scenario: it first finishes a
+// save of several files that a kill interrupted after its commit record was written
+// (con::finishFileSet; its FileError when that fails), then removes what killed saves
+// of the scenario's files left behind (con::removeLeftovers).
 Check readDefinitionFile(Tables& t, MainFiles& f);
 Check readRosterFile(Tables& t, MainFiles& f);
 // From bytes in memory (what the readers above do after reading the file).
@@ -190,13 +198,16 @@ Check loadMainData(Tables& t);
 
 // Both main files: draws a key for each (definition file first), builds both files from
 // the tables with RD(1), RD(2) = the halves of `pin` and fresh character check values,
-// and writes each through con::writeFileAtomic, the definition file first. On success
+// and writes the two as one con::FileSet (they land together or not at all), with the
+// files that `more` adds to the set (a new scenario's floors). On success
 // the tables hold what they held before except S(0) (the new definition key), RD(1)
 // and RD(2) (the plain PIN halves) and the low three digits of every C(c,9); the result
 // is the roster file's key (the editor's TT(8)). On failure the con::FileError is
-// rethrown with every table as it was before the call; a file not yet replaced keeps
-// its old content byte for byte.
-int32_t saveMainData(Tables& t, int32_t pin);
+// rethrown with every table as it was before the call; every file of the set keeps
+// its old content byte for byte (or, when only a rename after the commit point failed,
+// the next open puts the whole set in place).
+int32_t saveMainData(Tables& t, int32_t pin,
+                     const std::function<void(con::FileSet&)>& more = {});
 
 // The roster file alone (the player's CHWRT): B(0) = messagePause, fresh character
 // check values, a new key, written through con::writeFileAtomic; the same code as

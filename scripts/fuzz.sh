@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the three scenario file readers with clang and runs
-# each for a short while (FUZZ_SECONDS, 20 by default). A crash, a hang or a sanitizer
-# report fails the run; the input that caused it is left in build/fuzz/.
+# Builds the libFuzzer targets of the three scenario file readers and of the picture
+# path (BMP files read, decoded and drawn) with clang and runs each for a while
+# (FUZZ_SECONDS, 20 by default; scripts/soak.sh runs them for hours). Each starts from
+# seeds made by the programs' own writers (and BMPs as drawing programs write them) and
+# keeps what it learns in build/fuzz/work/, so a later run goes on from there. A crash,
+# a hang or a sanitizer report fails the run; the input that caused it is left in
+# build/fuzz/. The executions per target are printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-20}
@@ -21,14 +25,28 @@ for i in 0 1 2; do
   "$cxx" "${flags[@]}" -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -DFUZZ_READER=$i tests/fuzz/readers_fuzz.cpp "${src[@]}" -o "$out/fuzz_${names[$i]}"
 done
+console_src=(console/*.cpp console/headless/*.cpp console/sdl/*.cpp)
+sdl=($(pkg-config --cflags --libs sdl2 SDL2_ttf))
+"$cxx" "${flags[@]}" -fsanitize=address,undefined -DFUZZ_MAKE_CORPUS \
+  tests/fuzz/picture_fuzz.cpp "${console_src[@]}" "${sdl[@]}" -o "$out/make_picture_corpus"
+"$cxx" "${flags[@]}" -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+  tests/fuzz/picture_fuzz.cpp "${console_src[@]}" "${sdl[@]}" -o "$out/fuzz_picture"
 rm -rf "$out/corpus"
 "$out/make_corpus" "$out/corpus"
-for i in 0 1 2; do
-  echo "== fuzz: ${names[$i]} reader, ${seconds} s"
+"$out/make_picture_corpus" "$out/corpus/3"
+names+=(picture)
+summary=()
+for i in 0 1 2 3; do
+  echo "== fuzz: ${names[$i]}, ${seconds} s"
   mkdir -p "$out/work/$i"
+  status=0
   "$out/fuzz_${names[$i]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$out/${names[$i]}-" -print_final_stats=1 \
-    "$out/work/$i" "$out/corpus/$i" 2>&1 | tail -n 12
-  test "${PIPESTATUS[0]}" -eq 0
+    "$out/work/$i" "$out/corpus/$i" > "$out/${names[$i]}.log" 2>&1 || status=$?
+  tail -n 12 "$out/${names[$i]}.log"
+  test "$status" -eq 0
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/${names[$i]}.log" | tail -n 1)
+  summary+=("fuzz ${names[$i]}: ${runs:-0} executions, 0 findings")
 done
+printf '%s\n' "${summary[@]}"
 echo "== fuzz: no findings"

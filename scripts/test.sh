@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once in a normal build, then the
-# short fuzzing runs of the file readers, then once more under AddressSanitizer +
-# UndefinedBehaviorSanitizer.
+# short fuzzing runs of the file readers and the pictures, then once more under
+# AddressSanitizer + UndefinedBehaviorSanitizer. Each build's tests include a bounded
+# slice of the reliability suite (Reliability.*: a random-key soak of both programs with
+# fixed seeds, kill trials of every kind of save, saves on a full disk); scripts/soak.sh
+# runs it at length.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

@@ -171,3 +171,37 @@ TEST_F(PictureTest, MissingAndUnreadablePicturesAreNumberedErrors) {
   std::fclose(std::fopen(path("3M.BMP").c_str(), "wb"));
   EXPECT_EQ(errorOf(path("3M.BMP")), con::kErrPictureUnreadable);
 }
+
+TEST_F(PictureTest, AHeaderNamingAnImpossibleSizeIsAnUnreadablePictureNotAHugeBuffer) {
+  // A BMP of `w` x `h` pixels at 24 bits with `rows` rows of pixel data actually there.
+  auto write = [&](const char* name, int32_t w, int32_t h, int rows) {
+    std::vector<uint8_t> b = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0};
+    auto le32 = [&](uint32_t v) {
+      for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+    };
+    le32(uint32_t(w));
+    le32(uint32_t(h));
+    b.insert(b.end(), {1, 0, 24, 0});
+    for (int i = 0; i < 6; ++i) le32(0);
+    const size_t stride = (size_t(std::abs(w)) * 3 + 3) / 4 * 4;
+    b.resize(b.size() + stride * size_t(rows), 0x80);
+    FILE* f = std::fopen(path(name).c_str(), "wb");
+    std::fwrite(b.data(), 1, b.size(), f);
+    std::fclose(f);
+    try {
+      con::loadPicture(path(name));
+    } catch (const con::FileError& e) {
+      return e.number;
+    }
+    con::freePicture();
+    return 0;
+  };
+  // The sizes of a damaged header: the decoder would size its buffer from them.
+  EXPECT_EQ(write("1M.BMP", 23808, 2835, 1), con::kErrPictureUnreadable);
+  EXPECT_EQ(write("2M.BMP", 2000000000, 1, 0), con::kErrPictureUnreadable);
+  EXPECT_EQ(write("3M.BMP", 1, -2000000000, 0), con::kErrPictureUnreadable);
+  EXPECT_EQ(write("4M.BMP", 4097, 4096, 0), con::kErrPictureUnreadable);
+  // Wide, tall and upside-down pictures within the bound are pictures.
+  EXPECT_EQ(write("5M.BMP", 4096, 2, 2), 0);
+  EXPECT_EQ(write("6M.BMP", 3, -4096, 4096), 0);
+}

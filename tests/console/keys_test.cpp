@@ -97,6 +97,27 @@ TEST_F(RunTest, KeyScriptTokensAndUtf8) {
   EXPECT_EQ(readAll(true), want);
 }
 
+TEST_F(RunTest, AFedScriptIsAskedForMoreUntilItHasNoneAndOutlivesARestart) {
+  int asked = 0;
+  con::testing::feedScript([&]() -> std::vector<int> {
+    ++asked;
+    if (asked > 3) return {};
+    return {'0' + asked, 13};
+  });
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    asked = 0;
+    std::string keys = file("keys.txt", "ab");
+    ASSERT_TRUE(con::testing::start({"--headless", "--keys", keys}));
+    // The file's keys first, then what the feeder gives, then the end of the run.
+    EXPECT_EQ(readAll(), (std::vector<int>{'a', 'b', '1', 13, '2', 13, '3', 13}));
+    EXPECT_EQ(asked, 4);
+  }
+  con::testing::feedScript({});
+  ASSERT_TRUE(con::testing::start({"--headless"}));
+  EXPECT_TRUE(readAll().empty());
+}
+
 TEST_F(RunTest, BadOptionsAndScriptsAreRefused) {
   const std::vector<std::vector<std::string>> bad = {
       {"--keys", file("k1.txt", "a{enter")},

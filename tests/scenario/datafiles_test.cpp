@@ -204,6 +204,30 @@ TEST(MainFiles, FailedSaveKeepsOldFilesAndTables) {
   expectSameTables(*before, *t);
 }
 
+TEST(MainFiles, ASaveKilledAtAnyStepOpensAsTheOldPairOrTheNewOne) {
+  testsupport::TempDir dir;
+  auto t = testsupport::variedTables();
+  // The definition, the roster and, as a new scenario's create adds them, a floor.
+  auto floor = [&](con::FileSet& set) { set.add("Z-1F.DAT", scenario::floorFileBytes(*t, 1, 4000)); };
+  const int files = 3;
+  for (int step = 0; step <= 2 * files + 1; ++step) {
+    SCOPED_TRACE(step);
+    scenario::saveMainData(*t, 77, floor);
+    const auto oldS = fileBytes("Z-S.DAT"), oldC = fileBytes("Z-C.DAT");
+    t->C[3][0] = float(step);  // a change of the roster, so that the new pair differs
+    con::injectCommitStop(step);
+    EXPECT_THROW(scenario::saveMainData(*t, 77, floor), con::SimulatedKill);
+    // The next open finishes or drops the set, and the pair belongs together.
+    auto back = std::make_unique<Tables>();
+    back->DA1 = "Z";
+    ASSERT_EQ(scenario::loadMainData(*back), Check::Ok);
+    const bool oldDefinition = fileBytes("Z-S.DAT") == oldS, oldRoster = fileBytes("Z-C.DAT") == oldC;
+    EXPECT_EQ(oldDefinition, oldRoster);
+    EXPECT_EQ(oldDefinition, step <= files);
+    EXPECT_FALSE(std::filesystem::exists(scenario::commitRecordName("Z")));
+  }
+}
+
 TEST(MainFiles, RosterWriterStoresMessagePauseAndReadsBackInBothPrograms) {
   testsupport::TempDir dir;
   auto t = testsupport::variedTables();

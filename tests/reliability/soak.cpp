@@ -1,0 +1,466 @@
+// A random-key soak of both programs through the headless console.
+//
+//   reliability_soak [--program zintak|quorle|both] [--keys N] [--seed S]
+//                    [--work DIR] [--hang SECONDS] [--seconds T] [--require-all]
+//
+// --seconds: no new run is started after T seconds (the figures then show what was
+// typed); without it the soak runs until each program has had its N keys.
+//
+// Runs the programs one run after another in one folder (so each run opens what the
+// runs before it wrote), started from a scenario with characters, a formed party and
+// items, one with a PIN and one whose definition file is damaged. Before each key the
+// soak looks at the screen, recognises it by a text on it, and types a key sequence
+// drawn from that screen's alphabet: what it accepts, mixed with what it should
+// refuse (long lines, huge, negative and exponent numbers, full-width text, Esc and
+// arrows). A run ends when its share of keys is typed (status 3) or when the program
+// ends itself. After each run every file of every scenario must decode and open, and
+// the damaged scenario must be as it was.
+//
+// A crash or a sanitizer report ends the soak on the spot; a run that stops taking
+// keys for --hang seconds is a hang. Either way the keys of the run (--keys notation)
+// and the folder as it stood before the run are kept in the work folder: running the
+// program there with those keys and the printed seed (also in repeat.txt, for a
+// sanitizer report that ends the soak itself) repeats the fault. At the end the
+// figures are printed: runs, keys, and per screen how often it was reached.
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <random>
+#include <thread>
+
+#include "console/console.h"
+#include "console/sjis.h"
+#include "console/testing.h"
+#include "editor/zintak.h"
+#include "player/quorle.h"
+#include "runner.h"
+
+namespace {
+
+using namespace rel;
+
+// A key sequence in --keys notation and how often it is drawn. Texts starting with
+// "@" are made afresh at each draw (see expand()).
+struct Token {
+  const char* keys;
+  int weight;
+};
+
+// One screen: the text that tells it (UTF-8, as on the screen), and what to type.
+struct ScreenKind {
+  const char* name;
+  const char8_t* marker;
+  std::vector<Token> alphabet;
+};
+
+struct Program {
+  const char* name;
+  int (*run)(int, char**);
+  std::vector<ScreenKind> screens;  // the first screen whose marker is shown counts
+  std::vector<Token> otherwise;     // a screen none of the markers tells
+};
+
+// What every screen also gets now and then: the keys a careless hand types.
+const std::vector<Token> kNoise = {
+    {"{esc}", 2}, {"{bs}", 1}, {"{tab}", 1}, {"{up}", 1}, {"{down}", 1}, {"{left}", 1},
+    {"{right}", 1}, {"{enter}", 3}, {"@letter", 2}, {"@long", 1}, {"@number", 2}, {"@wide", 1},
+    {" ", 1}, {"{{", 1},
+};
+
+std::vector<Token> digits(const char* which, int weight) {
+  static const char* const kDigits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+  std::vector<Token> out;
+  for (const char* d = which; *d; ++d) out.push_back({kDigits[*d - '0'], weight});
+  return out;
+}
+
+std::vector<Token> operator+(std::vector<Token> a, const std::vector<Token>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// A number line: what number prompts are given, sensible and not.
+const std::vector<Token> kNumberLines = {
+    {"@small", 8}, {"0{enter}", 2}, {"@number", 3}, {"{enter}", 1}, {"@long", 1}, {"@wide", 1},
+};
+const std::vector<Token> kYesNo = {{"Y", 4}, {"N", 4}, {"y", 1}, {"n", 1}};
+
+// The editor's screens today. New screens (the rules, map, monster, item and character
+// editors) are rows here, with the keys they take.
+Program editorProgram() {
+  Program p{"zintak", editor::run, {}, {}};
+  p.screens = {
+      {"PIN setting", u8"設定しないときは０を入力して下さい",
+       {{"0{enter}", 6}, {"4321{enter}", 3}, {"{enter}", 2}, {"@number", 2}, {"-5{enter}", 1},
+        {"1e3{enter}", 1}, {"123456789{enter}", 1}, {"@long", 1}}},
+      {"create: scenario name", u8"作成するシナリオのファイル名は",
+       {{"Z{enter}", 2}, {"@scenario", 6}, {"0{enter}", 2}, {"1{enter}", 1}, {"@long", 1}, {"@wide", 1}}},
+      {"open: scenario name", u8"変更するシナリオのファイル名は",
+       {{"Z{enter}", 8}, {"Y{enter}", 3}, {"D{enter}", 2}, {"@scenario", 3}, {"0{enter}", 1},
+        {"3{enter}", 1}, {"Q{enter}", 1}, {"@long", 1}}},
+      {"open: PIN", u8"暗証番号は",
+       {{"4321{enter}", 6}, {"0{enter}", 3}, {"{enter}", 1}, {"@number", 2}, {"@long", 1}}},
+      {"character list", u8"誰を変更しますか", kNumberLines + digits("0123456789", 1)},
+      {"end question", u8"１　ＭＥＮＵに戻る", digits("1", 8) + digits("0", 1) + digits("23456789", 1)},
+      {"edit menu", u8"どれを変更しますか",
+       digits("5", 6) + digits("6", 2) + digits("0", 3) + digits("12347", 1) + kYesNo},
+      {"no such scenario", u8"その名のシナリオはありません", {{"x", 1}}},
+      {"scenario exists", u8"その名のシナリオは既に存在しています", {{"x", 1}}},
+      {"data mismatch", u8"ＤＡＴＡが違います", {{"x", 1}}},
+      {"top menu", u8"１　シナリオの新規作成",
+       digits("2", 10) + digits("1", 3) + digits("0", 1) + digits("3456789", 1)},
+  };
+  p.otherwise = digits("0123456789", 1) + kYesNo;
+  return p;
+}
+
+// The player's screens today. The dungeon, combat and the training grounds add rows.
+Program playerProgram() {
+  Program p{"quorle", player::run, {}, {}};
+  const std::vector<Token> customer = kNumberLines + digits("0123456789", 2);
+  p.screens = {
+      {"scenario name", u8"シナリオのファイル名は",
+       {{"Z{enter}", 12}, {"Y{enter}", 3}, {"D{enter}", 1}, {"@scenario", 2}, {"@long", 1}, {"@wide", 1}}},
+      {"message pause", u8"メッセージ表示時間をいくらにしますか", kNumberLines + std::vector<Token>{{"10000{enter}", 1}}},
+      {"assembly: add", u8"誰をパーティーに加えますか", digits("0123", 4) + digits("456789", 1) + kNumberLines},
+      {"assembly: remove", u8"誰をパーティーからはずしますか", digits("0123", 4) + digits("456789", 1) + kNumberLines},
+      {"tavern", u8"パーティー参加のキャラクター",
+       digits("2345", 4) + digits("1", 1) + digits("0", 2) + digits("6789", 1)},
+      {"facility: who enters", u8"誰が入りますか", customer},
+      {"shop: buying", u8"はどれを買いますか", kNumberLines + std::vector<Token>{{"99{enter}", 2}, {"88{enter}", 1}}},
+      {"shop: selling", u8"どのアイテムを売りますか", customer},
+      {"shop: identifying", u8"どのアイテムを鑑別しますか", customer},
+      {"shop: menu", u8"は何をしますか", digits("12345", 4) + digits("0", 2) + digits("6789", 1)},
+      {"inn: rooms", u8"はどこで休みますか", digits("12345", 4) + digits("0", 2) + digits("6789", 1)},
+      {"temple: uncursing", u8"どのアイテムを解呪しますか", customer},
+      {"temple: who is helped", u8"だれを助けますか", customer},
+      {"temple: who pays", u8"だれが料金を支払いますか", customer},
+      {"temple: menu", u8"目的はどちらですか", digits("12", 4) + digits("0", 2) + digits("3456789", 1)},
+      {"level up: abilities", u8"どの能力値を上げますか", digits("12345678", 3) + digits("09", 1) + kYesNo},
+      {"level up: done?", u8"終ってよろしいですか", kYesNo},
+      {"castle: judged again", u8"はさらにレベル判定を受けますか", kYesNo},
+      {"castle: offering", u8"を領主に献上しますか", kYesNo},
+      {"rules: class abilities", u8"必要能力値", {{"x", 3}, {"{enter}", 1}}},
+      {"rules", u8"アイテムの重量", {{"x", 3}, {"{enter}", 1}}},
+      {"no such scenario", u8"その名のシナリオはありません", {{"x", 1}}},
+      {"data mismatch", u8"ＤＡＴＡが違います", {{"x", 1}}},
+      {"town", u8"どこへ行きますか",
+       digits("12345", 6) + digits("9", 2) + digits("0", 1) + digits("678", 1)},
+  };
+  p.otherwise = digits("0123456789", 2) + kYesNo + std::vector<Token>{{"x", 2}};
+  return p;
+}
+
+// Draws keys from alphabets; makes the "@" tokens.
+class Typist {
+ public:
+  explicit Typist(uint64_t seed) : rng_(seed) {}
+
+  std::string draw(const std::vector<Token>& alphabet) {
+    // One draw in eight is noise, whatever the screen.
+    const std::vector<Token>& from = pick(8) == 0 ? kNoise : alphabet;
+    int total = 0;
+    for (const Token& t : from) total += t.weight;
+    int at = pick(total);
+    for (const Token& t : from) {
+      if (at < t.weight) return expand(t.keys);
+      at -= t.weight;
+    }
+    return expand(from.back().keys);
+  }
+
+  int pick(int n) { return n <= 1 ? 0 : int(rng_() % uint64_t(n)); }
+
+ private:
+  std::string expand(const char* keys) {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string k = keys;
+    if (k == "@letter") return std::string(1, kLetters[pick(62)]);
+    // A few names only, so that creates meet existing scenarios and the folder stays small.
+    if (k == "@scenario") return std::string(1, "ABCXYZDz45"[pick(10)]) + "{enter}";
+    if (k == "@small") return std::to_string(pick(30) - 2) + "{enter}";
+    if (k == "@number") {
+      static const char* const kForms[] = {
+          "99999999999999999999", "-99999999999", "2147483648", "-2147483649", "1e999", "-1e999",
+          "1E38", "3.5e-7", "0.5", "-0.5", "1.5", "&H7FFFFFFF", "&HFFFFFFFF", "&O777", "  12",
+          "12abc", "+7", "-", ".", "1e", "1d5", "4294967296", "65535", "32768", "-32769", "1e-999"};
+      return std::string(kForms[pick(int(std::size(kForms)))]) + "{enter}";
+    }
+    if (k == "@long") {
+      std::string line;
+      const int n = 20 + pick(300);
+      for (int i = 0; i < n; ++i) {
+        char c = char(33 + pick(94));
+        line += c == '{' ? "{{" : std::string(1, c);
+      }
+      return line + "{enter}";
+    }
+    if (k == "@wide") {
+      static const char8_t* const kWide[] = {u8"アイウエオ", u8"漢字かな交じり", u8"ＡＢＣ１２３",
+                                             u8"－１", u8"１２３４５", u8"ｱｲｳ", u8"×←↑→↓",
+                                             u8"全角スペース　", u8"竜王の城の地下迷宮へようこそ冒険者よ"};
+      return std::string(reinterpret_cast<const char*>(kWide[pick(int(std::size(kWide)))])) +
+             (pick(2) ? "{enter}" : "");
+    }
+    return k;
+  }
+
+  std::mt19937_64 rng_;
+};
+
+// --keys notation to key codes, as the console reads a keys file.
+std::vector<int> keyCodes(const std::string& text) {
+  static const std::map<std::string, int> kNames = {
+      {"enter", con::kKeyEnter}, {"esc", con::kKeyEsc},     {"bs", con::kKeyBackspace},
+      {"tab", con::kKeyTab},     {"right", con::kKeyRight}, {"left", con::kKeyLeft},
+      {"up", con::kKeyUp},       {"down", con::kKeyDown}};
+  std::vector<int> out;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text.compare(i, 2, "{{") == 0) {
+      out.push_back('{');
+      i += 2;
+    } else if (text[i] == '{') {
+      size_t end = text.find('}', i);
+      out.push_back(kNames.at(text.substr(i + 1, end - i - 1)));
+      i = end + 1;
+    } else {
+      size_t start = i;
+      con::sjis::nextUtf8(text, i);
+      for (unsigned char b : con::sjis::fromUtf8(std::string_view(text).substr(start, i - start)))
+        out.push_back(b);
+    }
+  }
+  return out;
+}
+
+struct ScreenCount {
+  long visits = 0;   // key waits on the screen
+  long keys = 0;     // keys typed there
+  long shown = 0;    // times its text was printed (also a message that goes by itself)
+};
+
+struct Figures {
+  long runs = 0, quits = 0, keys = 0;
+  std::map<std::string, ScreenCount> screens;
+};
+
+std::atomic<double> g_lastKeyAt{0};
+std::atomic<bool> g_inRun{false};
+std::string g_repro;  // what to say when the watchdog finds a hang
+
+// A run that takes no key for `seconds` while it should be taking keys is a hang:
+// the soak reports it and ends (the run cannot be stopped from inside).
+void watchdog(double seconds) {
+  for (;;) {
+    timespec half{0, 500000000};
+    ::nanosleep(&half, nullptr);
+    if (g_inRun && now() - g_lastKeyAt > seconds) {
+      std::cout << "HANG: no key taken for " << seconds << " s. " << g_repro << std::endl;
+      std::_Exit(4);
+    }
+  }
+}
+
+// The scenarios of the folder: every letter with a definition file.
+std::vector<std::string> scenariosIn(const fs::path& dir) {
+  std::vector<std::string> out;
+  for (const std::string& n : listing(dir))
+    if (n.size() == 7 && n.compare(1, 6, "-S.DAT") == 0) out.push_back(n.substr(0, 1));
+  return out;
+}
+
+std::string checkFolder(const fs::path& dir, const Bytes& damaged) {
+  if (readBytes(dir / "D-S.DAT") != damaged) return "the damaged scenario D was changed";
+  for (const std::string& letter : scenariosIn(dir)) {
+    if (letter == "D") continue;
+    std::string why = openAndCheck(dir, letter, true);
+    if (!why.empty()) return "scenario " + letter + ": " + why;
+  }
+  for (const std::string& n : listing(dir))
+    if (n[0] == '.') return "a temporary file stayed after the open: " + n;
+  return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string which = "both";
+  long keys = 20000;
+  uint64_t seed = 1;
+  double hang = 60;
+  bool requireAll = false;
+  double seconds = 0;
+  fs::path work;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+    if (a == "--program") which = value();
+    else if (a == "--keys") keys = std::atol(value().c_str());
+    else if (a == "--seed") seed = std::strtoull(value().c_str(), nullptr, 10);
+    else if (a == "--hang") hang = std::atof(value().c_str());
+    else if (a == "--work") work = value();
+    else if (a == "--seconds") seconds = std::atof(value().c_str());
+    else if (a == "--require-all") requireAll = true;
+    else {
+      std::cerr << "usage: reliability_soak [--program zintak|quorle|both] [--keys N] [--seed S]"
+                   " [--work DIR] [--hang SECONDS] [--seconds T] [--require-all]\n";
+      return 2;
+    }
+  }
+  const bool ownWork = work.empty();
+  // A folder in memory where there is one: the soak saves often, and a disk's syncs
+  // would make it slow without testing anything more.
+  if (ownWork)
+    work = (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
+           ("soak-" + std::to_string(::getpid()));
+  fs::create_directories(work);
+  work = fs::canonical(work);
+  const fs::path dir = work / "folder", before = work / "before-run";
+
+  std::vector<Program> programs;
+  if (which == "zintak" || which == "both") programs.push_back(editorProgram());
+  if (which == "quorle" || which == "both") programs.push_back(playerProgram());
+  if (programs.empty()) {
+    std::cerr << "no program " << which << "\n";
+    return 2;
+  }
+
+  // The folder: a scenario in play, one with a PIN, and one whose definition file was
+  // cut short (both programs refuse it, and must leave it alone).
+  emptyFolder(dir);
+  makeScenario(dir, "Z");
+  makeScenario(dir, "Y", 4321, 5555);
+  makeScenario(dir, "D", 0, 6666);
+  Bytes damaged = readBytes(dir / "D-S.DAT");
+  damaged.resize(damaged.size() / 2);
+  {
+    std::ofstream out(dir / "D-S.DAT", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(damaged.data()), std::streamsize(damaged.size()));
+  }
+
+  std::thread(watchdog, hang).detach();
+  Typist typist(seed);
+  std::vector<Figures> figures(programs.size());
+  const fs::path keysFile = work / "run.keys";
+  int failures = 0;
+
+  const double started = now();
+  for (long run = 0; failures == 0; ++run) {
+    if (seconds > 0 && now() - started > seconds) break;
+    const size_t p = size_t(run) % programs.size();
+    if (figures[p].keys >= keys) {
+      bool allDone = true;
+      for (const Figures& f : figures) allDone = allDone && f.keys >= keys;
+      if (allDone) break;
+      continue;
+    }
+    const Program& prog = programs[p];
+    Figures& fig = figures[p];
+    // A run's share of keys: short and long runs, so that restarts come often.
+    const long budget = std::min(keys - fig.keys, long(200 + typist.pick(4000)));
+    const unsigned runSeed = unsigned(seed * 100003 + uint64_t(run));
+    // The folder as the run finds it, for repeating a fault: links are enough, since
+    // every save puts a new file in place and never writes into an old one.
+    emptyFolder(before);
+    for (const std::string& n : listing(dir)) fs::create_hard_link(dir / n, before / n);
+    std::ofstream keyLog(keysFile, std::ios::binary | std::ios::trunc);
+    g_repro = "Repeat: cd " + before.string() + " && " + prog.name + " --headless --keys " +
+              keysFile.string() + " --seed " + std::to_string(runSeed);
+    // Should the run crash the soak (a sanitizer report ends the process), this says
+    // how to repeat it.
+    writeText(work / "repeat.txt", g_repro + "\n");
+    long typed = 0;
+    bool logging = false;
+    con::testing::feedScript([&]() -> std::vector<int> {
+      g_lastKeyAt = now();
+      // What was printed since the last key: messages that go by themselves count too.
+      if (!logging) {
+        con::testing::keepLog(true);
+        logging = true;
+      } else {
+        std::string printed;
+        for (const std::string& line : con::testing::log())
+          if (line.compare(0, 5, "print") == 0) printed += line + "\n";
+        con::testing::clearLog();
+        for (const ScreenKind& s : prog.screens)
+          if (printed.find(reinterpret_cast<const char*>(s.marker)) != std::string::npos)
+            ++fig.screens[s.name].shown;
+      }
+      if (typed >= budget) return {};
+      // The screen as it stands: its text rows.
+      std::string dump = con::testing::screenDump();
+      size_t cut = 0;
+      for (int row = 0; row < 24 && cut != std::string::npos; ++row) cut = dump.find('\n', cut + 1);
+      dump.resize(std::min(dump.size(), cut));
+      const ScreenKind* screen = nullptr;
+      for (const ScreenKind& s : prog.screens)
+        if (dump.find(reinterpret_cast<const char*>(s.marker)) != std::string::npos) {
+          screen = &s;
+          break;
+        }
+      std::string text = typist.draw(screen ? screen->alphabet : prog.otherwise);
+      keyLog << text << "\n";
+      keyLog.flush();
+      std::vector<int> codes = keyCodes(text);
+      ScreenCount& c = fig.screens[screen ? screen->name : "(not recognised)"];
+      ++c.visits;
+      c.keys += long(codes.size());
+      typed += long(codes.size());
+      return codes;
+    });
+
+    std::vector<std::string> args = {prog.name, "--headless", "--seed", std::to_string(runSeed)};
+    std::vector<char*> av;
+    for (std::string& a : args) av.push_back(a.data());
+    av.push_back(nullptr);
+    int status;
+    {
+      InFolder in(dir);
+      g_lastKeyAt = now();
+      g_inRun = true;
+      status = prog.run(int(args.size()), av.data());
+      g_inRun = false;
+    }
+    con::testing::feedScript({});
+    ++fig.runs;
+    fig.keys += typed;
+    if (status == 0) ++fig.quits;
+    std::string fault;
+    if (status != 0 && status != 3) fault = "exit status " + std::to_string(status);
+    if (fault.empty()) fault = checkFolder(dir, damaged);
+    if (!fault.empty()) {
+      ++failures;
+      std::cout << "FAULT in run " << run << " of " << prog.name << ": " << fault << ". " << g_repro
+                << std::endl;
+    }
+  }
+
+  bool allReached = true;
+  for (size_t p = 0; p < programs.size(); ++p) {
+    const Figures& f = figures[p];
+    std::cout << programs[p].name << ": " << f.runs << " runs (" << f.quits << " ended by the program), "
+              << f.keys << " keys\n";
+    for (const ScreenKind& s : programs[p].screens) {
+      auto it = f.screens.find(s.name);
+      const ScreenCount c = it == f.screens.end() ? ScreenCount{} : it->second;
+      const bool reached = c.visits > 0 || c.shown > 0;
+      std::cout << "  " << (reached ? "  " : "! ") << s.name << ": shown " << c.shown
+                << " times, waited for a key " << c.visits << " times, " << c.keys << " keys\n";
+      allReached = allReached && reached;
+    }
+    auto it = f.screens.find("(not recognised)");
+    if (it != f.screens.end())
+      std::cout << "    (not recognised): " << it->second.visits << " times, " << it->second.keys << " keys\n";
+  }
+  std::cout << "faults: " << failures << std::endl;
+  if (failures == 0 && ownWork) fs::remove_all(work);
+  if (failures) return 1;
+  if (requireAll && !allReached) {
+    std::cout << "some screens were not reached (marked !)\n";
+    return 1;
+  }
+  return 0;
+}

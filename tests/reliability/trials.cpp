@@ -1,0 +1,304 @@
+// Crash and full-disk trials of every kind of save the programs make.
+//
+//   reliability_trials kill KIND|all COUNT [SEED]   kill -9 at random moments of the save
+//   reliability_trials disk KIND|all [STEP]         the save on a small file system with
+//                                                   0, STEP, 2 STEP ... pages left free
+//
+// Each trial starts from the same folder (a scenario with characters, a formed party and
+// items, or an empty folder for a create), runs the program headless with the keys of
+// its kind, and then opens the scenario as the next run would. The folder must then be
+// exactly the old one, byte for byte, or exactly the one an undisturbed run leaves (the
+// runs are seeded, so that one is known), and every file must open. Anything else (a
+// file lost, a mixed set, a file that does not open, a temporary file left, a crash or
+// a sanitizer report) is a fault; the tool prints the figures and fails when there is
+// one. The folders of failed trials stay under the work folder for a look.
+#include <sys/statvfs.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <random>
+
+#include "runner.h"
+
+namespace {
+
+using namespace rel;
+
+// One kind of save: the program, the keys that make it, and where it starts from.
+struct Kind {
+  const char* name;
+  const char* program;
+  const char* keys;
+  bool fromEmptyFolder;  // a create: nothing of the scenario stands before
+};
+
+// Saves the programs make today. A new kind of save (a floor's save, the 999 run, the
+// roster writes at dungeon entry and camp) is one more row.
+const Kind kKinds[] = {
+    {"editor-save", ZINTAK_BIN, "2Z{enter}00", false},
+    {"pin-change", ZINTAK_BIN, "2Z{enter}64321{enter}", false},
+    {"create", ZINTAK_BIN, "1Z{enter}{enter}", true},
+    {"player-quit", QUORLE_BIN, "Z{enter}0", false},
+};
+
+const char kLetter[] = "Z";
+
+using Folder = std::map<std::string, Bytes>;
+
+Folder contents(const fs::path& dir) {
+  Folder out;
+  for (const std::string& n : listing(dir)) out[n] = readBytes(dir / n);
+  return out;
+}
+
+struct Figures {
+  int trials = 0, old = 0, fresh = 0, interrupted = 0, faults = 0;
+};
+
+struct Setup {
+  fs::path work;
+  fs::path start;     // the folder every trial of the kind starts from
+  Folder before;      // its contents
+  Folder after;       // what an undisturbed run leaves, once opened
+  fs::path keys;
+  double seconds = 0; // how long an undisturbed run takes
+  unsigned seed = 0;
+};
+
+// What a trial's folder is, after the next open: "" (the old or the new folder,
+// counted in `f`) or the fault.
+std::string judge(const Setup& s, const fs::path& dir, Figures& f) {
+  bool leftovers = false;
+  for (const std::string& n : listing(dir)) leftovers |= !s.before.count(n) && !s.after.count(n);
+  if (leftovers || fs::exists(dir / scenario::commitRecordName(kLetter))) ++f.interrupted;
+  // The next open finishes a save whose record was written (also a create's, whose
+  // definition file is not in place yet) and tidies up.
+  std::string opened = openAndCheck(dir, kLetter, true);
+  if (!fs::exists(dir / scenario::definitionFileName(kLetter))) {
+    // A create that did not land: the open finds nothing, so the tidying is the next
+    // save's (a create again).
+    if (opened.find("error 63") != std::string::npos) opened.clear();
+    InFolder in(dir);
+    for (const std::string& n : scenarioFileNames(kLetter)) con::removeLeftovers(n);
+    con::removeLeftovers(scenario::commitRecordName(kLetter));
+  }
+  Folder now = contents(dir);
+  if (now == s.before) {
+    ++f.old;
+    return opened;
+  }
+  if (now == s.after) {
+    ++f.fresh;
+    return opened;
+  }
+  std::string what = "folder is neither the old nor the new one:";
+  for (const auto& [n, b] : now) {
+    auto o = s.before.find(n), a = s.after.find(n);
+    if (o != s.before.end() && o->second == b) continue;
+    if (a != s.after.end() && a->second == b) what += " " + n + "(new)";
+    else what += " " + n + (o == s.before.end() && a == s.after.end() ? "(stray)" : "(other)");
+  }
+  for (const auto& [n, b] : s.before)
+    if (!now.count(n)) what += " " + n + "(gone)";
+  return what + (opened.empty() ? "" : "; " + opened);
+}
+
+std::string endFault(const Ended& e, const fs::path& errFile) {
+  std::string err = readText(errFile);
+  if (sanitizerReport(err)) return "sanitizer report: " + err.substr(0, 400);
+  if (e.killedByUs) return {};
+  if (!e.exited) return "ended by signal " + std::to_string(e.signal);
+  if (e.status != 0 && e.status != 3) return "exit status " + std::to_string(e.status);
+  return {};
+}
+
+Setup prepare(const Kind& k, const fs::path& work, unsigned seed) {
+  Setup s;
+  s.work = work / k.name;
+  s.seed = seed;
+  emptyFolder(s.work);
+  s.start = s.work / "start";
+  emptyFolder(s.start);
+  if (!k.fromEmptyFolder) makeScenario(s.start, kLetter);
+  s.before = contents(s.start);
+  s.keys = s.work / "keys";
+  writeText(s.keys, k.keys);
+  // An undisturbed run, twice: the second confirms that the seeded run repeats.
+  for (int pass = 0; pass < 2; ++pass) {
+    fs::path dir = s.work / "undisturbed";
+    copyFolder(s.start, dir);
+    Ended e = runProgram(k.program, dir, s.keys, seed, {}, s.work / "undisturbed.err", 120);
+    std::string fault = endFault(e, s.work / "undisturbed.err");
+    if (fault.empty()) fault = openAndCheck(dir, kLetter, true);
+    if (!fault.empty()) {
+      std::cerr << k.name << ": the undisturbed run fails: " << fault << "\n";
+      std::exit(2);
+    }
+    Folder after = contents(dir);
+    if (pass == 1 && after != s.after) {
+      std::cerr << k.name << ": two seeded runs left different files\n";
+      std::exit(2);
+    }
+    s.after = std::move(after);
+    s.seconds = std::max(s.seconds, e.seconds);
+  }
+  if (s.after == s.before) {
+    std::cerr << k.name << ": the keys save nothing\n";
+    std::exit(2);
+  }
+  return s;
+}
+
+bool report(const Kind& k, const char* what, const Figures& f) {
+  std::cout << "trials " << what << " " << k.name << ": " << f.trials << " runs, " << f.old
+            << " old, " << f.fresh << " new, " << f.interrupted << " interrupted mid-save, "
+            << f.faults << " faults\n";
+  return f.faults == 0;
+}
+
+bool killTrials(const Kind& k, const fs::path& work, int count, unsigned seed) {
+  Setup s = prepare(k, work, 7);
+  std::mt19937_64 rng(seed);
+  // Half the kills fall anywhere from the start to a little past the end of an
+  // undisturbed run. Most of a run is starting up, and the save takes a few
+  // milliseconds of it (less than the timing of a loaded machine varies), so the other
+  // half aim at the save itself: the kill comes 0 to 4 ms after the first temporary
+  // file of the save is seen in the folder.
+  std::uniform_real_distribution<double> whole(0, s.seconds * 1.05), soon(0, 0.004);
+  Figures f;
+  for (int i = 0; i < count; ++i) {
+    const bool aim = i % 2 == 1;
+    const double at = aim ? soon(rng) : whole(rng);
+    fs::path dir = s.work / ("trial-" + std::to_string(i));
+    copyFolder(s.start, dir);
+    auto saving = [&dir]() {
+      DIR* d = ::opendir(dir.c_str());
+      if (!d) return false;
+      bool found = false;
+      while (struct dirent* ent = ::readdir(d))
+        if (ent->d_name[0] == '.' && std::strcmp(ent->d_name, ".") != 0 && std::strcmp(ent->d_name, "..") != 0) {
+          found = true;
+          break;
+        }
+      ::closedir(d);
+      return found;
+    };
+    Ended e = aim ? runProgram(k.program, dir, s.keys, s.seed, {}, s.work / "trial.err", s.seconds * 20, saving, at)
+                  : runProgram(k.program, dir, s.keys, s.seed, {}, s.work / "trial.err", at);
+    std::string fault = endFault(e, s.work / "trial.err");
+    if (fault.empty()) fault = judge(s, dir, f);
+    ++f.trials;
+    if (!fault.empty()) {
+      ++f.faults;
+      std::cout << k.name << " kill trial " << i << " (killed " << at << " s after "
+                << (aim ? "the save began" : "the start") << "): " << fault << "\n";
+      continue;
+    }
+    fs::remove_all(dir);
+  }
+  return report(k, "kill", f);
+}
+
+std::string quote(const fs::path& p) { return "'" + p.string() + "'"; }
+
+bool diskTrials(const Kind& k, const fs::path& work, int step) {
+  Setup s = prepare(k, work, 7);
+  size_t pages = 0, written = 0;
+  for (const auto& [n, b] : s.after) {
+    pages += (b.size() + 4095) / 4096;
+    auto o = s.before.find(n);
+    if (o == s.before.end() || o->second != b) written += (b.size() + 4095) / 4096;
+  }
+  for (const auto& [n, b] : s.before) pages += (b.size() + 4095) / 4096;
+  // From a full disk to room for everything the save writes (and its record), and a
+  // little more.
+  const size_t most = written + 4;
+  fs::path results = s.work / "disk";
+  emptyFolder(results);
+  fs::path disk = s.work / "mnt";
+  fs::create_directories(disk);
+  std::string script =
+      "set -e\n"
+      "mount -t tmpfs -o size=" + std::to_string((pages + 64) * 4) + "k none " + quote(disk) + "\n"
+      "cd /\n"
+      "for free in $(seq 0 " + std::to_string(step) + " " + std::to_string(most) + "); do\n"
+      "  find " + quote(disk) + " -mindepth 1 -delete\n"
+      "  cp -a " + quote(s.start) + "/. " + quote(disk) + "/\n"
+      "  cat /dev/zero > " + quote(disk / ".fill") + " 2>/dev/null || true\n"
+      "  truncate -s -$((free * 4096)) " + quote(disk / ".fill") + " 2>/dev/null || rm -f " + quote(disk / ".fill") + "\n"
+      "  set +e\n"
+      "  (cd " + quote(disk) + " && exec " + quote(k.program) + " --headless --keys " + quote(s.keys) +
+      " --seed " + std::to_string(s.seed) + " >/dev/null 2>" + quote(results) + "/$free.err)\n"
+      "  echo $? > " + quote(results) + "/$free.status\n"
+      "  set -e\n"
+      "  rm -f " + quote(disk / ".fill") + "\n"
+      "  mkdir " + quote(results) + "/$free\n"
+      "  cp -a " + quote(disk) + "/. " + quote(results) + "/$free/\n"
+      "done\n";
+  writeText(s.work / "disk.sh", script);
+  std::string command = "unshare -rm sh " + quote(s.work / "disk.sh") + " >" + quote(s.work / "disk.out") + " 2>&1";
+  if (std::system(command.c_str()) != 0) {
+    std::cout << "trials disk " << k.name << ": no private small file system here ("
+              << readText(s.work / "disk.out").substr(0, 200) << "); skipped\n";
+    return true;
+  }
+  Figures f;
+  for (size_t free = 0; free <= most; free += size_t(step)) {
+    fs::path dir = results / std::to_string(free);
+    std::string fault;
+    std::string status = readText(results / (std::to_string(free) + ".status"));
+    std::string err = readText(results / (std::to_string(free) + ".err"));
+    if (sanitizerReport(err)) fault = "sanitizer report: " + err.substr(0, 400);
+    else if (status != "0\n" && status != "3\n") fault = "exit status " + status;
+    if (fault.empty()) fault = judge(s, dir, f);
+    ++f.trials;
+    if (!fault.empty()) {
+      ++f.faults;
+      std::cout << k.name << " with " << free << " pages free: " << fault << "\n";
+    }
+  }
+  // A disk with room for everything must take the save.
+  if (f.fresh == 0) {
+    ++f.faults;
+    std::cout << k.name << ": not even the roomiest disk took the save\n";
+  }
+  return report(k, "disk", f);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::cerr << "usage: reliability_trials kill KIND|all COUNT [SEED] | disk KIND|all [STEP]\n";
+    return 2;
+  }
+  const std::string mode = argv[1], which = argv[2];
+  const char* workEnv = std::getenv("TRIALS_WORK");
+  fs::path work = workEnv ? fs::path(workEnv) : fs::temp_directory_path() / ("trials-" + std::to_string(::getpid()));
+  fs::create_directories(work);
+  work = fs::canonical(work);
+  bool ok = true, any = false;
+  for (const Kind& k : kKinds) {
+    if (which != "all" && which != k.name) continue;
+    any = true;
+    if (mode == "kill") {
+      const int count = argc > 3 ? std::atoi(argv[3]) : 20;
+      const unsigned seed = argc > 4 ? unsigned(std::strtoul(argv[4], nullptr, 10)) : 1;
+      ok = killTrials(k, work, count, seed) && ok;
+    } else if (mode == "disk") {
+      ok = diskTrials(k, work, argc > 3 ? std::max(1, std::atoi(argv[3])) : 1) && ok;
+    } else {
+      std::cerr << "unknown mode " << mode << "\n";
+      return 2;
+    }
+  }
+  if (!any) {
+    std::cerr << "no kind of save named " << which << "\n";
+    return 2;
+  }
+  // The folders of trials that failed stay for a look; the rest goes.
+  if (ok && !workEnv) fs::remove_all(work);
+  return ok ? 0 : 1;
+}
