@@ -1,0 +1,76 @@
+// A new player's first game walked end to end through the two programs' own keys only:
+// the editor makes the scenario and its first floor, the player creates and assembles
+// the characters, descends, walks, camps and saves, and a restart goes on where the
+// party stopped. Each program reads only what the other one wrote.
+#include "player_flow.h"
+#include "floor_layout.h"
+#include "scenario/datafiles.h"
+#include "scenario/view.h"
+
+using namespace player_flow;
+using namespace scenario::codes;
+
+namespace {
+
+class UserJourney : public PlayerFlow {};
+
+// The editor: create scenario Z without a PIN, floor 1's special squares, an up
+// staircase on (2, 3), the floor saved, then the main data saved and the program ended.
+const std::string kMakeScenario = "1Z{enter}{enter}" "2" "1{enter}" "2" "66888U" "QY0" "0" "0";
+
+// The player: the training grounds create Alice (good) and Bob (neutral), each the first
+// class; the tavern puts both in the party; town key 7 enters on the staircase (which
+// is not climbed), two steps north, then the camp saves and ends the game.
+std::string firstGame() {
+  return "Z{enter}" "6" "1Alice{enter}1y{enter}1{enter}" "1Bob{enter}2y{enter}1{enter}" "0"
+         "1" "21{enter}" "21{enter}" "0"
+         "7{snap}0N88" "z{snap}6Y";
+}
+
+TEST_F(UserJourney, AScenarioMadeInTheEditorIsPlayedFromTheFirstCharacterToTheResume) {
+  const Played made = runEditor(kMakeScenario);
+  ASSERT_EQ(made.status, 0) << made.stderrText << made.screen.dump();
+  EXPECT_EQ(made.stderrText, "");
+  const floor_layout::FloorFile f = floor_layout::decodeFloorFile(flow::readBytes(file("Z-1F.DAT")));
+  ASSERT_EQ(f.F[2][3][0], kSquareUpStairs);
+
+  const Played played = run(firstGame());
+  ASSERT_EQ(played.status, 0) << played.stderrText << played.screen.dump();
+  EXPECT_EQ(played.stderrText, "");
+  ASSERT_EQ(played.snaps.size(), 2u);
+  for (const Screen& camp : played.snaps) {
+    EXPECT_TRUE(camp.at(23, 16, u8"パーティーは休息しています")) << camp.dump();
+    EXPECT_TRUE(camp.at(13, 4, u8"Alice")) << camp.dump();
+    EXPECT_TRUE(camp.at(13, 5, u8"Bob"));
+  }
+  EXPECT_EQ(played.countContaining(flow::utf8(u8"通れません ！")), 0u);
+
+  // The roster as scenario/'s reader takes it: both characters, in the party, on floor
+  // 1 at (2, 5) facing north.
+  scenario::Tables saved;
+  ASSERT_EQ(reload("Z", saved), scenario::Check::Ok);
+  EXPECT_EQ(saved.CX[0], "Alice");
+  EXPECT_EQ(saved.CX[1], "Bob");
+  EXPECT_EQ(saved.P[0], 2);
+  EXPECT_EQ(saved.P[1], 1);
+  EXPECT_EQ(saved.P[2], 2);
+  EXPECT_EQ(saved.P[9], 100 + kNorth);
+  EXPECT_EQ(saved.P[10], 205);
+  EXPECT_EQ(saved.C[0][2], 1001);  // level 1, in the dungeon on floor 1
+  EXPECT_EQ(saved.C[1][2], 1001);
+
+  // A restart: town key 8 resumes in the camp; leaving it, the walk goes on from (2, 5)
+  // and a step north lands on (2, 6).
+  const Played resumed = run("Z{enter}8{snap}08z6Y");
+  ASSERT_EQ(resumed.status, 0) << resumed.stderrText << resumed.screen.dump();
+  EXPECT_EQ(resumed.stderrText, "");
+  ASSERT_EQ(resumed.snaps.size(), 1u);
+  EXPECT_TRUE(resumed.snaps[0].at(23, 16, u8"パーティーは休息しています")) << resumed.snaps[0].dump();
+  EXPECT_TRUE(resumed.snaps[0].at(13, 4, u8"Alice"));
+  scenario::Tables again;
+  ASSERT_EQ(reload("Z", again), scenario::Check::Ok);
+  EXPECT_EQ(again.P[0], 2);
+  EXPECT_EQ(again.P[10], 206);
+}
+
+}  // namespace
