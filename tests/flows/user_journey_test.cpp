@@ -73,4 +73,37 @@ TEST_F(UserJourney, AScenarioMadeInTheEditorIsPlayedFromTheFirstCharacterToTheRe
   EXPECT_EQ(again.P[10], 206);
 }
 
+// The editor reopens the scenario the player saved in the dungeon, its character
+// editor renames the first character and changes her gold, and the main data is saved;
+// the player resumes the same expedition with the changed character.
+TEST_F(UserJourney, ACharacterChangedInTheEditorIsPlayedChanged) {
+  ASSERT_EQ(runEditor(kMakeScenario).status, 0);
+  ASSERT_EQ(run(firstGame()).status, 0);
+
+  const Played edited =
+      runEditor("2Z{enter}" "5" "1{enter}" "1{enter}Carol{enter}" "20{enter}500{enter}" "0{enter}" "0{enter}" "0" "0");
+  ASSERT_EQ(edited.status, 0) << edited.stderrText << edited.screen.dump();
+  EXPECT_EQ(edited.stderrText, "");
+  scenario::Tables changed;
+  ASSERT_EQ(reload("Z", changed), scenario::Check::Ok);
+  EXPECT_EQ(changed.CX[0], "Carol");
+  EXPECT_EQ(changed.CX[1], "Bob");
+  EXPECT_EQ(changed.P[0], 2);  // the expedition is left as it was
+  EXPECT_EQ(changed.P[10], 205);
+
+  // The camp lists her under the new name; her sheet shows the gold.
+  const Played resumed = run("Z{enter}8{snap}1" "1{snap}" "00" "6Y");
+  ASSERT_EQ(resumed.status, 0) << resumed.stderrText << resumed.screen.dump();
+  EXPECT_EQ(resumed.stderrText, "");
+  ASSERT_EQ(resumed.snaps.size(), 2u);
+  EXPECT_TRUE(resumed.snaps[0].at(13, 4, u8"Carol")) << resumed.snaps[0].dump();
+  EXPECT_TRUE(resumed.snaps[0].at(13, 5, u8"Bob"));
+  const Screen& sheet = resumed.snaps[1];
+  EXPECT_TRUE(sheet.at(31, 0, u8"Name   Carol")) << sheet.dump();
+  EXPECT_TRUE(sheet.rowHas(5, u8"所持金　 500 ")) << sheet.dump();
+  scenario::Tables after;
+  ASSERT_EQ(reload("Z", after), scenario::Check::Ok);
+  EXPECT_EQ(after.CX[0], "Carol");
+}
+
 }  // namespace
