@@ -79,6 +79,12 @@ Step enter(Walk& w) {
   if (st.resumeFlag == 0) {
     int x = 0, y = 0;
     if (!findStart(st, x, y)) {
+      // No descent happened: the party is still in town, and what was done there since
+      // the last save (characters made, a party formed) is kept before the scenario
+      // prompt comes back, instead of being lost with the tables in memory.
+      for (int i = 1; i <= partySize(st); ++i) st.C[memberRow(st, i)][kCAge] -= 2;
+      st.P[kPPosition] = 0;
+      CHWRT(st);
       w.next = Screen::DataMismatch;
       return Step::Leave;
     }

@@ -112,4 +112,19 @@ TEST_F(UserJourney, ACharacterChangedInTheEditorIsPlayedChanged) {
   EXPECT_EQ(after.CX[0], "Carol");
 }
 
+TEST_F(UserJourney, CharactersMadeBeforeADescentWithNoStaircaseAreKept) {
+  // A scenario whose floor 1 was never drawn has no up staircase: the descent is
+  // refused with the mismatch, and the characters just made must not be lost with it.
+  const Played made = runEditor("1Z{enter}{enter}" "0" "0");
+  ASSERT_EQ(made.status, 0) << made.stderrText << made.screen.dump();
+  const Played played = run("Z{enter}" "6" "1Alice{enter}1y{enter}1{enter}" "0" "1" "21{enter}" "0" "7");
+  EXPECT_EQ(played.countContaining(flow::utf8(u8"ＤＡＴＡが違います")), 1u) << played.screen.dump();
+  scenario::Tables saved;
+  ASSERT_EQ(reload("Z", saved), scenario::Check::Ok);
+  EXPECT_EQ(saved.CX[0], "Alice");
+  EXPECT_EQ(saved.P[0], 1);   // the party formed in the tavern
+  EXPECT_EQ(saved.P[9], 0);   // still in town
+  EXPECT_EQ(saved.C[0][2], 1);  // level 1, in town
+}
+
 }  // namespace
