@@ -25,8 +25,12 @@ for i in 0 1 2; do
   "$cxx" "${flags[@]}" -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -DFUZZ_READER=$i tests/fuzz/readers_fuzz.cpp "${src[@]}" -o "$out/fuzz_${names[$i]}"
 done
-console_src=(console/*.cpp console/headless/*.cpp console/sdl/*.cpp)
-sdl=($(pkg-config --cflags --libs sdl2 SDL2_ttf))
+# The console carries the bitmap font's CP932 glyphs packed at build time, as the
+# programs' build does.
+"$cxx" -std=c++20 -O1 -I. console/fontgen/font_pack.cpp -o "$out/font_pack"
+"$out/font_pack" "${OSK_FONT_HEX:-/usr/share/unifont/unifont_jp.hex}" "$out/font_packed.cpp"
+console_src=(console/*.cpp console/headless/*.cpp console/sdl/*.cpp "$out/font_packed.cpp")
+sdl=($(pkg-config --cflags --libs sdl2 SDL2_ttf libpng))
 "$cxx" "${flags[@]}" -fsanitize=address,undefined -DFUZZ_MAKE_CORPUS \
   tests/fuzz/picture_fuzz.cpp "${console_src[@]}" "${sdl[@]}" -o "$out/make_picture_corpus"
 "$cxx" "${flags[@]}" -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \

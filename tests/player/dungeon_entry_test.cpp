@@ -90,12 +90,17 @@ TEST_F(EntryTest, AnUnsetMessageTimeIsAskedBeforeTheFloorIsLoaded) {
   EXPECT_EQ(roster()->B[kBMessagePause], 40);
 }
 
-TEST_F(EntryTest, FloorOneWithoutAnUpStaircaseIsAMismatchAndWritesNothing) {
+TEST_F(EntryTest, FloorOneWithoutAnUpStaircaseIsAMismatchAndKeepsThePartyInTown) {
   writeFloor(one, 1);
-  const auto before = fileBytes("A-C.DAT");
+  const float age = st->C[0][kCAge];
   newDescent();
   EXPECT_EQ(walk("", Step::EnterNew), Screen::DataMismatch);
-  EXPECT_TRUE(fileBytes("A-C.DAT") == before);
+  // No descent happened: no ageing, the party in town, and the roster saved so.
+  EXPECT_EQ(st->C[0][kCAge], age);
+  EXPECT_EQ(st->P[kPPosition], 0);
+  const auto saved = roster();
+  EXPECT_EQ(saved->P[kPPosition], 0);
+  EXPECT_EQ(saved->P[kPSize], st->P[kPSize]);
 }
 
 TEST_F(EntryTest, AResumeStartsOnTheSavedSquareWithTheCampAndTheSquareAsEntered) {
