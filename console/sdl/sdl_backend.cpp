@@ -122,6 +122,14 @@ class SdlBackend final : public Backend {
       return false;
     }
     inited_ = true;
+    // A window system that is there but did not take the connection this once (a
+    // busy server, one with many clients coming and going) is asked again for a
+    // moment before the program gives up on it.
+    for (int tries = 0; tries < 20 && drawsIntoMemoryOnly() && std::getenv("DISPLAY"); ++tries) {
+      SDL_VideoQuit();
+      SDL_Delay(50);
+      if (SDL_VideoInit("x11") != 0) SDL_VideoInit(nullptr);
+    }
     if (!showsAWindow()) return false;
     int scale = 1;
     SDL_Rect usable;
@@ -369,6 +377,15 @@ class SdlBackend final : public Backend {
   // only: the program would then wait for ever for keys from a window nobody can
   // see (or, once the display it was started on goes away, never notice). Such a
   // driver is used only when it was asked for by name.
+  // SDL fell back on a driver that draws into memory only, without being asked to.
+  static bool drawsIntoMemoryOnly() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return true;
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return false;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return !(asked && std::strstr(asked, driver));
+  }
+
   static bool showsAWindow() {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver) return false;
