@@ -122,8 +122,8 @@ void removeLeftovers(const std::string& name);
 // ---- saves of several files ---------------------------------------------------------
 //
 // A save that writes several files that belong together (a scenario's definition and
-// roster, the seventeen files of a new scenario) lands whole or not at all, even when
-// the process is killed between two of its renames:
+// roster, the seventeen files of a new scenario, the floors of the map editor's 999 run)
+// lands whole or not at all, even when the process is killed between two of its renames:
 //   1. every new file is written and synced beside its target, as writeFileAtomic
 //      does, under a temporary name ".<target>.<pid>.<n>.set";
 //   2. the commit record, a small file naming every temporary file and its target, is

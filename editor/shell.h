@@ -28,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/files.h"
 #include "console/flow.h"
@@ -103,6 +104,10 @@ void saveMainData(State& s);
 // are not changed. A write that cannot be completed leaves through the error handler
 // for the caller's s.failedWriteResume, with the previous file unchanged.
 void writeFloorFile(State& s);
+// The files of `floors` (contents[i] for floors[i]) as one save that lands whole or
+// not at all (con::FileSet), under the caller's write scope.
+void writeFloorFiles(State& s, const std::vector<int>& floors,
+                     std::vector<std::vector<unsigned char>> contents);
 // Reads the floor file of currentFloor into F, FS and the floor messages. A floor file
 // that fails its checks leaves for the floor mismatch screen instead of returning.
 void readFloorFile(State& s);

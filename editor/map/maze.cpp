@@ -1,11 +1,13 @@
 #include "editor/map/maze.h"
 
 #include <array>
+#include <vector>
 
 #include "console/console.h"
 #include "editor/shell.h"
 #include "scenario/basic.h"
 #include "scenario/codes.h"
+#include "scenario/datafiles.h"
 #include "scenario/digits.h"
 
 namespace editor {
@@ -306,13 +308,18 @@ void generateAllFloors(State& s) {
   WriteUnderWay writing(s, Screen::MapEditorFloorPrompt);
   const int floors = scenario::whole(s.S[28]);
   MazeCarry carry;
+  // Every floor is made first; their files then land together or not at all.
+  std::vector<int> made;
+  std::vector<std::vector<unsigned char>> contents;
   for (int floor = 1; floor <= floors && floor <= scenario::kFloors; ++floor) {
     for (auto& message : s.MSX) message.clear();
     s.TT[kTTFloorNumber] = static_cast<float>(floor);
     MAPM(s, carry);
-    writeFloorFile(s);
-    s.TL[size_t(floor - 1)] = {0, 0};
+    made.push_back(floor);
+    contents.push_back(scenario::floorFileBytes(s, floor, scenario::drawMaskingKey()));
   }
+  writeFloorFiles(s, made, std::move(contents));
+  for (int floor : made) s.TL[size_t(floor - 1)] = {0, 0};
 }
 
 }  // namespace editor

@@ -533,6 +533,8 @@ void ITEM(State& s) {
       full = true;
       continue;
     }
+    // A number far out of range (1e38) is no field either, and is not cut to one.
+    if (!(k >= 1 && k < 58)) continue;
     int f = static_cast<int>(k);
     if (e.n == 1 && f > 2) continue;
     if (f < 1 || f > 57) continue;

@@ -517,6 +517,11 @@ void MONST(State& s) {
       full = true;
       continue;
     }
+    // A number far out of range (1e38) is no field either, and is not cut to one.
+    if (!(k >= 1 && k <= 41)) {
+      again();
+      continue;
+    }
     int f = static_cast<int>(k);
     int attacks = static_cast<int>(get(s, e.m(), kAttacks));
     bool refused = k != f || f < 1 || f > 41 || (f >= 8 && f <= 13 && f > 7 + attacks) || greyed(s, f);

@@ -221,21 +221,63 @@ TEST_F(MazeTest, OneFloorScenarioGetsNoDownStaircase) {
   EXPECT_FALSE(fs::exists(work / fileOf(2)));
 }
 
-TEST_F(MazeTest, AFloorThatCannotBeWrittenStopsTheRunAndLeavesTheRestAsTheyWere) {
+TEST_F(MazeTest, AFloorThatCannotBeWrittenLeavesEveryOldFloorFile) {
   for (int n = 1; n <= 5; ++n) std::ofstream(work / fileOf(n)) << "old " << n;
   for (int n = 0; n < 15; ++n) s->TL[size_t(n)] = {1, 3};
-  // Floor 3's name is taken by a folder: its save cannot replace it.
+  // Floor 3's name is taken by a folder: its save cannot replace it, so none lands.
   fs::remove(work / fileOf(3));
-  fs::create_directory(work / fileOf(3));
+  fs::create_directories(work / fileOf(3) / "inside");
   EXPECT_EQ(generate(5), Screen::MapEditorFloorPrompt);
-  for (int n : {1, 2}) EXPECT_EQ(squaresWith(decode(bytes(fileOf(n))), scenario::kSquareUpStairs).size(), 1u) << n;
+  for (int n : {1, 2, 4, 5}) EXPECT_EQ(asText(bytes(fileOf(n))), "old " + std::to_string(n)) << n;
   EXPECT_TRUE(fs::is_directory(work / fileOf(3)));
-  EXPECT_EQ(asText(bytes(fileOf(4))), "old 4");
-  EXPECT_EQ(asText(bytes(fileOf(5))), "old 5");
-  EXPECT_EQ(s->TL[1], (std::array<float, 2>{0, 0}));
-  EXPECT_EQ(s->TL[2], (std::array<float, 2>{1, 3}));
+  for (int n = 0; n < 5; ++n) EXPECT_EQ(s->TL[size_t(n)], (std::array<float, 2>{1, 3})) << n;
+  // No temporary file and no commit record stays behind.
+  for (const auto& e : fs::directory_iterator(work)) {
+    const std::string n = e.path().filename().string();
+    EXPECT_FALSE(n.ends_with(".set") || n.ends_with(".tmp") || n.ends_with(".commit")) << n;
+  }
   // The author is told.
   EXPECT_NE(con::rowText(11).find("ＤＩＳＫ"), std::string::npos);
+  // A disk that fills up part way through the files: the same.
+  fs::remove_all(work / fileOf(3));
+  std::ofstream(work / fileOf(3)) << "old 3";
+  con::testing::reset();
+  ASSERT_TRUE(con::testing::start({"--headless", "--seed", "1"}));
+  con::injectWriteFault(con::kErrDiskFull, 3);
+  EXPECT_NE(resumedBy([&] { editor::generateAllFloors(*s); }), std::nullopt);
+  con::clearWriteFault();
+  for (int n = 1; n <= 5; ++n) EXPECT_EQ(asText(bytes(fileOf(n))), "old " + std::to_string(n)) << n;
+}
+
+// The run's files are one save: a kill at any step of its commit leaves, once the
+// scenario is opened again, every old floor file or every new one.
+TEST_F(MazeTest, ARunKilledAtAnyStepOpensWithEveryOldFloorOrEveryNewOne) {
+  const int files = 3;
+  for (int step = 0; step <= 2 * files + 1; ++step) {
+    SCOPED_TRACE(step);
+    for (int n = 1; n <= files + 1; ++n) std::ofstream(work / fileOf(n), std::ios::trunc) << "old " << n;
+    con::testing::reset();
+    ASSERT_TRUE(con::testing::start({"--headless", "--seed", "5"}));
+    s->S[28] = float(files);
+    con::injectCommitStop(step);
+    EXPECT_THROW(editor::generateAllFloors(*s), con::SimulatedKill);
+    con::injectCommitStop(-1);
+    // The next open of the scenario finishes or drops the set (this folder holds no
+    // definition file, so the open itself then fails).
+    EXPECT_THROW(scenario::readDefinitionFile(*s, s->mainFiles), con::FileError);
+    EXPECT_FALSE(fs::exists(work / scenario::commitRecordName("M")));
+    int old = 0;
+    for (int n = 1; n <= files; ++n) {
+      const std::string text = asText(bytes(fileOf(n)));
+      if (text == "old " + std::to_string(n)) {
+        ++old;
+      } else {
+        EXPECT_EQ(squaresWith(decode(bytes(fileOf(n))), scenario::kSquareUpStairs).size(), 1u) << n;
+      }
+    }
+    EXPECT_EQ(old, step <= files ? files : 0);
+    EXPECT_EQ(asText(bytes(fileOf(files + 1))), "old " + std::to_string(files + 1));
+  }
 }
 
 // A floor below the first is carved from the square the previous call ended on; a

@@ -34,7 +34,8 @@ TEST_F(ItemTest, EachFieldLandsInItsDigits) {
     float expected;
   };
   const Case cases[] = {
-      {"3\r", 1, 10000},            {"17\r", 3, 1},                {"18\r087", 0, 5068},  // key 8 ignored, 7 = code 6
+      {"3\r", 1, 10000},            {"1e38\r-1e38\r57.5e30\r17\r", 3, 1},  // far out of range: no field
+      {"17\r", 3, 1},                {"18\r087", 0, 5068},  // key 8 ignored, 7 = code 6
       {"19\r", 0, 15008},           {"20\r6", 0, 5007},            {"20\r7", 0, 5005},
       {"20\r8", 0, 5006},           {"21\r31\r-31\r-30\r", 0, 2008}, {"21\r30\r", 0, 8008},
       {"22\r10\r9\r", 8, 9000},     {"23\r", 8, 100},              {"25\r", 8, 1},

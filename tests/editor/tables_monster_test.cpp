@@ -29,6 +29,7 @@ TEST_F(MonsterTest, EachFieldLandsInItsDigits) {
       {"3\r0\r16\r15\r", 1, 14101},           // type 15, stored 14, above 1 attack of 1 side
       {"4\r0\r201\r200\r", 2, 20001},         // level 200, 1 die
       {"4\r12.6\r", 2, 1201},                 // a level is read rounded down
+      {"1e38\r-1e38\r4\r12\r", 2, 1201},      // field numbers far out of range are refused
       {"7\r7\r3\r", 1, 301},                  // attacks 3
       {"18\r10\r9\r", 10, 900},               // drain 9
       {"19\r6\r5\r", 9, 5000},                // breath drain

@@ -212,7 +212,13 @@ inline void makeScenario(const fs::path& dir, const std::string& letter, int pin
   t->P[1] = 1;
   t->P[2] = 2;
   scenario::saveMainData(*t, pin);
-  for (int floor = 1; floor <= scenario::kFloors; ++floor) scenario::writeFloorFile(*t, floor);
+  for (int floor = 1; floor <= scenario::kFloors; ++floor) {
+    // Floor 1 has the up staircase a descent from the town arrives on.
+    for (auto& column : t->F)
+      for (auto& square : column) square.fill(0);
+    if (floor == 1) t->F[0][0][0] = scenario::kSquareUpStairs;
+    scenario::writeFloorFile(*t, floor);
+  }
 }
 
 // The seventeen file names of a scenario.

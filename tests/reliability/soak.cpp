@@ -87,11 +87,18 @@ const std::vector<Token> kNumberLines = {
 };
 const std::vector<Token> kYesNo = {{"Y", 4}, {"N", 4}, {"y", 1}, {"n", 1}};
 
-// The editor's screens today. New screens (the rules, map, monster, item and character
-// editors) are rows here, with the keys they take.
+// The editor's screens, the more particular markers first.
 Program editorProgram() {
   Program p{"zintak", editor::run, {}, {}};
   p.screens = {
+      {"rules menu", u8"ＳＹＳＴＥＭ　ＥＤＩＴＯＲ", digits("12345678", 2) + digits("0", 4)},
+      {"map editor: modes", u8"１　壁の変更", digits("123", 4) + digits("0", 2) + digits("456789", 1)},
+      {"map editor: floor prompt", u8"地下何階を変更しますか",
+       {{"1{enter}", 8}, {"2{enter}", 2}, {"0{enter}", 3}, {"999{enter}", 1}, {"@small", 2}, {"@number", 1},
+        {"@long", 1}}},
+      {"monster editor", u8"モンスターの", kNumberLines + digits("0", 2)},
+      {"item editor", u8"2 不確定名", kNumberLines + digits("0", 2)},
+      {"character editor", u8"2 クラス", kNumberLines + digits("0123456789", 1)},
       {"PIN setting", u8"設定しないときは０を入力して下さい",
        {{"0{enter}", 6}, {"4321{enter}", 3}, {"{enter}", 2}, {"@number", 2}, {"-5{enter}", 1},
         {"1e3{enter}", 1}, {"123456789{enter}", 1}, {"@long", 1}}},
@@ -105,7 +112,7 @@ Program editorProgram() {
       {"character list", u8"誰を変更しますか", kNumberLines + digits("0123456789", 1)},
       {"end question", u8"１　ＭＥＮＵに戻る", digits("1", 8) + digits("0", 1) + digits("23456789", 1)},
       {"edit menu", u8"どれを変更しますか",
-       digits("5", 6) + digits("6", 2) + digits("0", 3) + digits("12347", 1) + kYesNo},
+       digits("5", 3) + digits("1234", 3) + digits("6", 1) + digits("0", 2) + digits("7", 1) + kYesNo},
       {"no such scenario", u8"その名のシナリオはありません", {{"x", 1}}},
       {"scenario exists", u8"その名のシナリオは既に存在しています", {{"x", 1}}},
       {"data mismatch", u8"ＤＡＴＡが違います", {{"x", 1}}},
@@ -116,11 +123,21 @@ Program editorProgram() {
   return p;
 }
 
-// The player's screens today. The dungeon, combat and the training grounds add rows.
+// The player's screens, the more particular markers first.
 Program playerProgram() {
   Program p{"quorle", player::run, {}, {}};
   const std::vector<Token> customer = kNumberLines + digits("0123456789", 2);
+  // The walk's keys: steps, turns, doors, the camp, the map.
+  const std::vector<Token> walk = {{"8", 8}, {"F", 2}, {"6", 3}, {"4", 3}, {"2", 2}, {"R", 1}, {"L", 1},
+                                   {"B", 1}, {"K", 2}, {"P", 1}, {"G", 1}, {"/", 1}, {"Z", 1}, {"V", 1}};
   p.screens = {
+      {"fight: what to do", u8"Hit 1 - 7 Key", digits("1", 6) + digits("2345", 1) + digits("67", 2) + digits("0", 1)},
+      {"fight: meeting", u8"Hit 1 - 2 Key", digits("1", 4) + digits("2", 2)},
+      {"camp", u8"パーティーは休息しています",
+       digits("0", 8) + digits("1", 2) + digits("2579", 1) + std::vector<Token>{{"6N", 1}, {"6Y", 1}}},
+      {"dungeon entry", u8"Ｄｕｎｇｅｏｎ に入っていきます", walk},
+      {"training grounds", u8"１　キャラクターを新規に作成する", digits("12", 4) + digits("3", 1) + digits("0", 3)},
+      {"character sheet", u8"性格  ", digits("0", 3) + kYesNo + std::vector<Token>{{"x", 1}}},
       {"scenario name", u8"シナリオのファイル名は",
        {{"Z{enter}", 12}, {"Y{enter}", 3}, {"D{enter}", 1}, {"@scenario", 2}, {"@long", 1}, {"@wide", 1}}},
       {"message pause", u8"メッセージ表示時間をいくらにしますか", kNumberLines + std::vector<Token>{{"10000{enter}", 1}}},
@@ -147,9 +164,10 @@ Program playerProgram() {
       {"no such scenario", u8"その名のシナリオはありません", {{"x", 1}}},
       {"data mismatch", u8"ＤＡＴＡが違います", {{"x", 1}}},
       {"town", u8"どこへ行きますか",
-       digits("12345", 6) + digits("9", 2) + digits("0", 1) + digits("678", 1)},
+       digits("12345", 6) + digits("78", 2) + digits("6", 1) + digits("9", 2) + digits("0", 1)},
   };
-  p.otherwise = digits("0123456789", 2) + kYesNo + std::vector<Token>{{"x", 2}};
+  // Mostly the walk, whose view no text tells.
+  p.otherwise = walk + digits("0123456789", 1) + kYesNo + std::vector<Token>{{"x", 2}};
   return p;
 }
 

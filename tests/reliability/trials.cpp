@@ -32,15 +32,25 @@ struct Kind {
   const char* program;
   const char* keys;
   bool fromEmptyFolder;  // a create: nothing of the scenario stands before
+  // Keys of a save the run makes before the one tried here (or null): the folder
+  // that save leaves is also a whole state, between the old and the new one.
+  const char* earlierKeys = nullptr;
 };
 
-// Saves the programs make today. A new kind of save (a floor's save, the 999 run, the
-// roster writes at dungeon entry and camp) is one more row.
+// Every kind of save the programs make; a new kind is one more row.
 const Kind kKinds[] = {
     {"editor-save", ZINTAK_BIN, "2Z{enter}00", false},
     {"pin-change", ZINTAK_BIN, "2Z{enter}64321{enter}", false},
     {"create", ZINTAK_BIN, "1Z{enter}{enter}", true},
+    // The map editor: floor 1 opened, a wall set in wall mode, saved with Q, Y.
+    {"floor-save", ZINTAK_BIN, "2Z{enter}21{enter}1AQY", false},
+    // The map editor's 999: every floor generated and written as one save.
+    {"maze-run", ZINTAK_BIN, "2Z{enter}2999{enter}", false},
     {"player-quit", QUORLE_BIN, "Z{enter}0", false},
+    // The roster written as a new descent begins (town key 7)...
+    {"dungeon-entry", QUORLE_BIN, "Z{enter}7", false},
+    // ... and again at the camp's save and end.
+    {"camp-end", QUORLE_BIN, "Z{enter}76Y", false, "Z{enter}7"},
 };
 
 const char kLetter[] = "Z";
@@ -54,7 +64,7 @@ Folder contents(const fs::path& dir) {
 }
 
 struct Figures {
-  int trials = 0, old = 0, fresh = 0, interrupted = 0, faults = 0;
+  int trials = 0, old = 0, fresh = 0, between = 0, interrupted = 0, faults = 0;
 };
 
 struct Setup {
@@ -62,6 +72,7 @@ struct Setup {
   fs::path start;     // the folder every trial of the kind starts from
   Folder before;      // its contents
   Folder after;       // what an undisturbed run leaves, once opened
+  Folder between;     // what its earlier save leaves, if it makes one
   fs::path keys;
   double seconds = 0; // how long an undisturbed run takes
   unsigned seed = 0;
@@ -91,6 +102,10 @@ std::string judge(const Setup& s, const fs::path& dir, Figures& f) {
   }
   if (now == s.after) {
     ++f.fresh;
+    return opened;
+  }
+  if (!s.between.empty() && now == s.between) {
+    ++f.between;
     return opened;
   }
   std::string what = "folder is neither the old nor the new one:";
@@ -148,12 +163,26 @@ Setup prepare(const Kind& k, const fs::path& work, unsigned seed) {
     std::cerr << k.name << ": the keys save nothing\n";
     std::exit(2);
   }
+  if (k.earlierKeys) {
+    fs::path dir = s.work / "earlier";
+    copyFolder(s.start, dir);
+    fs::path keys = s.work / "earlier.keys";
+    writeText(keys, k.earlierKeys);
+    Ended e = runProgram(k.program, dir, keys, seed, {}, s.work / "earlier.err", 120);
+    std::string fault = endFault(e, s.work / "earlier.err");
+    if (fault.empty()) fault = openAndCheck(dir, kLetter, true);
+    if (!fault.empty()) {
+      std::cerr << k.name << ": the earlier save fails: " << fault << "\n";
+      std::exit(2);
+    }
+    s.between = contents(dir);
+  }
   return s;
 }
 
 bool report(const Kind& k, const char* what, const Figures& f) {
   std::cout << "trials " << what << " " << k.name << ": " << f.trials << " runs, " << f.old
-            << " old, " << f.fresh << " new, " << f.interrupted << " interrupted mid-save, "
+            << " old, " << f.fresh << " new, " << (f.between ? std::to_string(f.between) + " between, " : "") << f.interrupted << " interrupted mid-save, "
             << f.faults << " faults\n";
   return f.faults == 0;
 }
