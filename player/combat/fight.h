@@ -34,17 +34,6 @@
 namespace player::combat {
 
 
-// Fields of a monster state record H(g,m,k).
-constexpr int kHMaxHp = 0;
-constexpr int kHHp = 1;
-constexpr int kHHeld = 2;           // 0 able, 1 held for now, 2 held for the fight
-constexpr int kHSeals = 3;          // units spells, tens touch effects, hundreds breath, thousands stare
-constexpr int kHDivineSlots = 4;    // 4, 5 divine list; 6, 7 magic list
-constexpr int kHMagicSlots = 6;
-constexpr int kHAction = 8;         // target x 10 + monster action
-constexpr int kHArmour = 9;
-constexpr int kHSpell = 10;
-constexpr int kHEvasion = 11;
 
 // Combat actions A(s,0) MOD 10.
 constexpr int kActNone = 0;

@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "console/console.h"
+
 #include "player/state.h"
 
 namespace player::combat {
@@ -13,6 +15,18 @@ using scenario::Cube;
 using scenario::Grid;
 
 constexpr int kRecordFields = 12;   // H(g,m,0..11)
+
+// Fields of a monster state record H(g,m,k).
+constexpr int kHMaxHp = 0;
+constexpr int kHHp = 1;
+constexpr int kHHeld = 2;           // 0 able, 1 held for now, 2 held for the fight
+constexpr int kHSeals = 3;          // units spells, tens touch effects, hundreds breath, thousands stare
+constexpr int kHDivineSlots = 4;    // 4, 5 divine list; 6, 7 magic list
+constexpr int kHMagicSlots = 6;
+constexpr int kHAction = 8;         // target x 10 + monster action
+constexpr int kHArmour = 9;
+constexpr int kHSpell = 10;
+constexpr int kHEvasion = 11;
 
 struct CombatTables {
   std::array<float, kGroups> MS{};   // monster number of group g, -1 = no group
@@ -37,4 +51,11 @@ inline CombatTables& fightOf(State& st) {
 
 inline const CombatTables& fightOf(const State& st) { return fightOf(const_cast<State&>(st)); }
 
+// Whether monster m of group g evades a spell aimed at it: its evasion (percent)
+// against one draw.
+inline bool monsterEvades(State& st, int g, int m) {
+  return fightOf(st).H[g][m][kHEvasion] > con::rnd() * 100;
+}
+
 }  // namespace player::combat
+

@@ -234,7 +234,7 @@ void divineDamage(Cast& x) {
     con::printAt(24, 12, blanks(40));
     con::printLine();
     clearCombatMessageLine();
-    if (combat::fightOf(st).H[g][m][11] > rnd() * 100) {
+    if (combat::monsterEvades(st, g, m)) {
       showMonsterResisted(st, g);
       pause(st);
       clearCombatMessageArea(x);
@@ -287,7 +287,7 @@ void lifeDrain(Cast& x) {
     con::printAt(24, 12, blanks(40));
     con::printLine();
     clearCombatMessageLine();
-    if (combat::fightOf(st).H[g][m][11] > rnd() * 100) {
+    if (combat::monsterEvades(st, g, m)) {
       showMonsterResisted(st, g);
       pause(st);
       clearCombatMessageArea(x);
@@ -357,7 +357,7 @@ void disable(Cast& x) {
   const int cap = k == 8 ? 25 : k == 9 ? 13 : 10;
   monsterWalk(x, [&](int g, int m) {
     clearCombatMessageLine();
-    bool resisted = combat::fightOf(st).H[g][m][11] > rnd() * 100;
+    bool resisted = combat::monsterEvades(st, g, m);
     if (!resisted && k == 8) {
       const int n = std::clamp(whole(combat::fightOf(st).MS[g]), 0, scenario::kMonsters - 1);
       const double roll = rnd() * 20;
@@ -391,7 +391,7 @@ void spellTheft(Cast& x) {
   State& st = x.st;
   monsterWalk(x, [&](int g, int m) {
     clearCombatMessageLine();
-    bool resisted = combat::fightOf(st).H[g][m][11] > rnd() * 100;
+    bool resisted = combat::monsterEvades(st, g, m);
     if (!resisted) {
       const int r = std::min(monsterLevelResistance(st, g, x.c0), 25);
       resisted = 2 * r + 40 > rnd() * 100;

@@ -76,7 +76,7 @@ void elementDamage(Cast& x) {
       x,
       [&](int g, int m) {
         clearCombatMessageLine();
-        if (combat::fightOf(st).H[g][m][11] > rnd() * 100) {
+        if (combat::monsterEvades(st, g, m)) {
           showMonsterResisted(st, g);
         } else {
           const float* rec = monsterRecord(st, g);
@@ -148,7 +148,7 @@ void kill(Cast& x) {
   monsterWalk(x, [&](int g, int m) {
     clearCombatMessageLine();
     bool resisted = whole(monsterRecord(st, g)[1] / 1000) == x.w(4);
-    if (!resisted) resisted = combat::fightOf(st).H[g][m][11] > rnd() * 100;
+    if (!resisted) resisted = combat::monsterEvades(st, g, m);
     if (!resisted) {
       const int l = std::min(monsterLevelResistance(st, g, x.c0), 20);
       resisted = 3 * l + 30 > rnd() * 100;
@@ -202,7 +202,7 @@ void changeState(Cast& x) {
   }
   monsterWalk(x, [&](int g, int m) {
     clearCombatMessageLine();
-    bool resisted = combat::fightOf(st).H[g][m][11] > rnd() * 100;
+    bool resisted = combat::monsterEvades(st, g, m);
     int state = 0;
     if (!resisted) {
       state = drawState(choice);
@@ -230,7 +230,7 @@ void removeSpecials(Cast& x) {
   const int w = x.w(4);
   monsterWalk(x, [&](int g, int m) {
     clearCombatMessageLine();
-    bool resisted = combat::fightOf(st).H[g][m][11] > rnd() * 100;
+    bool resisted = combat::monsterEvades(st, g, m);
     if (!resisted) {
       const int l = std::min(monsterLevelResistance(st, g, x.c0), 20);
       resisted = 2 * l + 30 > rnd() * 100;

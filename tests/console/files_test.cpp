@@ -1,4 +1,5 @@
 #include "console/files.h"
+#include "file_helpers.h"
 #include "console/flow.h"
 
 #include <gtest/gtest.h>
@@ -18,28 +19,10 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<unsigned char>;
 
 namespace {
 
-Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-// Raw bytes of a file, read without the code under test.
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void put(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> entries(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using namespace file_helpers;
 
 int errorOf(const std::function<void()>& op) {
   try {
