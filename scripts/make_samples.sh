@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Makes the sample scenarios 1, 2 and 3 with the editor itself, from their key scripts.
+#
+#   bash scripts/make_samples.sh [--check] [ZINTAK]
+#
+# Each sample N has its key scripts in samples/N/keys/*.keys, typed in name order into
+# one headless run of the editor with a fixed seed, in an empty folder. A script line
+# that begins with "#" is a comment; line breaks are not keys. The scripts create the
+# scenario under the letter S (the editor keeps the names 1, 2 and 3 for the samples)
+# and end by saving and leaving the editor; the 17 files are then renamed to N and kept
+# in samples/N/files/. The letter is stored in none of the files, so the renamed files
+# are the scenario N as they are.
+#
+# With --check nothing is written: each sample is made again and compared byte for byte
+# with the files kept, so the samples never drift from what the editor makes.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+check=0
+if [ "${1:-}" = --check ]; then check=1; shift; fi
+zintak=${1:-$root/build/release/zintak}
+zintak=$(cd "$(dirname "$zintak")" && pwd)/$(basename "$zintak")
+samples=${SAMPLES:-1 2 3}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+for n in $samples; do
+  src=$root/samples/$n
+  dir=$work/$n
+  mkdir -p "$dir"
+  shopt -s nullglob
+  scripts=("$src"/keys/*.keys)
+  shopt -u nullglob
+  if [ ${#scripts[@]} -eq 0 ]; then
+    echo "sample $n: no key scripts in samples/$n/keys" >&2
+    failed=1
+    continue
+  fi
+  cat "${scripts[@]}" | sed '/^#/d' > "$work/$n.keys"
+  status=0
+  (cd "$dir" && "$zintak" --headless --seed $((20261226 + n)) --keys "$work/$n.keys" \
+      --screen "$work/$n.screen") || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "sample $n: the editor ended with status $status (3: its keys ran out); its last screen:" >&2
+    head -n 24 "$work/$n.screen" >&2 || true
+    failed=1
+    continue
+  fi
+  made=$(cd "$dir" && ls S-*.DAT 2>/dev/null | wc -l)
+  if [ "$made" -ne 17 ] || [ "$(ls "$dir" | wc -l)" -ne 17 ]; then
+    echo "sample $n: the editor left $(ls "$dir" | wc -l) files, $made of them the scenario's (17 expected)" >&2
+    failed=1
+    continue
+  fi
+  for f in "$dir"/S-*.DAT; do mv "$f" "$dir/$n-${f##*/S-}"; done
+  if [ "$check" -eq 1 ]; then
+    if ! diff -r "$dir" "$src/files" > "$work/$n.diff" 2>&1; then
+      echo "sample $n: made from its scripts, it differs from the files kept:" >&2
+      cat "$work/$n.diff" >&2
+      failed=1
+    else
+      echo "sample $n: the 17 files kept are what its scripts make"
+    fi
+  else
+    rm -rf "$src/files"
+    mkdir -p "$src/files"
+    cp "$dir"/*.DAT "$src/files/"
+    echo "sample $n: 17 files made into samples/$n/files"
+  fi
+done
+exit $failed
