@@ -89,3 +89,21 @@ TEST_F(SampleFolder, ThePlayerOpensEachSample) {
   // Only looking: the files are as they were.
   EXPECT_EQ(contents(), kept);
 }
+
+// Sample 3 plays at once: its three ready characters form a party in the tavern, the
+// party enters on floor 1's up staircase, and the two steps north show the floor's two
+// messages that say what the scenario is for.
+TEST_F(SampleFolder, SampleThreesReadyCharactersEnterAndReadItsMessages) {
+  const Played play = run("3{enter}" "1" "21{enter}" "21{enter}" "21{enter}" "0" "7" "0" "N"
+                          "8{snap}x" "8{snap}x");
+  EXPECT_EQ(play.status, 3);
+  ASSERT_EQ(play.snaps.size(), 2u) << play.screen.dump();
+  for (const Screen& s : play.snaps) {
+    EXPECT_TRUE(s.at(13, 16, u8"アルド")) << s.dump();
+    EXPECT_TRUE(s.at(13, 17, u8"ミナ"));
+    EXPECT_TRUE(s.at(13, 18, u8"ゴウ"));
+  }
+  EXPECT_TRUE(play.snaps[0].at(26, 9, u8"ここは改造用の見本の迷宮です")) << play.snaps[0].dump();
+  EXPECT_TRUE(play.snaps[1].at(26, 9, u8"エディタで自由に変えて下さい")) << play.snaps[1].dump();
+  EXPECT_EQ(play.countContaining(utf8(u8"通れません ！")), 0u);
+}
