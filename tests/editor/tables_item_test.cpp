@@ -69,6 +69,9 @@ TEST_F(ItemTest, PriceStockDamageAndAbility) {
   EXPECT_EQ(s->I[2][15], 11234);
   EXPECT_FALSE(item("99\r38\r50000000\r39\r1001\r9000\r9999\r"));
   EXPECT_EQ(s->I[2][15], 15000);
+  // The price stands whole in its eight columns, clear of field 57's label at column 51.
+  EXPECT_TRUE(has(39, 19, "50000000"));
+  EXPECT_TRUE(has(51, 19, "57 重量"));
   EXPECT_EQ(s->BO[2], 9999);
   EXPECT_EQ(s->B[2], 9999);
   EXPECT_TRUE(has(67, 1, "無制限"));
