@@ -1,0 +1,54 @@
+// Sample scenario 2 as it is kept: the player opens it, takes its four ready characters
+// into one party under its rules (races, alignments that may not mix, spell schools,
+// spell points), enters the generated first floor and meets its greeting.
+#include <filesystem>
+
+#include "player_flow.h"
+
+using namespace player_flow;
+
+namespace {
+
+class Sample2 : public PlayerFlow {
+ protected:
+  void SetUp() override {
+    PlayerFlow::SetUp();
+    // The test data lie in tests/data; the samples beside tests/.
+    const fs::path kept = fs::path(OSK_TEST_DATA).parent_path().parent_path() / "samples" / "2" / "files";
+    ASSERT_TRUE(fs::is_directory(kept)) << kept;
+    for (const auto& e : fs::directory_iterator(kept)) fs::copy_file(e.path(), work / e.path().filename());
+  }
+};
+
+// The tavern takes the four (two good, two neutral) one after another; town key 7 enters
+// floor 1 on its arrival staircase and shows the camp. The priest's record shows her
+// school and her spell points; leaving the camp, the party stays below (N), steps north
+// onto the greeting, and the camp saves and ends the game.
+TEST_F(Sample2, TheReadyCharactersFormOnePartyAndEnterTheFirstFloor) {
+  const Played played = run("2{enter}" "1" "21{enter}21{enter}21{enter}21{enter}" "0"
+                            "7{snap}" "12{snap}00" "0N" "8{snap}{enter}" "z6Y");
+  ASSERT_EQ(played.status, 0) << played.stderrText << played.screen.dump();
+  EXPECT_EQ(played.stderrText, "");
+  ASSERT_EQ(played.snaps.size(), 3u);
+
+  const Screen& camp = played.snaps[0];
+  EXPECT_TRUE(camp.at(23, 16, u8"パーティーは休息しています")) << camp.dump();
+  const char8_t* const names[] = {u8"ゴウ", u8"ミサキ", u8"リン", u8"ハヤテ"};
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(camp.at(13, 4 + i, names[i])) << camp.dump();
+
+  const Screen& priest = played.snaps[1];
+  EXPECT_TRUE(priest.anywhere(u8"系統   神 1")) << priest.dump();
+  EXPECT_TRUE(priest.anywhere(u8"ＭＰ     9  /  9")) << priest.dump();
+  EXPECT_TRUE(priest.anywhere(u8"癒しの光")) << priest.dump();
+
+  EXPECT_TRUE(played.snaps[2].anywhere(u8"深淵の底に竜が眠る")) << played.snaps[2].dump();
+  EXPECT_EQ(played.countContaining(flow::utf8(u8"通れません ！")), 0u);
+
+  // The roster as saved: the four in the party, in the dungeon on floor 1.
+  scenario::Tables saved;
+  ASSERT_EQ(reload("2", saved), scenario::Check::Ok);
+  EXPECT_EQ(saved.P[0], 4);
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(static_cast<int>(saved.C[c][2]), 1003) << c;  // floor 1, level 3
+}
+
+}  // namespace
