@@ -51,4 +51,34 @@ TEST_F(Sample2, TheReadyCharactersFormOnePartyAndEnterTheFirstFloor) {
   for (int c = 0; c < 4; ++c) EXPECT_EQ(static_cast<int>(saved.C[c][2]), 1003) << c;  // floor 1, level 3
 }
 
+// The training grounds make an evil human thief under the sample's rules (sex and race
+// modifiers, all 13 bonus points spent on agility and dexterity, the one class open to
+// him offered); the tavern then refuses him beside the good fighter, asking again, and
+// takes the neutral thief instead.
+TEST_F(Sample2, AnEvilNewcomerMayNotJoinTheGoodFighterButANeutralOneMay) {
+  // The keys are UTF-8, as a keys file is; a plain literal would be Shift-JIS here.
+  const Played played = run("2{enter}" "6" + flow::utf8(u8"1ケン{enter}") + "3" "1" "1" "5" "11111" "0" "6" "11111111" "0"
+                            "0Y{enter}" "4{enter}" "0"
+                            "1" "21{enter}" "24{enter}{snap}0{enter}" "23{enter}{snap}" "00",
+                            5);
+  ASSERT_EQ(played.status, 0) << played.stderrText << played.screen.dump();
+  ASSERT_EQ(played.snaps.size(), 2u);
+  const Screen& refused = played.snaps[0];
+  EXPECT_TRUE(refused.at(19, 22, u8"誰をパーティーに加えますか ?")) << refused.dump();
+  EXPECT_TRUE(refused.at(3, 4, u8"ケン         盗賊   Ｅ LV.  1")) << refused.dump();
+  EXPECT_TRUE(refused.at(46, 4, u8"1 ゴウ")) << refused.dump();
+  EXPECT_FALSE(refused.rowHas(6, u8"2 ")) << refused.dump();
+  const Screen& taken = played.snaps[1];
+  EXPECT_TRUE(taken.at(46, 6, u8"2 ハヤテ")) << taken.dump();
+
+  scenario::Tables saved;
+  ASSERT_EQ(reload("2", saved), scenario::Check::Ok);
+  EXPECT_EQ(saved.CX[4], flow::sjis(u8"ケン"));
+  EXPECT_EQ(static_cast<int>(saved.C[4][1]), 303);  // male, human, evil, the thief class
+  EXPECT_EQ(static_cast<int>(saved.C[4][12]), 1417);  // agility 9 + 5, dexterity 9 + 8
+  EXPECT_EQ(saved.P[0], 2);
+  EXPECT_EQ(saved.P[1], 1);
+  EXPECT_EQ(saved.P[2], 4);
+}
+
 }  // namespace
