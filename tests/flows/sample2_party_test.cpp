@@ -20,20 +20,21 @@ class Sample2 : public PlayerFlow {
   }
 };
 
-// The tavern takes the four (two good, two neutral) one after another; town key 7 enters
+// The tavern takes the four (two good, two neutral) one after another, in the order
+// that puts the fighter and the thief in front and the mage last; town key 7 enters
 // floor 1 on its arrival staircase and shows the camp. The priest's record shows her
 // school and her spell points; leaving the camp, the party stays below (N), steps north
 // onto the greeting, and the camp saves and ends the game.
 TEST_F(Sample2, TheReadyCharactersFormOnePartyAndEnterTheFirstFloor) {
   const Played played = run("2{enter}" "1" "21{enter}21{enter}21{enter}21{enter}" "0"
-                            "7{snap}" "12{snap}00" "0N" "8{snap}{enter}" "z6Y");
+                            "7{snap}" "13{snap}00" "0N" "8{snap}{enter}" "z6Y");
   ASSERT_EQ(played.status, 0) << played.stderrText << played.screen.dump();
   EXPECT_EQ(played.stderrText, "");
   ASSERT_EQ(played.snaps.size(), 3u);
 
   const Screen& camp = played.snaps[0];
   EXPECT_TRUE(camp.at(23, 16, u8"パーティーは休息しています")) << camp.dump();
-  const char8_t* const names[] = {u8"ゴウ", u8"ミサキ", u8"リン", u8"ハヤテ"};
+  const char8_t* const names[] = {u8"ゴウ", u8"ハヤテ", u8"ミサキ", u8"リン"};
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(camp.at(13, 4 + i, names[i])) << camp.dump();
 
   const Screen& priest = played.snaps[1];
@@ -59,7 +60,7 @@ TEST_F(Sample2, AnEvilNewcomerMayNotJoinTheGoodFighterButANeutralOneMay) {
   // The keys are UTF-8, as a keys file is; a plain literal would be Shift-JIS here.
   const Played played = run("2{enter}" "6" + flow::utf8(u8"1ケン{enter}") + "3" "1" "1" "5" "11111" "0" "6" "11111111" "0"
                             "0Y{enter}" "4{enter}" "0"
-                            "1" "21{enter}" "24{enter}{snap}0{enter}" "23{enter}{snap}" "00",
+                            "1" "21{enter}" "24{enter}{snap}0{enter}" "21{enter}{snap}" "00",
                             5);
   ASSERT_EQ(played.status, 0) << played.stderrText << played.screen.dump();
   ASSERT_EQ(played.snaps.size(), 2u);
@@ -78,7 +79,7 @@ TEST_F(Sample2, AnEvilNewcomerMayNotJoinTheGoodFighterButANeutralOneMay) {
   EXPECT_EQ(static_cast<int>(saved.C[4][12]), 1417);  // agility 9 + 5, dexterity 9 + 8
   EXPECT_EQ(saved.P[0], 2);
   EXPECT_EQ(saved.P[1], 1);
-  EXPECT_EQ(saved.P[2], 4);
+  EXPECT_EQ(saved.P[2], 2);
 }
 
 }  // namespace
