@@ -77,8 +77,8 @@ Place placeOf(int f) {
 int valueCol(int f) {
   Place p = placeOf(f);
   if (f >= 3 && f <= 17) return 17;
-  // The price's eight columns start inside its label's trailing blanks, so that the
-  // widest price still ends before the right-hand column's labels at column 51.
+  // The price's eight columns stand over the blanks that end its label: after the label
+  // they would run into the right column's labels and hide the price's last digit.
   if (f == 38) return 39;
   return p.col + static_cast<int>(std::string_view(p.label).size());
 }

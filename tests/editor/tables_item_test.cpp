@@ -67,11 +67,14 @@ TEST_F(ItemTest, PriceStockDamageAndAbility) {
   EXPECT_FALSE(item("99\r38\r50000001\r12345678.6\r"));
   EXPECT_EQ(s->I[2][14], 15679);  // the price is rounded to the nearest
   EXPECT_EQ(s->I[2][15], 11234);
+  // The price stands right-aligned in eight columns from column 39, whole beside the
+  // right column's labels.
+  EXPECT_FALSE(item("99\r38\r20\r"));
+  EXPECT_TRUE(has(29, 19, "38 価格　       20"));
+  EXPECT_TRUE(has(49, 19, "  57 重量"));
   EXPECT_FALSE(item("99\r38\r50000000\r39\r1001\r9000\r9999\r"));
-  EXPECT_EQ(s->I[2][15], 15000);
-  // The price stands whole in its eight columns, clear of field 57's label at column 51.
   EXPECT_TRUE(has(39, 19, "50000000"));
-  EXPECT_TRUE(has(51, 19, "57 重量"));
+  EXPECT_EQ(s->I[2][15], 15000);
   EXPECT_EQ(s->BO[2], 9999);
   EXPECT_EQ(s->B[2], 9999);
   EXPECT_TRUE(has(67, 1, "無制限"));
