@@ -15,10 +15,15 @@
 
 #include "console/backend.h"
 #include "console/font.h"
+#include "console/sdl/host.h"
 #include "console/sjis.h"
 
-namespace con::detail {
+namespace con::sdl {
 namespace {
+
+using detail::Backend;
+using detail::Overlay;
+using detail::Renderer;
 
 // The shifted symbols of a US keyboard.
 int shifted(int c) {
@@ -144,8 +149,6 @@ class SdlBackend final : public Backend {
     // window manager that ignores the hint) shows the middle of the picture.
     SDL_SetWindowMinimumSize(window_, kWidth, kHeight);
     if (!SDL_GetWindowSurface(window_)) return fail();
-    arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-    wait_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
     SDL_StopTextInput();
     start_ = SDL_GetPerformanceCounter();
     watchConnection();
@@ -319,7 +322,10 @@ class SdlBackend final : public Backend {
 
   void pointer(bool busy) override {
     if (!busy) SDL_CaptureMouse(SDL_FALSE);
-    SDL_Cursor* c = busy ? wait_ : arrow_;
+    // Made when first shown: the cursor theme's files are read then (the animated
+    // busy pointer alone is megabytes), not at every start.
+    SDL_Cursor*& c = busy ? wait_ : arrow_;
+    if (!c) c = SDL_CreateSystemCursor(busy ? SDL_SYSTEM_CURSOR_WAIT : SDL_SYSTEM_CURSOR_ARROW);
     if (c) SDL_SetCursor(c);
   }
 
@@ -533,7 +539,7 @@ class SdlBackend final : public Backend {
     size_t i = 0;
     while (i < o.composition.size() && x0 < kWidth) {
       uint32_t cp = sjis::nextUtf8(o.composition, i);
-      font::Glyph g = font::glyph(cp);
+      font::Glyph g = host().glyph(cp);
       int w = g.rows ? g.width : 8;
       for (int y = 0; y < kCellH; ++y)
         for (int x = 0; x < w; ++x) {
@@ -542,7 +548,7 @@ class SdlBackend final : public Backend {
         }
       x0 += w;
     }
-    uint32_t rgb = textRgb(o.colour);
+    uint32_t rgb = host().textRgb(o.colour);
     for (int y = kCellH - 3; y < kCellH - 1; ++y)
       for (int x = x0; x < x0 + kCellW; ++x) put(x, y, rgb);
   }
@@ -616,10 +622,10 @@ int displayLost(void*) {
 
 }  // namespace
 
-std::unique_ptr<Backend> makeSdlBackend(const char* title) {
+std::unique_ptr<Backend> openWindow(const char* title) {
   auto b = std::make_unique<SdlBackend>();
   if (!b->open(title)) return nullptr;
   return b;
 }
 
-}  // namespace con::detail
+}  // namespace con::sdl
