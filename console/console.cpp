@@ -73,6 +73,7 @@ void logLine(const std::string& utf8) {
 
 void pump(double waitMs) {
   State& s = state();
+  s.screen.settle();
   s.backend->present(s.screen, s.overlay);
   s.backend->events(waitMs);
   s.lastPumpMs = s.backend->nowMs();
@@ -523,6 +524,7 @@ void sleep10(int units) { sleepMs(units * 10.0); }
 void sleepMs(double ms) {
   detail::State& s = state();
   detail::logLine("sleep " + detail::number(ms));
+  s.screen.settle();
   s.backend->present(s.screen, s.overlay);
   if (ms > 0) s.backend->sleep(ms);
   detail::pump(0);

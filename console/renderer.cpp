@@ -43,7 +43,7 @@ uint32_t graphicsRgb(int c) { return kGraphics[c & 15]; }
 uint32_t textRgb(int c) { return kText[c & 7]; }
 
 Renderer::Renderer()
-    : cells_(size_t(kCols) * kRows) {}
+    : cells_(size_t(kCols) * kRows), shown_(size_t(kCols) * kRows), stale_(size_t(kCols) * kRows) {}
 
 void Renderer::reset() {
   cls();
@@ -51,13 +51,44 @@ void Renderer::reset() {
 }
 
 void Renderer::cls() {
-  if (!frameClear_) std::fill(frame_.begin(), frame_.end(), 0);
-  if (!drawingClear_) std::fill(drawing_.begin(), drawing_.end(), 0);
-  drawingClear_ = true;
   std::fill(cells_.begin(), cells_.end(), Cell{});
   col_ = row_ = 0;
+  if (drawingClear_) {
+    // Only text in the frame: each cell that shows some stays as it is until it is
+    // written again or the frame is next read (see stale_).
+    if (frameClear_) return;
+    for (size_t i = 0; i < shown_.size(); ++i)
+      if (shown_[i].kind != Cell::Empty && !stale_[i]) {
+        stale_[i] = 1;
+        ++staleCount_;
+      }
+    return;
+  }
+  if (!frameClear_) std::fill(frame_.begin(), frame_.end(), 0);
+  std::fill(drawing_.begin(), drawing_.end(), 0);
+  drawingClear_ = true;
+  std::fill(shown_.begin(), shown_.end(), Cell{});
+  std::fill(stale_.begin(), stale_.end(), 0);
+  staleCount_ = 0;
   touchAll();
   frameClear_ = true;
+}
+
+void Renderer::settle() {
+  if (staleCount_ == 0) return;
+  for (int row = 0; row < kRows; ++row) {
+    const uint8_t* st = &stale_[size_t(row) * kCols];
+    for (int col = 0; col < kCols;) {
+      if (!st[col]) {
+        ++col;
+        continue;
+      }
+      int end = col;
+      while (end < kCols && st[end]) ++end;
+      restoreCells(col, row, end - col);
+      col = end;
+    }
+  }
 }
 
 void Renderer::locate(int col, int row) {
@@ -82,8 +113,14 @@ void Renderer::touch(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
   frameClear_ = false;
 }
 
-uint32_t Renderer::pixel(int x, int y) const {
+const uint32_t* Renderer::frame() {
+  settle();
+  return frame_.data();
+}
+
+uint32_t Renderer::pixel(int x, int y) {
   if (unsigned(x) >= unsigned(kWidth) || unsigned(y) >= unsigned(kHeight)) return 0;
+  settle();
   return frame_[size_t(y) * kWidth + size_t(x)];
 }
 
@@ -103,6 +140,12 @@ void Renderer::restoreCells(int col, int row, int count) {
       std::fill_n(&frame_[i], n, 0u);
     else
       std::memcpy(&frame_[i], &drawing_[i], sizeof(uint32_t) * n);
+  }
+  const size_t at = size_t(row) * kCols + size_t(col);
+  for (size_t k = at; k < at + size_t(count); ++k) {
+    shown_[k] = Cell{};
+    staleCount_ -= stale_[k];
+    stale_[k] = 0;
   }
   touch(col * kCellW, row * kCellH, (col + count) * kCellW - 1, (row + 1) * kCellH - 1);
 }
@@ -154,24 +197,42 @@ void Renderer::drawGlyph(int col, int row, uint16_t code, int cells) {
 
 void Renderer::putChar(int col, uint16_t code, int width) {
   Cell* rowCells = &cells_[row_ * kCols];
+  uint8_t c8 = uint8_t(colour_);
+  Cell now[2];
+  if (width == 2) {
+    now[0] = Cell{uint8_t(code >> 8), c8, Cell::Lead};
+    now[1] = Cell{uint8_t(code & 0xFF), c8, Cell::Trail};
+  } else {
+    now[0] = Cell{uint8_t(code), c8, Cell::Single};
+  }
+  const size_t at = size_t(row_) * kCols + size_t(col);
+  // The same character in the same colour on the cells still showing it from before
+  // the clear (nothing else stands on them: the clear emptied them): its pixels are
+  // already there.
+  if (stale_[at] && same(shown_[at], now[0]) &&
+      (width == 1 || (stale_[at + 1] && same(shown_[at + 1], now[1])))) {
+    for (int k = 0; k < width; ++k) {
+      rowCells[col + k] = now[k];
+      stale_[at + size_t(k)] = 0;
+      --staleCount_;
+    }
+    return;
+  }
   // Overwriting one half of a full-width character blanks its other half.
   if (rowCells[col].kind == Cell::Trail && col > 0) blankCell(col - 1, row_);
   if (rowCells[col + width - 1].kind == Cell::Lead && col + width < kCols)
     blankCell(col + width, row_);
   restoreCells(col, row_, width);
-  uint8_t c8 = uint8_t(colour_);
-  if (width == 2) {
-    rowCells[col] = Cell{uint8_t(code >> 8), c8, Cell::Lead};
-    rowCells[col + 1] = Cell{uint8_t(code & 0xFF), c8, Cell::Trail};
-  } else {
-    rowCells[col] = Cell{uint8_t(code), c8, Cell::Single};
-  }
+  for (int k = 0; k < width; ++k) rowCells[col + k] = shown_[at + size_t(k)] = now[k];
   drawGlyph(col, row_, code, width);
 }
 
 void Renderer::scroll() {
-  std::memmove(&cells_[0], &cells_[kCols], sizeof(Cell) * size_t(kCols) * (kRows - 1));
-  std::fill(cells_.end() - kCols, cells_.end(), Cell{});
+  settle();
+  for (auto* cells : {&cells_, &shown_}) {
+    std::memmove(cells->data(), cells->data() + kCols, sizeof(Cell) * size_t(kCols) * (kRows - 1));
+    std::fill(cells->end() - kCols, cells->end(), Cell{});
+  }
   // The drawing layer scrolls with the text, so that what a row shows and what
   // printing restores under it stay the same picture.
   size_t band = size_t(kWidth) * kCellH;
@@ -220,6 +281,7 @@ int Renderer::print(std::string_view s, bool lineEnd) {
 // ---- drawing ---------------------------------------------------------------------
 
 void Renderer::pset(int x, int y, uint32_t rgb) {
+  settle();  // drawn over the text as it now stands
   drawingClear_ = false;
   plot(x, y, rgb);
   touch(x, y, x, y);
@@ -256,6 +318,7 @@ bool clipSegment(double& x1, double& y1, double& x2, double& y2, double lo_x, do
 }  // namespace
 
 void Renderer::line(int x1i, int y1i, int x2i, int y2i, uint32_t rgb, bool dashed) {
+  settle();  // drawn over the text as it now stands
   drawingClear_ = false;
   int64_t x1 = x1i, y1 = y1i, x2 = x2i, y2 = y2i;
   // Only a line far beyond the window is cut first (a few pixels of its slope may
@@ -317,6 +380,7 @@ void Renderer::box(int x1, int y1, int x2, int y2, uint32_t rgb) {
 }
 
 void Renderer::fillBox(int x1, int y1, int x2, int y2, uint32_t rgb) {
+  settle();  // drawn over the text as it now stands
   drawingClear_ = false;
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
@@ -334,6 +398,7 @@ void Renderer::fillBox(int x1, int y1, int x2, int y2, uint32_t rgb) {
 }
 
 void Renderer::paint(int x, int y, uint32_t rgb) {
+  settle();  // drawn over the text as it now stands
   drawingClear_ = false;
   if (unsigned(x) >= unsigned(kWidth) || unsigned(y) >= unsigned(kHeight)) return;
   auto open = [&](int px, int py) { return frame_[size_t(py) * kWidth + size_t(px)] != rgb; };
@@ -364,6 +429,7 @@ void Renderer::paint(int x, int y, uint32_t rgb) {
 }
 
 void Renderer::drawMask(int x0, int y0, int w, int h, const uint8_t* bits, uint32_t rgb) {
+  settle();  // drawn over the text as it now stands
   drawingClear_ = false;
   for (int y = 0; y < h; ++y) {
     int64_t py = int64_t(y0) + y;
@@ -377,6 +443,7 @@ void Renderer::drawMask(int x0, int y0, int w, int h, const uint8_t* bits, uint3
 }
 
 void Renderer::drawImage(const uint32_t* src, int w, int h, int x1, int y1, int x2, int y2) {
+  settle();  // drawn over the text as it now stands
   drawingClear_ = false;
   if (w <= 0 || h <= 0) return;
   if (x1 > x2) std::swap(x1, x2);

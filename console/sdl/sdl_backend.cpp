@@ -228,21 +228,11 @@ class SdlBackend final : public Backend {
       Renderer::Rect sent{kWidth, kHeight, -1, -1};
       for (int y = b.y0; y <= b.y1; ++y) {
         const uint32_t* src = row == band ? &band_[size_t(y - row * kCellH) * kWidth]
-                                          : r.frame() + size_t(y) * kWidth;
+                                          : r.settledFrame() + size_t(y) * kWidth;
         uint32_t* was = &shown_[size_t(y) * kWidth];
         int x0 = b.x0, x1 = b.x1;
-        if (!repaint_) {
-          if (std::memcmp(src + x0, was + x0, sizeof(uint32_t) * size_t(x1 - x0 + 1)) == 0)
-            continue;  // the usual case, found by the library's fast comparison
-          while (x0 <= x1 && src[x0] == was[x0]) ++x0;
-          while (x1 >= x0 && src[x1] == was[x1]) --x1;
-          if (x0 > x1) continue;
-          // Whole groups of four pixels keep the surface stores aligned.
-          x0 = std::max(b.x0, x0 & ~3);
-          x1 = std::min(b.x1, x1 | 3);
-        }
-        std::memcpy(was + x0, src + x0, sizeof(uint32_t) * size_t(x1 - x0 + 1));
-        scaleRow(s, at, src, y, x0, x1);
+        if (!repaint_ && !differing(src, was, x0, x1)) continue;
+        scaleRow(s, at, src, was, y, x0, x1);
         sent.x0 = std::min(sent.x0, x0);
         sent.x1 = std::max(sent.x1, x1);
         sent.y0 = std::min(sent.y0, y);
@@ -453,10 +443,53 @@ class SdlBackend final : public Backend {
       if (m.w > 0 && m.h > 0) SDL_FillRect(s, &m, black);
   }
 
+  // Narrows x0..x1 of a frame row to the pixels from the first to the last that
+  // differ from the shown row `was`, widened to whole groups of four (which keeps the
+  // surface stores aligned); false when none differs. A screen cleared and drawn
+  // again is mostly what was shown, so most rows end at the first test.
+  static bool differing(const uint32_t* src, const uint32_t* was, int& x0, int& x1) {
+    const int lo = x0, hi = x1;
+#ifdef __SSE2__
+    auto same4 = [&](int x) {
+      __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+      __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(was + x));
+      return _mm_movemask_epi8(_mm_cmpeq_epi32(a, b)) == 0xFFFF;
+    };
+    // Whole groups of four inside lo..hi are compared four at a time.
+    int g0 = (lo + 3) & ~3, g1 = ((hi + 1) & ~3) - 4;  // first and last whole group
+    int x = lo;
+    for (; x < g0 && x <= hi && src[x] == was[x]; ++x) {
+    }
+    if (x == g0)
+      for (; x <= g1 && same4(x); x += 4) {
+      }
+    for (; x <= hi && src[x] == was[x]; ++x) {
+    }
+    if (x > hi) return false;
+    x0 = x;
+    x = hi;
+    for (; x > g1 + 3 && src[x] == was[x]; --x) {
+    }
+    if (x == g1 + 3)
+      for (; x - 3 >= g0 && x - 3 > x0 && same4(x - 3); x -= 4) {
+      }
+    for (; src[x] == was[x]; --x) {
+    }
+    x1 = x;
+#else
+    if (std::memcmp(src + lo, was + lo, sizeof(uint32_t) * size_t(hi - lo + 1)) == 0) return false;
+    while (src[x0] == was[x0]) ++x0;
+    while (src[x1] == was[x1]) --x1;
+#endif
+    x0 = std::max(lo, x0 & ~3);
+    x1 = std::min(hi, x1 | 3);
+    return true;
+  }
+
   // Logical pixels x0..x1 of frame row y (from `src`, a whole row) into the window
-  // surface, each as a scale x scale block.
-  static void scaleRow(SDL_Surface* s, const Placement& at, const uint32_t* src, int y, int x0,
-                       int x1) {
+  // surface, each as a scale x scale block, and into `was`, the row as shown.
+  static void scaleRow(SDL_Surface* s, const Placement& at, const uint32_t* src, uint32_t* was,
+                       int y, int x0, int x1) {
     const int scale = at.scale;
     char* rowStart = static_cast<char*>(s->pixels) + size_t(at.oy + y * scale) * size_t(s->pitch);
     auto* out = reinterpret_cast<uint32_t*>(rowStart) + (at.ox + x0 * scale);
@@ -467,18 +500,23 @@ class SdlBackend final : public Backend {
     const bool argb = f == SDL_PIXELFORMAT_ARGB8888;
     const int n = x1 - x0 + 1;
     src += x0;
+    was += x0;
     if (xrgb && scale == 1) {
+      std::memcpy(was, src, sizeof(uint32_t) * size_t(n));
       std::memcpy(out, src, sizeof(uint32_t) * size_t(n));
     } else if ((xrgb || argb) && scale == 2) {
       const uint32_t alpha = argb ? 0xFF000000u : 0;
       int x = 0;
 #ifdef __SSE2__
       // Four pixels at a time, each written twice side by side on both surface rows
-      // of the block. The window system reads the surface, this program never does:
-      // where the rows are aligned the stores bypass the cache.
+      // of the block, and once into the shown row. The window system reads the
+      // surface, this program never does: where the rows are aligned the stores
+      // bypass the cache (measured under Xvfb, cheaper for this program than plain
+      // stores, which first read each line of the surface).
       auto* below = reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(out) + s->pitch);
       const __m128i a = _mm_set1_epi32(int(alpha));
       if (reinterpret_cast<uintptr_t>(out) % 16 == 8 && x < n) {
+        was[0] = src[0];
         out[0] = out[1] = below[0] = below[1] = src[0] | alpha;
         ++x;
       }
@@ -487,7 +525,9 @@ class SdlBackend final : public Backend {
               16 ==
           0;
       for (; x + 4 <= n; x += 4) {
-        __m128i p = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x)), a);
+        __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(was + x), p);
+        p = _mm_or_si128(p, a);
         __m128i lo = _mm_unpacklo_epi32(p, p), hi = _mm_unpackhi_epi32(p, p);
         auto* o0 = reinterpret_cast<__m128i*>(out + 2 * x);
         auto* o1 = reinterpret_cast<__m128i*>(below + 2 * x);
@@ -504,13 +544,17 @@ class SdlBackend final : public Backend {
         }
       }
       if (aligned) _mm_sfence();
-      for (; x < n; ++x)
+      for (; x < n; ++x) {
+        was[x] = src[x];
         out[2 * x] = out[2 * x + 1] = below[2 * x] = below[2 * x + 1] = src[x] | alpha;
+      }
       return;
 #else
+      std::memcpy(was, src, sizeof(uint32_t) * size_t(n));
       for (; x < n; ++x) out[2 * x] = out[2 * x + 1] = src[x] | alpha;
 #endif
     } else {
+      std::memcpy(was, src, sizeof(uint32_t) * size_t(n));
       for (int x = 0; x < n; ++x) {
         uint32_t p = src[x];
         uint32_t px = xrgb   ? p
@@ -527,7 +571,7 @@ class SdlBackend final : public Backend {
 
   // The frame's band of text row `row` with the overlay over it.
   void composeBand(const Renderer& r, const Overlay& o, int row) {
-    const uint32_t* f = r.frame() + size_t(row) * kCellH * kWidth;
+    const uint32_t* f = r.settledFrame() + size_t(row) * kCellH * kWidth;
     std::copy(f, f + band_.size(), band_.begin());
     auto put = [&](int x, int y, uint32_t rgb) {
       if (x >= 0 && x < kWidth && y >= 0 && y < kCellH) band_[size_t(y) * kWidth + x] = rgb;
