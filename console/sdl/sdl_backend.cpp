@@ -232,7 +232,7 @@ class SdlBackend final : public Backend {
         uint32_t* was = &shown_[size_t(y) * kWidth];
         int x0 = b.x0, x1 = b.x1;
         if (!repaint_ && !differing(src, was, x0, x1)) continue;
-        scaleRow(s, at, src, was, y, x0, x1);
+        scaleRow(s, at, src, was, y, x0, x1, repaint_);
         sent.x0 = std::min(sent.x0, x0);
         sent.x1 = std::max(sent.x1, x1);
         sent.y0 = std::min(sent.y0, y);
@@ -444,8 +444,8 @@ class SdlBackend final : public Backend {
   }
 
   // Narrows x0..x1 of a frame row to the pixels from the first to the last that
-  // differ from the shown row `was`, widened to whole groups of four (which keeps the
-  // surface stores aligned); false when none differs. A screen cleared and drawn
+  // differ from the shown row `was`, widened to whole groups of eight (which keeps the
+  // surface stores aligned to its cache lines); false when none differs. A screen cleared and drawn
   // again is mostly what was shown, so most rows end at the first test.
   static bool differing(const uint32_t* src, const uint32_t* was, int& x0, int& x1) {
     const int lo = x0, hi = x1;
@@ -481,15 +481,35 @@ class SdlBackend final : public Backend {
     while (src[x0] == was[x0]) ++x0;
     while (src[x1] == was[x1]) --x1;
 #endif
-    x0 = std::max(lo, x0 & ~3);
-    x1 = std::min(hi, x1 | 3);
+    x0 = std::max(lo, x0 & ~7);
+    x1 = std::min(hi, x1 | 7);
     return true;
   }
 
   // Logical pixels x0..x1 of frame row y (from `src`, a whole row) into the window
   // surface, each as a scale x scale block, and into `was`, the row as shown.
+#ifdef __SSE2__
+  // Four pixels, each twice side by side, on two surface rows.
+  static void put(__m128i* row0, __m128i* row1, __m128i p, bool stream) {
+    __m128i lo = _mm_unpacklo_epi32(p, p), hi = _mm_unpackhi_epi32(p, p);
+    if (stream) {
+      _mm_stream_si128(row0, lo);
+      _mm_stream_si128(row0 + 1, hi);
+      _mm_stream_si128(row1, lo);
+      _mm_stream_si128(row1 + 1, hi);
+    } else {
+      _mm_storeu_si128(row0, lo);
+      _mm_storeu_si128(row0 + 1, hi);
+      _mm_storeu_si128(row1, lo);
+      _mm_storeu_si128(row1 + 1, hi);
+    }
+  }
+#endif
+
+  // With `whole` false, the surface already shows `was`, and pixels equal to it
+  // may be left as they are.
   static void scaleRow(SDL_Surface* s, const Placement& at, const uint32_t* src, uint32_t* was,
-                       int y, int x0, int x1) {
+                       int y, int x0, int x1, bool whole) {
     const int scale = at.scale;
     char* rowStart = static_cast<char*>(s->pixels) + size_t(at.oy + y * scale) * size_t(s->pitch);
     auto* out = reinterpret_cast<uint32_t*>(rowStart) + (at.ox + x0 * scale);
@@ -508,8 +528,8 @@ class SdlBackend final : public Backend {
       const uint32_t alpha = argb ? 0xFF000000u : 0;
       int x = 0;
 #ifdef __SSE2__
-      // Four pixels at a time, each written twice side by side on both surface rows
-      // of the block, and once into the shown row. The window system reads the
+      // Each pixel is written twice side by side on both surface rows of its block,
+      // and once into the shown row. The window system reads the
       // surface, this program never does: where the rows are aligned the stores
       // bypass the cache (measured under Xvfb, cheaper for this program than plain
       // stores, which first read each line of the surface).
@@ -524,24 +544,30 @@ class SdlBackend final : public Backend {
           (reinterpret_cast<uintptr_t>(out + 2 * x) | reinterpret_cast<uintptr_t>(below + 2 * x)) %
               16 ==
           0;
+      // Eight pixels at a time (a cache line of each of the two surface rows at
+      // twice the size): of a screen written again, the parts of a row that stay
+      // as they were (the black between the characters, mostly) are left alone.
+      for (; x + 8 <= n; x += 8) {
+        auto* s0 = reinterpret_cast<const __m128i*>(src + x);
+        auto* w0 = reinterpret_cast<__m128i*>(was + x);
+        __m128i p0 = _mm_loadu_si128(s0), p1 = _mm_loadu_si128(s0 + 1);
+        if (!whole) {
+          __m128i same = _mm_and_si128(_mm_cmpeq_epi32(p0, _mm_loadu_si128(w0)),
+                                       _mm_cmpeq_epi32(p1, _mm_loadu_si128(w0 + 1)));
+          if (_mm_movemask_epi8(same) == 0xFFFF) continue;
+        }
+        _mm_storeu_si128(w0, p0);
+        _mm_storeu_si128(w0 + 1, p1);
+        auto* o0 = reinterpret_cast<__m128i*>(out + 2 * x);
+        auto* o1 = reinterpret_cast<__m128i*>(below + 2 * x);
+        put(o0, o1, _mm_or_si128(p0, a), aligned);
+        put(o0 + 2, o1 + 2, _mm_or_si128(p1, a), aligned);
+      }
       for (; x + 4 <= n; x += 4) {
         __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(was + x), p);
-        p = _mm_or_si128(p, a);
-        __m128i lo = _mm_unpacklo_epi32(p, p), hi = _mm_unpackhi_epi32(p, p);
-        auto* o0 = reinterpret_cast<__m128i*>(out + 2 * x);
-        auto* o1 = reinterpret_cast<__m128i*>(below + 2 * x);
-        if (aligned) {
-          _mm_stream_si128(o0, lo);
-          _mm_stream_si128(o0 + 1, hi);
-          _mm_stream_si128(o1, lo);
-          _mm_stream_si128(o1 + 1, hi);
-        } else {
-          _mm_storeu_si128(o0, lo);
-          _mm_storeu_si128(o0 + 1, hi);
-          _mm_storeu_si128(o1, lo);
-          _mm_storeu_si128(o1 + 1, hi);
-        }
+        put(reinterpret_cast<__m128i*>(out + 2 * x), reinterpret_cast<__m128i*>(below + 2 * x),
+            _mm_or_si128(p, a), aligned);
       }
       if (aligned) _mm_sfence();
       for (; x < n; ++x) {
