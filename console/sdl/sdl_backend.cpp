@@ -1,5 +1,6 @@
-// The window: SDL2 shows the software frame through a streaming texture, scaled by
-// whole multiples, and turns key and input-method events into key bytes.
+// The window (part of the SDL module): SDL2 shows the software frame in the window's
+// own surface, scaled by whole multiples, and turns key and input-method events into
+// key bytes.
 #include <SDL.h>
 #include <unistd.h>
 #ifdef __SSE2__
