@@ -1,6 +1,9 @@
 #include "console/renderer.h"
 
 #include <sys/mman.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -195,6 +198,46 @@ void Renderer::drawGlyph(int col, int row, uint16_t code, int cells) {
   }
 }
 
+font::Glyph Renderer::glyphOf(uint16_t code) {
+  if (code < 0x20 || code == 0x7F) return {};
+  int32_t cp = sjis::toUnicode(code);
+  if (cp < 0) return {};
+  return font::glyph(uint32_t(cp));
+}
+
+void Renderer::paintCells(int col, int row, uint16_t code, int cells) {
+  font::Glyph g = glyphOf(code);
+  const int area = cells * kCellW;
+  // The glyph's rows as 16 bits, the cells' leftmost pixel in the top bit; a glyph
+  // narrower than its cells centred in them, a wider one cut (as drawGlyph does).
+  const int dx = g.rows && g.width < area ? (area - g.width) / 2 : 0;
+  const int w = g.rows ? std::min(g.width, area) : 0;
+  const int stride = g.width / 8;
+  const uint32_t ink = textRgb(colour_);
+  uint32_t* out = &frame_[size_t(row) * kCellH * kWidth + size_t(col) * kCellW];
+  for (int y = 0; y < kCellH; ++y, out += kWidth) {
+    uint32_t bits = 0;
+    if (g.rows && y >= 1 && y <= 16) {
+      const uint8_t* r = g.rows + (y - 1) * stride;
+      bits = stride == 1 ? uint32_t(r[0]) << 8 : uint32_t(r[0]) << 8 | r[1];
+      bits = (bits & ((0xFFFF0000u >> w) & 0xFFFFu)) >> dx;
+    }
+#ifdef __SSE2__
+    // Four pixels at a time: each lane keeps the ink where its bit is set.
+    const __m128i inkv = _mm_set1_epi32(int(ink));
+    const __m128i lane = _mm_set_epi32(1 << 12, 1 << 13, 1 << 14, 1 << 15);
+    for (int x = 0; x < area; x += 4) {
+      __m128i b = _mm_and_si128(_mm_set1_epi32(int(bits << x)), lane);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                       _mm_and_si128(_mm_cmpeq_epi32(b, lane), inkv));
+    }
+#else
+    for (int x = 0; x < area; ++x) out[x] = (bits >> (15 - x)) & 1 ? ink : 0;
+#endif
+  }
+  touch(col * kCellW, row * kCellH, (col + cells) * kCellW - 1, (row + 1) * kCellH - 1);
+}
+
 void Renderer::putChar(int col, uint16_t code, int width) {
   Cell* rowCells = &cells_[row_ * kCols];
   uint8_t c8 = uint8_t(colour_);
@@ -222,6 +265,16 @@ void Renderer::putChar(int col, uint16_t code, int width) {
   if (rowCells[col].kind == Cell::Trail && col > 0) blankCell(col - 1, row_);
   if (rowCells[col + width - 1].kind == Cell::Lead && col + width < kCols)
     blankCell(col + width, row_);
+  if (drawingClear_) {
+    // Nothing under the text: each pixel of the cells is written once, ink or black.
+    paintCells(col, row_, code, width);
+    for (int k = 0; k < width; ++k) {
+      rowCells[col + k] = shown_[at + size_t(k)] = now[k];
+      staleCount_ -= stale_[at + size_t(k)];
+      stale_[at + size_t(k)] = 0;
+    }
+    return;
+  }
   restoreCells(col, row_, width);
   for (int k = 0; k < width; ++k) rowCells[col + k] = shown_[at + size_t(k)] = now[k];
   drawGlyph(col, row_, code, width);

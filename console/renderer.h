@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/font.h"
 
 namespace con::detail {
 
@@ -123,6 +124,9 @@ class Renderer {
   void blankCell(int col, int row);
   void restoreCells(int col, int row, int count);
   void drawGlyph(int col, int row, uint16_t code, int cells);
+  static font::Glyph glyphOf(uint16_t code);
+  // Draws a character into its cells over black, every pixel of the cells.
+  void paintCells(int col, int row, uint16_t code, int cells);
   void newLine(int& scrolls);
   template <bool kClip, class T>
   void step(T x1, T y1, T x2, T y2, uint32_t rgb, bool dashed);
