@@ -4,7 +4,7 @@
 #include <SDL.h>
 #include <unistd.h>
 #ifdef __SSE2__
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include <algorithm>
@@ -507,6 +507,34 @@ class SdlBackend final : public Backend {
   }
 #endif
 
+#ifdef __SSE2__
+  // The loop over groups of eight below with the wider stores of AVX2, where the
+  // processor has them (measured: a few per cent cheaper); returns where it stopped.
+  __attribute__((target("avx2"))) static int scale8Avx2(const uint32_t* src, uint32_t* was,
+                                                        uint32_t* out, uint32_t* below, int x,
+                                                        int n, uint32_t alpha, bool whole) {
+    const __m256i a = _mm256_set1_epi32(int(alpha));
+    for (; x + 8 <= n; x += 8) {
+      __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+      auto* w = reinterpret_cast<__m256i*>(was + x);
+      if (!whole && _mm256_movemask_epi8(_mm256_cmpeq_epi32(p, _mm256_loadu_si256(w))) == -1)
+        continue;
+      _mm256_storeu_si256(w, p);
+      // Pixels 0 1 4 5 | 2 3 6 7, so that doubling within each half gives 0 0 1 1 2 2 3 3
+      // and 4 4 5 5 6 6 7 7.
+      p = _mm256_or_si256(_mm256_permute4x64_epi64(p, 0xD8), a);
+      __m256i lo = _mm256_unpacklo_epi32(p, p), hi = _mm256_unpackhi_epi32(p, p);
+      auto* o0 = reinterpret_cast<__m256i*>(out + 2 * x);
+      auto* o1 = reinterpret_cast<__m256i*>(below + 2 * x);
+      _mm256_stream_si256(o0, lo);
+      _mm256_stream_si256(o0 + 1, hi);
+      _mm256_stream_si256(o1, lo);
+      _mm256_stream_si256(o1 + 1, hi);
+    }
+    return x;
+  }
+#endif
+
   // With `whole` false, the surface already shows `was`, and pixels equal to it
   // may be left as they are.
   static void scaleRow(SDL_Surface* s, const Placement& at, const uint32_t* src, uint32_t* was,
@@ -548,6 +576,12 @@ class SdlBackend final : public Backend {
       // Eight pixels at a time (a cache line of each of the two surface rows at
       // twice the size): of a screen written again, the parts of a row that stay
       // as they were (the black between the characters, mostly) are left alone.
+      static const bool avx2 = __builtin_cpu_supports("avx2");
+      if (avx2 && aligned &&
+          (reinterpret_cast<uintptr_t>(out + 2 * x) | reinterpret_cast<uintptr_t>(below + 2 * x)) %
+                  32 ==
+              0)
+        x = scale8Avx2(src, was, out, below, x, n, alpha, whole);
       for (; x + 8 <= n; x += 8) {
         auto* s0 = reinterpret_cast<const __m128i*>(src + x);
         auto* w0 = reinterpret_cast<__m128i*>(was + x);
