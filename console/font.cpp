@@ -131,8 +131,8 @@ Glyph glyph(uint32_t cp) { return bitmap().at(cp); }
 
 bool renderScalable(std::string_view utf8, int pixelHeight, Mask& out) {
   if (utf8.empty() || pixelHeight < 1 || pixelHeight > 1000) return false;
-  // SDL2_ttf draws it, in the SDL module.
-  const detail::SdlModule* m = detail::sdlModule();
+  // SDL2_ttf draws it, in its module.
+  const detail::TtfModule* m = detail::ttfModule();
   return m && m->renderScalable(utf8, pixelHeight, out);
 }
 

@@ -44,9 +44,9 @@ std::string screenDump(const Renderer& r) {
   return out;
 }
 
-// libpng writes it, in the SDL module.
+// libpng writes it, in its module.
 std::vector<unsigned char> encodePng(const uint32_t* rgb, int w, int h) {
-  const SdlModule* m = sdlModule();
+  const PngModule* m = pngModule();
   return m ? m->encodePng(rgb, w, h) : std::vector<unsigned char>{};
 }
 

@@ -1,4 +1,4 @@
-// Finds and loads the SDL module on first use.
+// Finds and loads the SDL modules on first use.
 #include "console/sdl_module.h"
 
 #include <dlfcn.h>
@@ -9,15 +9,15 @@
 
 #include "console/renderer.h"
 
-// A program built with the module's code inside it (the fuzzing builds compile all
+// A program built with the modules' code inside it (the fuzzing builds compile all
 // the console's sources into one program) uses that code and loads nothing.
 extern "C" __attribute__((weak)) const con::detail::SdlModule* osk_sdl_module(
     const con::detail::SdlHost* host);
+extern "C" __attribute__((weak)) const con::detail::TtfModule* osk_ttf_module();
+extern "C" __attribute__((weak)) const con::detail::PngModule* osk_png_module();
 
 namespace con::detail {
 namespace {
-
-constexpr const char* kModuleName = "osk-sdl.so";
 
 // The folder of the running program, with its closing '/'; empty when unknown.
 std::string programFolder() {
@@ -29,14 +29,16 @@ std::string programFolder() {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-const SdlModule* load() {
-  static const SdlHost host{font::glyph, textRgb};
-  if (osk_sdl_module) return osk_sdl_module(&host);
+// The entry point `entry` of module `file`, called with `call`; nullptr after a
+// message naming what it is needed for.
+template <class Module, class Call>
+const Module* load(const char* file, const char* entry, const char* neededFor, Call call) {
   std::vector<std::string> tried;
   std::string folder = programFolder();
-  if (!folder.empty()) tried.push_back(folder + kModuleName);
-#ifdef OSK_SDL_MODULE
-  if (tried.empty() || tried.front() != OSK_SDL_MODULE) tried.push_back(OSK_SDL_MODULE);
+  if (!folder.empty()) tried.push_back(folder + file);
+#ifdef OSK_MODULE_DIR
+  std::string built = std::string(OSK_MODULE_DIR "/") + file;
+  if (tried.empty() || tried.front() != built) tried.push_back(built);
 #endif
   std::string why;
   for (const std::string& path : tried) {
@@ -48,24 +50,51 @@ const SdlModule* load() {
       why += "\n  " + (e ? std::string(e) : path + ": cannot be loaded");
       continue;
     }
-    using Entry = const SdlModule* (*)(const SdlHost*);
-    auto entry = reinterpret_cast<Entry>(dlsym(so, "osk_sdl_module"));
-    const SdlModule* m = entry ? entry(&host) : nullptr;
-    if (m && m->version == SdlModule::kVersion) return m;
+    void* sym = dlsym(so, entry);
+    const Module* m = sym ? call(sym) : nullptr;
+    if (m && m->version == kModuleVersion) return m;
     why += "\n  " + path + ": not the module of this build";
     dlclose(so);
   }
-  std::fprintf(stderr,
-               "console: cannot load %s, which the window, pictures, scalable text and PNG "
-               "files need (it is built beside the programs):%s\n",
-               kModuleName, why.empty() ? " the program's folder is unknown" : why.c_str());
+  std::fprintf(stderr, "console: cannot load %s, which %s need (it is built beside the programs):%s\n",
+               file, neededFor, why.empty() ? " the program's folder is unknown" : why.c_str());
   return nullptr;
 }
+
+const SdlHost kHost{font::glyph, textRgb};
 
 }  // namespace
 
 const SdlModule* sdlModule() {
-  static const SdlModule* module = load();
+  static const SdlModule* module =
+      osk_sdl_module ? osk_sdl_module(&kHost)
+                     : load<SdlModule>("osk-sdl.so", "osk_sdl_module", "the window and pictures",
+                                       [](void* f) {
+                                         using Entry = const SdlModule* (*)(const SdlHost*);
+                                         return reinterpret_cast<Entry>(f)(&kHost);
+                                       });
+  return module;
+}
+
+const TtfModule* ttfModule() {
+  static const TtfModule* module =
+      osk_ttf_module ? osk_ttf_module()
+                     : load<TtfModule>("osk-ttf.so", "osk_ttf_module", "texts in the TrueType font",
+                                       [](void* f) {
+                                         using Entry = const TtfModule* (*)();
+                                         return reinterpret_cast<Entry>(f)();
+                                       });
+  return module;
+}
+
+const PngModule* pngModule() {
+  static const PngModule* module =
+      osk_png_module ? osk_png_module()
+                     : load<PngModule>("osk-png.so", "osk_png_module", "PNG screen files",
+                                       [](void* f) {
+                                         using Entry = const PngModule* (*)();
+                                         return reinterpret_cast<Entry>(f)();
+                                       });
   return module;
 }
 
