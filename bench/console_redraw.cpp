@@ -37,7 +37,7 @@ void BM_Redraw(benchmark::State& state) {
 }
 BENCHMARK(BM_Redraw)->Unit(benchmark::kMicrosecond);
 
-// The same, then shown: the frame is copied to the window's texture and presented
+// The same, then shown: the frame is scaled into the window's surface and sent
 // when the program next reads a key.
 void BM_RedrawAndPresent(benchmark::State& state) {
   if (!std::getenv("DISPLAY") || !con::testing::start({})) {

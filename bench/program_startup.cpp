@@ -67,11 +67,14 @@ void startup(benchmark::State& state, const char* bin, bool window) {
 void BM_ZintakStartupHeadless(benchmark::State& s) { startup(s, ZINTAK_BIN, false); }
 void BM_QuorleStartupHeadless(benchmark::State& s) { startup(s, QUORLE_BIN, false); }
 void BM_ZintakStartupInWindow(benchmark::State& s) { startup(s, ZINTAK_BIN, true); }
+// The floor of the window's figure: a program that only opens an SDL window and ends.
+void BM_BareSdlWindowStartup(benchmark::State& s) { startup(s, BARE_WINDOW_BIN, true); }
 
 // The figure is the child's processor time (manual time), not the wall time.
 BENCHMARK(BM_ZintakStartupHeadless)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuorleStartupHeadless)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZintakStartupInWindow)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSdlWindowStartup)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

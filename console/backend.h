@@ -24,7 +24,8 @@ class Backend {
  public:
   virtual ~Backend() = default;
   virtual bool windowed() const = 0;
-  // Shows the frame (and overlay) if either changed since the last call.
+  // Shows the frame (and overlay) if either changed since the last call. The
+  // renderer is settled (Renderer::settle) before it is handed over.
   virtual void present(Renderer& r, Overlay& o) = 0;
   // Handles the window's pending events; with `waitMs` > 0 (or < 0: for ever)
   // first waits that long for one. Keys go to the key callback.
@@ -38,6 +39,7 @@ class Backend {
   virtual void pointer(bool busy) = 0;
   virtual void textInput(bool on, int col, int row) = 0;
   // The window's own pixels read back at 640 x 432 (empty when there is no window).
+  // (The renderer settled, as for present.)
   virtual std::vector<uint32_t> readBack(Renderer&, Overlay&) { return {}; }
   // The window was asked to close (or the window system went away).
   bool quitRequested = false;

@@ -2,8 +2,6 @@
 // time, chance and the pointer. Line input lives in line_input.cpp.
 #include "console/console.h"
 
-#include <SDL.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +11,7 @@
 #include "console/core.h"
 #include "console/files.h"
 #include "console/font.h"
+#include "console/sdl_module.h"
 #include "console/sjis.h"
 
 namespace con {
@@ -74,6 +73,7 @@ void logLine(const std::string& utf8) {
 
 void pump(double waitMs) {
   State& s = state();
+  s.screen.settle();
   s.backend->present(s.screen, s.overlay);
   s.backend->events(waitMs);
   s.lastPumpMs = s.backend->nowMs();
@@ -479,26 +479,16 @@ void loadPicture(const std::string& fileName) {
     if (e.number != kErrTooLarge) throw;
     throw FileError{kErrPictureUnreadable, fileName};
   }
-  SDL_RWops* rw = bytes.empty() || !pictureSizeFits(bytes)
-                      ? nullptr
-                      : SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-  SDL_Surface* bmp = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
-  SDL_Surface* rgb = bmp ? SDL_ConvertSurfaceFormat(bmp, SDL_PIXELFORMAT_RGB888, 0) : nullptr;
-  if (bmp) SDL_FreeSurface(bmp);
-  if (!rgb || rgb->w <= 0 || rgb->h <= 0) {
-    if (rgb) SDL_FreeSurface(rgb);
+  // SDL reads the BMP, in the SDL module.
+  const detail::SdlModule* m = bytes.empty() || !pictureSizeFits(bytes) ? nullptr
+                                                                        : detail::sdlModule();
+  std::vector<uint32_t> pixels;
+  int w = 0, h = 0;
+  if (!m || !m->decodeBmp(bytes.data(), bytes.size(), pixels, w, h))
     throw FileError{kErrPictureUnreadable, fileName};
-  }
-  if (SDL_MUSTLOCK(rgb)) SDL_LockSurface(rgb);
-  s.pictureW = rgb->w;
-  s.pictureH = rgb->h;
-  s.picture.resize(size_t(rgb->w) * size_t(rgb->h));
-  for (int y = 0; y < rgb->h; ++y)
-    std::memcpy(&s.picture[size_t(y) * rgb->w],
-                static_cast<const char*>(rgb->pixels) + size_t(y) * size_t(rgb->pitch),
-                sizeof(uint32_t) * size_t(rgb->w));
-  if (SDL_MUSTLOCK(rgb)) SDL_UnlockSurface(rgb);
-  SDL_FreeSurface(rgb);
+  s.picture = std::move(pixels);
+  s.pictureW = w;
+  s.pictureH = h;
 }
 
 void drawPicture(int x1, int y1, int x2, int y2) {
@@ -534,6 +524,7 @@ void sleep10(int units) { sleepMs(units * 10.0); }
 void sleepMs(double ms) {
   detail::State& s = state();
   detail::logLine("sleep " + detail::number(ms));
+  s.screen.settle();
   s.backend->present(s.screen, s.overlay);
   if (ms > 0) s.backend->sleep(ms);
   detail::pump(0);

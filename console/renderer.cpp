@@ -1,6 +1,9 @@
 #include "console/renderer.h"
 
 #include <sys/mman.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +46,7 @@ uint32_t graphicsRgb(int c) { return kGraphics[c & 15]; }
 uint32_t textRgb(int c) { return kText[c & 7]; }
 
 Renderer::Renderer()
-    : cells_(size_t(kCols) * kRows) {}
+    : cells_(size_t(kCols) * kRows), shown_(size_t(kCols) * kRows), stale_(size_t(kCols) * kRows) {}
 
 void Renderer::reset() {
   cls();
@@ -51,13 +54,44 @@ void Renderer::reset() {
 }
 
 void Renderer::cls() {
-  if (!frameClear_) std::fill(frame_.begin(), frame_.end(), 0);
-  if (!drawingClear_) std::fill(drawing_.begin(), drawing_.end(), 0);
-  drawingClear_ = true;
   std::fill(cells_.begin(), cells_.end(), Cell{});
   col_ = row_ = 0;
+  if (drawingClear_) {
+    // Only text in the frame: each cell that shows some stays as it is until it is
+    // written again or the frame is next read (see stale_).
+    if (frameClear_) return;
+    for (size_t i = 0; i < shown_.size(); ++i)
+      if (shown_[i].kind != Cell::Empty && !stale_[i]) {
+        stale_[i] = 1;
+        ++staleCount_;
+      }
+    return;
+  }
+  if (!frameClear_) std::fill(frame_.begin(), frame_.end(), 0);
+  std::fill(drawing_.begin(), drawing_.end(), 0);
+  drawingClear_ = true;
+  std::fill(shown_.begin(), shown_.end(), Cell{});
+  std::fill(stale_.begin(), stale_.end(), 0);
+  staleCount_ = 0;
   touchAll();
   frameClear_ = true;
+}
+
+void Renderer::settle() {
+  if (staleCount_ == 0) return;
+  for (int row = 0; row < kRows; ++row) {
+    const uint8_t* st = &stale_[size_t(row) * kCols];
+    for (int col = 0; col < kCols;) {
+      if (!st[col]) {
+        ++col;
+        continue;
+      }
+      int end = col;
+      while (end < kCols && st[end]) ++end;
+      restoreCells(col, row, end - col);
+      col = end;
+    }
+  }
 }
 
 void Renderer::locate(int col, int row) {
@@ -82,8 +116,14 @@ void Renderer::touch(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
   frameClear_ = false;
 }
 
-uint32_t Renderer::pixel(int x, int y) const {
+const uint32_t* Renderer::frame() {
+  settle();
+  return frame_.data();
+}
+
+uint32_t Renderer::pixel(int x, int y) {
   if (unsigned(x) >= unsigned(kWidth) || unsigned(y) >= unsigned(kHeight)) return 0;
+  settle();
   return frame_[size_t(y) * kWidth + size_t(x)];
 }
 
@@ -103,6 +143,12 @@ void Renderer::restoreCells(int col, int row, int count) {
       std::fill_n(&frame_[i], n, 0u);
     else
       std::memcpy(&frame_[i], &drawing_[i], sizeof(uint32_t) * n);
+  }
+  const size_t at = size_t(row) * kCols + size_t(col);
+  for (size_t k = at; k < at + size_t(count); ++k) {
+    shown_[k] = Cell{};
+    staleCount_ -= stale_[k];
+    stale_[k] = 0;
   }
   touch(col * kCellW, row * kCellH, (col + count) * kCellW - 1, (row + 1) * kCellH - 1);
 }
@@ -152,26 +198,94 @@ void Renderer::drawGlyph(int col, int row, uint16_t code, int cells) {
   }
 }
 
+font::Glyph Renderer::glyphOf(uint16_t code) {
+  if (code < 0x20 || code == 0x7F) return {};
+  int32_t cp = sjis::toUnicode(code);
+  if (cp < 0) return {};
+  return font::glyph(uint32_t(cp));
+}
+
+void Renderer::paintCells(int col, int row, uint16_t code, int cells) {
+  font::Glyph g = glyphOf(code);
+  const int area = cells * kCellW;
+  // The glyph's rows as 16 bits, the cells' leftmost pixel in the top bit; a glyph
+  // narrower than its cells centred in them, a wider one cut (as drawGlyph does).
+  const int dx = g.rows && g.width < area ? (area - g.width) / 2 : 0;
+  const int w = g.rows ? std::min(g.width, area) : 0;
+  const int stride = g.width / 8;
+  const uint32_t ink = textRgb(colour_);
+  uint32_t* out = &frame_[size_t(row) * kCellH * kWidth + size_t(col) * kCellW];
+  for (int y = 0; y < kCellH; ++y, out += kWidth) {
+    uint32_t bits = 0;
+    if (g.rows && y >= 1 && y <= 16) {
+      const uint8_t* r = g.rows + (y - 1) * stride;
+      bits = stride == 1 ? uint32_t(r[0]) << 8 : uint32_t(r[0]) << 8 | r[1];
+      bits = (bits & ((0xFFFF0000u >> w) & 0xFFFFu)) >> dx;
+    }
+#ifdef __SSE2__
+    // Four pixels at a time: each lane keeps the ink where its bit is set.
+    const __m128i inkv = _mm_set1_epi32(int(ink));
+    const __m128i lane = _mm_set_epi32(1 << 12, 1 << 13, 1 << 14, 1 << 15);
+    for (int x = 0; x < area; x += 4) {
+      __m128i b = _mm_and_si128(_mm_set1_epi32(int(bits << x)), lane);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                       _mm_and_si128(_mm_cmpeq_epi32(b, lane), inkv));
+    }
+#else
+    for (int x = 0; x < area; ++x) out[x] = (bits >> (15 - x)) & 1 ? ink : 0;
+#endif
+  }
+  touch(col * kCellW, row * kCellH, (col + cells) * kCellW - 1, (row + 1) * kCellH - 1);
+}
+
 void Renderer::putChar(int col, uint16_t code, int width) {
   Cell* rowCells = &cells_[row_ * kCols];
+  uint8_t c8 = uint8_t(colour_);
+  Cell now[2];
+  if (width == 2) {
+    now[0] = Cell{uint8_t(code >> 8), c8, Cell::Lead};
+    now[1] = Cell{uint8_t(code & 0xFF), c8, Cell::Trail};
+  } else {
+    now[0] = Cell{uint8_t(code), c8, Cell::Single};
+  }
+  const size_t at = size_t(row_) * kCols + size_t(col);
+  // The same character in the same colour on the cells still showing it from before
+  // the clear (nothing else stands on them: the clear emptied them): its pixels are
+  // already there.
+  if (stale_[at] && same(shown_[at], now[0]) &&
+      (width == 1 || (stale_[at + 1] && same(shown_[at + 1], now[1])))) {
+    for (int k = 0; k < width; ++k) {
+      rowCells[col + k] = now[k];
+      stale_[at + size_t(k)] = 0;
+      --staleCount_;
+    }
+    return;
+  }
   // Overwriting one half of a full-width character blanks its other half.
   if (rowCells[col].kind == Cell::Trail && col > 0) blankCell(col - 1, row_);
   if (rowCells[col + width - 1].kind == Cell::Lead && col + width < kCols)
     blankCell(col + width, row_);
-  restoreCells(col, row_, width);
-  uint8_t c8 = uint8_t(colour_);
-  if (width == 2) {
-    rowCells[col] = Cell{uint8_t(code >> 8), c8, Cell::Lead};
-    rowCells[col + 1] = Cell{uint8_t(code & 0xFF), c8, Cell::Trail};
-  } else {
-    rowCells[col] = Cell{uint8_t(code), c8, Cell::Single};
+  if (drawingClear_) {
+    // Nothing under the text: each pixel of the cells is written once, ink or black.
+    paintCells(col, row_, code, width);
+    for (int k = 0; k < width; ++k) {
+      rowCells[col + k] = shown_[at + size_t(k)] = now[k];
+      staleCount_ -= stale_[at + size_t(k)];
+      stale_[at + size_t(k)] = 0;
+    }
+    return;
   }
+  restoreCells(col, row_, width);
+  for (int k = 0; k < width; ++k) rowCells[col + k] = shown_[at + size_t(k)] = now[k];
   drawGlyph(col, row_, code, width);
 }
 
 void Renderer::scroll() {
-  std::memmove(&cells_[0], &cells_[kCols], sizeof(Cell) * size_t(kCols) * (kRows - 1));
-  std::fill(cells_.end() - kCols, cells_.end(), Cell{});
+  settle();
+  for (auto* cells : {&cells_, &shown_}) {
+    std::memmove(cells->data(), cells->data() + kCols, sizeof(Cell) * size_t(kCols) * (kRows - 1));
+    std::fill(cells->end() - kCols, cells->end(), Cell{});
+  }
   // The drawing layer scrolls with the text, so that what a row shows and what
   // printing restores under it stay the same picture.
   size_t band = size_t(kWidth) * kCellH;
@@ -220,6 +334,7 @@ int Renderer::print(std::string_view s, bool lineEnd) {
 // ---- drawing ---------------------------------------------------------------------
 
 void Renderer::pset(int x, int y, uint32_t rgb) {
+  settle();  // drawn over the text as it now stands
   drawingClear_ = false;
   plot(x, y, rgb);
   touch(x, y, x, y);
@@ -256,6 +371,7 @@ bool clipSegment(double& x1, double& y1, double& x2, double& y2, double lo_x, do
 }  // namespace
 
 void Renderer::line(int x1i, int y1i, int x2i, int y2i, uint32_t rgb, bool dashed) {
+  settle();  // drawn over the text as it now stands
   drawingClear_ = false;
   int64_t x1 = x1i, y1 = y1i, x2 = x2i, y2 = y2i;
   // Only a line far beyond the window is cut first (a few pixels of its slope may
@@ -317,6 +433,7 @@ void Renderer::box(int x1, int y1, int x2, int y2, uint32_t rgb) {
 }
 
 void Renderer::fillBox(int x1, int y1, int x2, int y2, uint32_t rgb) {
+  settle();  // drawn over the text as it now stands
   drawingClear_ = false;
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
@@ -334,6 +451,7 @@ void Renderer::fillBox(int x1, int y1, int x2, int y2, uint32_t rgb) {
 }
 
 void Renderer::paint(int x, int y, uint32_t rgb) {
+  settle();  // drawn over the text as it now stands
   drawingClear_ = false;
   if (unsigned(x) >= unsigned(kWidth) || unsigned(y) >= unsigned(kHeight)) return;
   auto open = [&](int px, int py) { return frame_[size_t(py) * kWidth + size_t(px)] != rgb; };
@@ -364,6 +482,7 @@ void Renderer::paint(int x, int y, uint32_t rgb) {
 }
 
 void Renderer::drawMask(int x0, int y0, int w, int h, const uint8_t* bits, uint32_t rgb) {
+  settle();  // drawn over the text as it now stands
   drawingClear_ = false;
   for (int y = 0; y < h; ++y) {
     int64_t py = int64_t(y0) + y;
@@ -377,6 +496,7 @@ void Renderer::drawMask(int x0, int y0, int w, int h, const uint8_t* bits, uint3
 }
 
 void Renderer::drawImage(const uint32_t* src, int w, int h, int x1, int y1, int x2, int y2) {
+  settle();  // drawn over the text as it now stands
   drawingClear_ = false;
   if (w <= 0 || h <= 0) return;
   if (x1 > x2) std::swap(x1, x2);

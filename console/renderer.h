@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/font.h"
 
 namespace con::detail {
 
@@ -72,8 +73,14 @@ class Renderer {
   void drawImage(const uint32_t* src, int w, int h, int x1, int y1, int x2, int y2);
 
   // ---- what is shown ----
-  const uint32_t* frame() const { return frame_.data(); }
-  uint32_t pixel(int x, int y) const;
+  // The frame (not const: the cells left over from the last clear are blanked first).
+  const uint32_t* frame();
+  // The frame as it stands, for the backends, which are handed a settled renderer.
+  const uint32_t* settledFrame() const { return frame_.data(); }
+  uint32_t pixel(int x, int y);
+  // Blanks the cells still showing what stood there before the last clear (see
+  // stale_): after this the frame is exactly what the text and drawings make.
+  void settle();
   uint32_t drawingPixel(int x, int y) const;
   // The parts of the frame changed since the presenter last took them: for each
   // band of one text row, the rectangle changed inside it (so a prompt in one
@@ -104,6 +111,7 @@ class Renderer {
       }
     }
   };
+  // (Of a settled renderer.)
   Damage takeDamage() {
     Damage d = damage_;
     damage_.clear();
@@ -116,11 +124,17 @@ class Renderer {
   void blankCell(int col, int row);
   void restoreCells(int col, int row, int count);
   void drawGlyph(int col, int row, uint16_t code, int cells);
+  static font::Glyph glyphOf(uint16_t code);
+  // Draws a character into its cells over black, every pixel of the cells.
+  void paintCells(int col, int row, uint16_t code, int cells);
   void newLine(int& scrolls);
   template <bool kClip, class T>
   void step(T x1, T y1, T x2, T y2, uint32_t rgb, bool dashed);
   void scroll();
   void touch(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+  static bool same(const Cell& a, const Cell& b) {
+    return a.byte == b.byte && a.colour == b.colour && a.kind == b.kind;
+  }
   void plot(int x, int y, uint32_t rgb) {
     if (unsigned(x) < unsigned(kWidth) && unsigned(y) < unsigned(kHeight)) {
       size_t i = size_t(y) * kWidth + size_t(x);
@@ -139,6 +153,18 @@ class Renderer {
   Layer drawing_;  // the drawings alone, under the text
   std::vector<Cell> cells_;
   int col_ = 0, row_ = 0, colour_ = 7;
+
+  // A screen cleared and written again is mostly what it was (a menu with its
+  // cursor moved, a town's screen with one figure changed). While nothing is drawn
+  // under the text, clearing the screen leaves the old text's pixels in the frame
+  // ("stale" cells); a cell written again with the same character in the same
+  // colour keeps them, so neither the clearing nor the writing costs anything for
+  // it and the window is sent nothing. The cells not written again are blanked
+  // (settle) before anything reads the frame or draws into it, so what is seen is
+  // always exactly what clearing and writing would have made.
+  std::vector<Cell> shown_;     // what each cell's pixels show (while drawingClear_)
+  std::vector<uint8_t> stale_;  // 1: shown_ stands from before the last clear
+  int staleCount_ = 0;
 };
 
 }  // namespace con::detail

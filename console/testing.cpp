@@ -59,6 +59,7 @@ std::vector<uint32_t> frame() {
 
 std::vector<uint32_t> windowPixels() {
   detail::State& s = state();
+  s.screen.settle();
   return s.backend->readBack(s.screen, s.overlay);
 }
 

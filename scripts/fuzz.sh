@@ -29,6 +29,10 @@ done
 # programs' build does.
 "$cxx" -std=c++20 -O1 -I. console/fontgen/font_pack.cpp -o "$out/font_pack"
 "$out/font_pack" "${OSK_FONT_HEX:-/usr/share/unifont/unifont_jp.hex}" "$out/font_packed.cpp"
+# The programs load SDL, SDL2_ttf and libpng through the modules built from console/sdl/
+# (osk-sdl.so, osk-ttf.so, osk-png.so); here their sources are compiled in with the
+# console's, and the console then uses them directly (see console/sdl_module.cpp)
+# instead of loading the modules.
 console_src=(console/*.cpp console/headless/*.cpp console/sdl/*.cpp "$out/font_packed.cpp")
 sdl=($(pkg-config --cflags --libs sdl2 SDL2_ttf libpng))
 "$cxx" "${flags[@]}" -fsanitize=address,undefined -DFUZZ_MAKE_CORPUS \

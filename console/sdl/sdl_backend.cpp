@@ -1,9 +1,10 @@
-// The window: SDL2 shows the software frame through a streaming texture, scaled by
-// whole multiples, and turns key and input-method events into key bytes.
+// The window (part of the SDL module): SDL2 shows the software frame in the window's
+// own surface, scaled by whole multiples, and turns key and input-method events into
+// key bytes.
 #include <SDL.h>
 #include <unistd.h>
 #ifdef __SSE2__
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include <algorithm>
@@ -15,10 +16,15 @@
 
 #include "console/backend.h"
 #include "console/font.h"
+#include "console/sdl/host.h"
 #include "console/sjis.h"
 
-namespace con::detail {
+namespace con::sdl {
 namespace {
+
+using detail::Backend;
+using detail::Overlay;
+using detail::Renderer;
 
 // The shifted symbols of a US keyboard.
 int shifted(int c) {
@@ -144,8 +150,6 @@ class SdlBackend final : public Backend {
     // window manager that ignores the hint) shows the middle of the picture.
     SDL_SetWindowMinimumSize(window_, kWidth, kHeight);
     if (!SDL_GetWindowSurface(window_)) return fail();
-    arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-    wait_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
     SDL_StopTextInput();
     start_ = SDL_GetPerformanceCounter();
     watchConnection();
@@ -225,21 +229,11 @@ class SdlBackend final : public Backend {
       Renderer::Rect sent{kWidth, kHeight, -1, -1};
       for (int y = b.y0; y <= b.y1; ++y) {
         const uint32_t* src = row == band ? &band_[size_t(y - row * kCellH) * kWidth]
-                                          : r.frame() + size_t(y) * kWidth;
+                                          : r.settledFrame() + size_t(y) * kWidth;
         uint32_t* was = &shown_[size_t(y) * kWidth];
         int x0 = b.x0, x1 = b.x1;
-        if (!repaint_) {
-          if (std::memcmp(src + x0, was + x0, sizeof(uint32_t) * size_t(x1 - x0 + 1)) == 0)
-            continue;  // the usual case, found by the library's fast comparison
-          while (x0 <= x1 && src[x0] == was[x0]) ++x0;
-          while (x1 >= x0 && src[x1] == was[x1]) --x1;
-          if (x0 > x1) continue;
-          // Whole groups of four pixels keep the surface stores aligned.
-          x0 = std::max(b.x0, x0 & ~3);
-          x1 = std::min(b.x1, x1 | 3);
-        }
-        std::memcpy(was + x0, src + x0, sizeof(uint32_t) * size_t(x1 - x0 + 1));
-        scaleRow(s, at, src, y, x0, x1);
+        if (!repaint_ && !differing(src, was, x0, x1)) continue;
+        scaleRow(s, at, src, was, y, x0, x1, repaint_);
         sent.x0 = std::min(sent.x0, x0);
         sent.x1 = std::max(sent.x1, x1);
         sent.y0 = std::min(sent.y0, y);
@@ -319,7 +313,10 @@ class SdlBackend final : public Backend {
 
   void pointer(bool busy) override {
     if (!busy) SDL_CaptureMouse(SDL_FALSE);
-    SDL_Cursor* c = busy ? wait_ : arrow_;
+    // Made when first shown: the cursor theme's files are read then (the animated
+    // busy pointer alone is megabytes), not at every start.
+    SDL_Cursor*& c = busy ? wait_ : arrow_;
+    if (!c) c = SDL_CreateSystemCursor(busy ? SDL_SYSTEM_CURSOR_WAIT : SDL_SYSTEM_CURSOR_ARROW);
     if (c) SDL_SetCursor(c);
   }
 
@@ -447,10 +444,101 @@ class SdlBackend final : public Backend {
       if (m.w > 0 && m.h > 0) SDL_FillRect(s, &m, black);
   }
 
+  // Narrows x0..x1 of a frame row to the pixels from the first to the last that
+  // differ from the shown row `was`, widened to whole groups of eight (which keeps the
+  // surface stores aligned to its cache lines); false when none differs. A screen cleared and drawn
+  // again is mostly what was shown, so most rows end at the first test.
+  static bool differing(const uint32_t* src, const uint32_t* was, int& x0, int& x1) {
+    const int lo = x0, hi = x1;
+#ifdef __SSE2__
+    auto same4 = [&](int x) {
+      __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+      __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(was + x));
+      return _mm_movemask_epi8(_mm_cmpeq_epi32(a, b)) == 0xFFFF;
+    };
+    // Whole groups of four inside lo..hi are compared four at a time.
+    int g0 = (lo + 3) & ~3, g1 = ((hi + 1) & ~3) - 4;  // first and last whole group
+    int x = lo;
+    for (; x < g0 && x <= hi && src[x] == was[x]; ++x) {
+    }
+    if (x == g0)
+      for (; x <= g1 && same4(x); x += 4) {
+      }
+    for (; x <= hi && src[x] == was[x]; ++x) {
+    }
+    if (x > hi) return false;
+    x0 = x;
+    x = hi;
+    for (; x > g1 + 3 && src[x] == was[x]; --x) {
+    }
+    if (x == g1 + 3)
+      for (; x - 3 >= g0 && x - 3 > x0 && same4(x - 3); x -= 4) {
+      }
+    for (; src[x] == was[x]; --x) {
+    }
+    x1 = x;
+#else
+    if (std::memcmp(src + lo, was + lo, sizeof(uint32_t) * size_t(hi - lo + 1)) == 0) return false;
+    while (src[x0] == was[x0]) ++x0;
+    while (src[x1] == was[x1]) --x1;
+#endif
+    x0 = std::max(lo, x0 & ~7);
+    x1 = std::min(hi, x1 | 7);
+    return true;
+  }
+
   // Logical pixels x0..x1 of frame row y (from `src`, a whole row) into the window
-  // surface, each as a scale x scale block.
-  static void scaleRow(SDL_Surface* s, const Placement& at, const uint32_t* src, int y, int x0,
-                       int x1) {
+  // surface, each as a scale x scale block, and into `was`, the row as shown.
+#ifdef __SSE2__
+  // Four pixels, each twice side by side, on two surface rows.
+  static void put(__m128i* row0, __m128i* row1, __m128i p, bool stream) {
+    __m128i lo = _mm_unpacklo_epi32(p, p), hi = _mm_unpackhi_epi32(p, p);
+    if (stream) {
+      _mm_stream_si128(row0, lo);
+      _mm_stream_si128(row0 + 1, hi);
+      _mm_stream_si128(row1, lo);
+      _mm_stream_si128(row1 + 1, hi);
+    } else {
+      _mm_storeu_si128(row0, lo);
+      _mm_storeu_si128(row0 + 1, hi);
+      _mm_storeu_si128(row1, lo);
+      _mm_storeu_si128(row1 + 1, hi);
+    }
+  }
+#endif
+
+#ifdef __SSE2__
+  // The loop over groups of eight below with the wider stores of AVX2, where the
+  // processor has them (measured: a few per cent cheaper); returns where it stopped.
+  __attribute__((target("avx2"))) static int scale8Avx2(const uint32_t* src, uint32_t* was,
+                                                        uint32_t* out, uint32_t* below, int x,
+                                                        int n, uint32_t alpha, bool whole) {
+    const __m256i a = _mm256_set1_epi32(int(alpha));
+    for (; x + 8 <= n; x += 8) {
+      __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+      auto* w = reinterpret_cast<__m256i*>(was + x);
+      if (!whole && _mm256_movemask_epi8(_mm256_cmpeq_epi32(p, _mm256_loadu_si256(w))) == -1)
+        continue;
+      _mm256_storeu_si256(w, p);
+      // Pixels 0 1 4 5 | 2 3 6 7, so that doubling within each half gives 0 0 1 1 2 2 3 3
+      // and 4 4 5 5 6 6 7 7.
+      p = _mm256_or_si256(_mm256_permute4x64_epi64(p, 0xD8), a);
+      __m256i lo = _mm256_unpacklo_epi32(p, p), hi = _mm256_unpackhi_epi32(p, p);
+      auto* o0 = reinterpret_cast<__m256i*>(out + 2 * x);
+      auto* o1 = reinterpret_cast<__m256i*>(below + 2 * x);
+      _mm256_stream_si256(o0, lo);
+      _mm256_stream_si256(o0 + 1, hi);
+      _mm256_stream_si256(o1, lo);
+      _mm256_stream_si256(o1 + 1, hi);
+    }
+    return x;
+  }
+#endif
+
+  // With `whole` false, the surface already shows `was`, and pixels equal to it
+  // may be left as they are.
+  static void scaleRow(SDL_Surface* s, const Placement& at, const uint32_t* src, uint32_t* was,
+                       int y, int x0, int x1, bool whole) {
     const int scale = at.scale;
     char* rowStart = static_cast<char*>(s->pixels) + size_t(at.oy + y * scale) * size_t(s->pitch);
     auto* out = reinterpret_cast<uint32_t*>(rowStart) + (at.ox + x0 * scale);
@@ -461,18 +549,23 @@ class SdlBackend final : public Backend {
     const bool argb = f == SDL_PIXELFORMAT_ARGB8888;
     const int n = x1 - x0 + 1;
     src += x0;
+    was += x0;
     if (xrgb && scale == 1) {
+      std::memcpy(was, src, sizeof(uint32_t) * size_t(n));
       std::memcpy(out, src, sizeof(uint32_t) * size_t(n));
     } else if ((xrgb || argb) && scale == 2) {
       const uint32_t alpha = argb ? 0xFF000000u : 0;
       int x = 0;
 #ifdef __SSE2__
-      // Four pixels at a time, each written twice side by side on both surface rows
-      // of the block. The window system reads the surface, this program never does:
-      // where the rows are aligned the stores bypass the cache.
+      // Each pixel is written twice side by side on both surface rows of its block,
+      // and once into the shown row. The window system reads the
+      // surface, this program never does: where the rows are aligned the stores
+      // bypass the cache (measured under Xvfb, cheaper for this program than plain
+      // stores, which first read each line of the surface).
       auto* below = reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(out) + s->pitch);
       const __m128i a = _mm_set1_epi32(int(alpha));
       if (reinterpret_cast<uintptr_t>(out) % 16 == 8 && x < n) {
+        was[0] = src[0];
         out[0] = out[1] = below[0] = below[1] = src[0] | alpha;
         ++x;
       }
@@ -480,31 +573,49 @@ class SdlBackend final : public Backend {
           (reinterpret_cast<uintptr_t>(out + 2 * x) | reinterpret_cast<uintptr_t>(below + 2 * x)) %
               16 ==
           0;
-      for (; x + 4 <= n; x += 4) {
-        __m128i p = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x)), a);
-        __m128i lo = _mm_unpacklo_epi32(p, p), hi = _mm_unpackhi_epi32(p, p);
+      // Eight pixels at a time (a cache line of each of the two surface rows at
+      // twice the size): of a screen written again, the parts of a row that stay
+      // as they were (the black between the characters, mostly) are left alone.
+      static const bool avx2 = __builtin_cpu_supports("avx2");
+      if (avx2 && aligned &&
+          (reinterpret_cast<uintptr_t>(out + 2 * x) | reinterpret_cast<uintptr_t>(below + 2 * x)) %
+                  32 ==
+              0)
+        x = scale8Avx2(src, was, out, below, x, n, alpha, whole);
+      for (; x + 8 <= n; x += 8) {
+        auto* s0 = reinterpret_cast<const __m128i*>(src + x);
+        auto* w0 = reinterpret_cast<__m128i*>(was + x);
+        __m128i p0 = _mm_loadu_si128(s0), p1 = _mm_loadu_si128(s0 + 1);
+        if (!whole) {
+          __m128i same = _mm_and_si128(_mm_cmpeq_epi32(p0, _mm_loadu_si128(w0)),
+                                       _mm_cmpeq_epi32(p1, _mm_loadu_si128(w0 + 1)));
+          if (_mm_movemask_epi8(same) == 0xFFFF) continue;
+        }
+        _mm_storeu_si128(w0, p0);
+        _mm_storeu_si128(w0 + 1, p1);
         auto* o0 = reinterpret_cast<__m128i*>(out + 2 * x);
         auto* o1 = reinterpret_cast<__m128i*>(below + 2 * x);
-        if (aligned) {
-          _mm_stream_si128(o0, lo);
-          _mm_stream_si128(o0 + 1, hi);
-          _mm_stream_si128(o1, lo);
-          _mm_stream_si128(o1 + 1, hi);
-        } else {
-          _mm_storeu_si128(o0, lo);
-          _mm_storeu_si128(o0 + 1, hi);
-          _mm_storeu_si128(o1, lo);
-          _mm_storeu_si128(o1 + 1, hi);
-        }
+        put(o0, o1, _mm_or_si128(p0, a), aligned);
+        put(o0 + 2, o1 + 2, _mm_or_si128(p1, a), aligned);
+      }
+      for (; x + 4 <= n; x += 4) {
+        __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(was + x), p);
+        put(reinterpret_cast<__m128i*>(out + 2 * x), reinterpret_cast<__m128i*>(below + 2 * x),
+            _mm_or_si128(p, a), aligned);
       }
       if (aligned) _mm_sfence();
-      for (; x < n; ++x)
+      for (; x < n; ++x) {
+        was[x] = src[x];
         out[2 * x] = out[2 * x + 1] = below[2 * x] = below[2 * x + 1] = src[x] | alpha;
+      }
       return;
 #else
+      std::memcpy(was, src, sizeof(uint32_t) * size_t(n));
       for (; x < n; ++x) out[2 * x] = out[2 * x + 1] = src[x] | alpha;
 #endif
     } else {
+      std::memcpy(was, src, sizeof(uint32_t) * size_t(n));
       for (int x = 0; x < n; ++x) {
         uint32_t p = src[x];
         uint32_t px = xrgb   ? p
@@ -521,7 +632,7 @@ class SdlBackend final : public Backend {
 
   // The frame's band of text row `row` with the overlay over it.
   void composeBand(const Renderer& r, const Overlay& o, int row) {
-    const uint32_t* f = r.frame() + size_t(row) * kCellH * kWidth;
+    const uint32_t* f = r.settledFrame() + size_t(row) * kCellH * kWidth;
     std::copy(f, f + band_.size(), band_.begin());
     auto put = [&](int x, int y, uint32_t rgb) {
       if (x >= 0 && x < kWidth && y >= 0 && y < kCellH) band_[size_t(y) * kWidth + x] = rgb;
@@ -533,7 +644,7 @@ class SdlBackend final : public Backend {
     size_t i = 0;
     while (i < o.composition.size() && x0 < kWidth) {
       uint32_t cp = sjis::nextUtf8(o.composition, i);
-      font::Glyph g = font::glyph(cp);
+      font::Glyph g = host().glyph(cp);
       int w = g.rows ? g.width : 8;
       for (int y = 0; y < kCellH; ++y)
         for (int x = 0; x < w; ++x) {
@@ -542,7 +653,7 @@ class SdlBackend final : public Backend {
         }
       x0 += w;
     }
-    uint32_t rgb = textRgb(o.colour);
+    uint32_t rgb = host().textRgb(o.colour);
     for (int y = kCellH - 3; y < kCellH - 1; ++y)
       for (int x = x0; x < x0 + kCellW; ++x) put(x, y, rgb);
   }
@@ -616,10 +727,10 @@ int displayLost(void*) {
 
 }  // namespace
 
-std::unique_ptr<Backend> makeSdlBackend(const char* title) {
+std::unique_ptr<Backend> openWindow(const char* title) {
   auto b = std::make_unique<SdlBackend>();
   if (!b->open(title)) return nullptr;
   return b;
 }
 
-}  // namespace con::detail
+}  // namespace con::sdl

@@ -1,5 +1,7 @@
 // Text cells over the drawing layer: restoring, overprinting, wrapping, scrolling.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "console_fixture.h"
 
@@ -180,4 +182,72 @@ TEST_F(ConsoleTest, GraphTextPaintsTheDrawingLayerInItsColour) {
       }
     }
   EXPECT_GT(ink, 20);
+}
+
+// Clearing leaves the old text's pixels until each cell is written again or the frame
+// is read: whatever was there before, the frame must be exactly what a fresh screen
+// written the same way shows.
+TEST_F(ConsoleTest, AScreenWrittenAgainAfterAClearShowsOnlyTheNewText) {
+  auto menu = [](int cursor, int colour) {
+    for (int r = 0; r < 6; ++r) con::printAt(2, r, r == cursor ? "＞項目 ab" : "　項目 ab", colour);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> before, after;
+  };
+  const Case cases[] = {
+      {"the same screen", [&] { menu(1, 7); }, [&] { menu(1, 7); }},
+      {"the cursor moved", [&] { menu(1, 7); }, [&] { menu(4, 7); }},
+      {"another colour", [&] { menu(1, 7); }, [&] { menu(1, 3); }},
+      {"fewer rows", [&] { menu(1, 7); }, [] { con::printAt(2, 0, "　項目", 7); }},
+      {"a full-width character's halves written half-width",
+       [] { con::printAt(0, 0, "漢字", 7); }, [] { con::printAt(1, 0, "AB", 7); }},
+      {"full-width characters one cell further", [] { con::printAt(0, 0, "漢字漢字", 7); },
+       [] { con::printAt(1, 0, "漢字漢字", 7); }},
+      {"a full-width character whose second half stands",
+       [] { con::printAt(0, 0, "字字", 7); }, [] { con::printAt(1, 0, "字", 7); }},
+      {"blanks printed where text was", [&] { menu(1, 7); },
+       [] { con::printAt(2, 1, "      ", 7); }},
+      {"a line drawn over the old text", [&] { menu(1, 7); },
+       [&] {
+         menu(2, 7);
+         con::line(0, 0, 639, 431, 12);
+         con::printAt(2, 3, "　項目 ab", 7);
+       }},
+      {"read half-way", [&] { menu(1, 7); },
+       [&] {
+         menu(1, 7);
+         (void)con::pixelAt(0, 0);
+         con::cls();
+         menu(2, 5);
+       }},
+      {"cleared again before the frame was read", [&] { menu(1, 7); },
+       [&] {
+         menu(3, 7);
+         con::cls();
+         menu(1, 7);
+       }},
+      {"scrolled", [&] { menu(1, 7); },
+       [] {
+         for (int i = 0; i < 30; ++i) con::printLine(i % 2 ? "　項目 ab" : "＞項目 ab");
+       }},
+      {"text over a drawing", [&] {
+         con::fillBox(0, 0, 200, 60, 4);
+         menu(1, 7);
+       },
+       [&] { menu(1, 7); }},
+  };
+  for (const Case& c : cases) {
+    con::testing::reset();
+    ASSERT_TRUE(con::testing::start({"--headless"}));
+    c.before();
+    (void)con::pixelAt(0, 0);  // shown
+    con::cls();
+    c.after();
+    std::vector<uint32_t> got = con::testing::frame();
+    con::testing::reset();
+    ASSERT_TRUE(con::testing::start({"--headless"}));
+    c.after();
+    EXPECT_TRUE(got == con::testing::frame()) << c.what;
+  }
 }

@@ -245,5 +245,16 @@ TEST_F(WindowTest, PartialPresentsKeepTheWholeWindowRight) {
     con::inputText("? ");
     con::waitKey(1);
     expectSame("after line input", scale);
+    // The screen cleared and written again much as it was: only what differs goes.
+    con::cls();
+    con::printAt(0, 2, "漢字とかなの全角テキスト×←↑→↓", 6);
+    con::printAt(1, 3, "ﾊﾝｶｸ ｶﾀｶﾅ", 5);
+    con::waitKey(1);
+    con::cls();
+    con::printAt(0, 2, "漢字とかなの全角テキスト×←↑→↓", 3);
+    con::printAt(1, 3, "ﾊﾝｶｸ", 5);
+    con::printAt(3, 4, "字", 5);
+    con::waitKey(1);
+    expectSame("after a screen cleared and written again", scale);
   }
 }
