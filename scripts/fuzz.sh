@@ -6,9 +6,14 @@
 # keeps what it learns in build/fuzz/work/, so a later run goes on from there. A crash,
 # a hang or a sanitizer report fails the run; the input that caused it is left in
 # build/fuzz/. The executions per target are printed at the end.
+# FUZZ_JOBS runs each target in that many processes side by side (1 by default), and
+# FUZZ_RUNS, when set, ends each target once its processes have run that many inputs
+# together (FUZZ_SECONDS still bounds the time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-20}
+jobs=${FUZZ_JOBS:-1}
+runs=${FUZZ_RUNS:-0}
 cxx=${FUZZ_CXX:-clang++}
 out=build/fuzz
 mkdir -p "$out"
@@ -37,7 +42,13 @@ console_src=(console/*.cpp console/headless/*.cpp console/sdl/*.cpp "$out/font_p
 sdl=($(pkg-config --cflags --libs sdl2 SDL2_ttf libpng))
 "$cxx" "${flags[@]}" -fsanitize=address,undefined -DFUZZ_MAKE_CORPUS \
   tests/fuzz/picture_fuzz.cpp "${console_src[@]}" "${sdl[@]}" -o "$out/make_picture_corpus"
+# The pixel loops that stretch a decoded picture into its box are left out of the
+# coverage the fuzzer steers by: they branch per pixel, which cost most of each run and
+# told the fuzzer nothing about the file; the sanitizers still check every pixel.
+printf 'fun:_ZN3con6detail8Renderer9drawImage*\nfun:_ZN3con6detail8Renderer4plot*\n' \
+  > "$out/coverage-ignore-picture.txt"
 "$cxx" "${flags[@]}" -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+  -fsanitize-coverage-ignorelist="$out/coverage-ignore-picture.txt" \
   tests/fuzz/picture_fuzz.cpp "${console_src[@]}" "${sdl[@]}" -o "$out/fuzz_picture"
 rm -rf "$out/corpus"
 "$out/make_corpus" "$out/corpus"
@@ -45,16 +56,34 @@ rm -rf "$out/corpus"
 names+=(picture)
 summary=()
 for i in 0 1 2 3; do
-  echo "== fuzz: ${names[$i]}, ${seconds} s"
+  echo "== fuzz: ${names[$i]}, ${seconds} s, $jobs process(es)$([ "$runs" -gt 0 ] && echo ", $runs inputs")"
   mkdir -p "$out/work/$i"
+  rm -rf "$out/jobs/$i"
+  mkdir -p "$out/jobs/$i"
+  limit=()
+  if [ "$runs" -gt 0 ]; then limit=(-runs=$(((runs + jobs - 1) / jobs))); fi
   status=0
-  "$out/fuzz_${names[$i]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="$out/${names[$i]}-" -print_final_stats=1 \
-    "$out/work/$i" "$out/corpus/$i" > "$out/${names[$i]}.log" 2>&1 || status=$?
+  if [ "$jobs" -gt 1 ]; then
+    # Each process writes its own log (fuzz-N.log) in the folder it is started in.
+    (cd "$out/jobs/$i" && "../../fuzz_${names[$i]}" -jobs="$jobs" -workers="$jobs" \
+      -max_total_time="$seconds" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix="../../${names[$i]}-" -print_final_stats=1 \
+      ../../work/$i ../../corpus/$i) > "$out/${names[$i]}.log" 2>&1 || status=$?
+  else
+    "$out/fuzz_${names[$i]}" -max_total_time="$seconds" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix="$out/${names[$i]}-" -print_final_stats=1 \
+      "$out/work/$i" "$out/corpus/$i" > "$out/${names[$i]}.log" 2>&1 || status=$?
+  fi
   tail -n 12 "$out/${names[$i]}.log"
   test "$status" -eq 0
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/${names[$i]}.log" | tail -n 1)
-  summary+=("fuzz ${names[$i]}: ${runs:-0} executions, 0 findings")
+  # A finding leaves its input beside the fuzzer and makes a process end early.
+  if ls "$out/${names[$i]}"-* > /dev/null 2>&1; then
+    echo "fuzz ${names[$i]}: a finding was kept in $out" >&2
+    exit 1
+  fi
+  total=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/${names[$i]}.log" |
+    awk '{ s += $1 } END { print s + 0 }')
+  summary+=("fuzz ${names[$i]}: $total executions, 0 findings")
 done
 printf '%s\n' "${summary[@]}"
 echo "== fuzz: no findings"

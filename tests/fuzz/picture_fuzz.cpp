@@ -103,11 +103,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   try {
     con::loadPicture(file);
-    // The boxes the programs draw into, a point, and a box drawn from its far corner.
-    con::drawPicture(0, 0, 639, 431);
-    con::drawPicture(200, 80, 439, 319);
+    // The box the programs draw into (a monster's and a square's picture are 120 x 120
+    // pixels), a box that runs past the screen's corner, a point, and a box drawn from
+    // its far corner. A whole-screen stretch would spend the time on drawing rather than
+    // on the decoder, and no screen asks for one.
+    con::drawPicture(260, 155, 379, 274);
+    con::drawPicture(580, 380, 699, 499);
     con::drawPicture(5, 5, 5, 5);
-    con::drawPicture(600, 400, 10, 20);
+    con::drawPicture(379, 274, 260, 155);
   } catch (const con::FileError& e) {
     if (e.number != con::kErrPictureUnreadable) __builtin_trap();
   }
