@@ -1,0 +1,154 @@
+// Sample scenario 1 played as a first-time player would play it, from the kept files:
+// the title, the town, a party of the six ready characters formed in the tavern, a new
+// descent onto floor 1's up staircase (not climbed), a walk in the entrance hall until
+// the first fight, the fight fought to its end, the walk back to the staircase, the
+// climb to the town, and the save on leaving the game.
+//
+// The monsters and the encounter rate belong to the scenario and may be tuned, so the
+// run is not a fixed key script: the program is started again with the keys typed so
+// far plus one more, and each key is chosen from the screen the program stopped on
+// (the run is reproducible: the seed is fixed, so every replay reaches the same
+// screen). The checks are what a player sees: the town again, the roster as saved,
+// the party's members in town with what the fight gave them, and the kept sample
+// untouched.
+#include <map>
+#include <regex>
+
+#include "editor_rules_decode.h"
+#include "player_flow.h"
+
+#ifndef OSK_SAMPLES_DIR
+#error "OSK_SAMPLES_DIR names the source tree's samples folder"
+#endif
+
+using namespace player_flow;
+
+namespace {
+
+const fs::path kKept = fs::path(OSK_SAMPLES_DIR) / "1" / "files";
+
+// Every kept file of sample 1, by name, with its bytes.
+std::map<std::string, std::vector<unsigned char>> keptFiles() {
+  std::map<std::string, std::vector<unsigned char>> out;
+  for (const auto& e : fs::directory_iterator(kKept)) out[e.path().filename().string()] = flow::readBytes(e.path());
+  return out;
+}
+
+// The walk in the entrance hall, from the up staircase (1, 0) facing south, round the
+// squares (1, 2) and (2, 2) where wandering monsters may meet the party, and back: about,
+// north over the welcome (1, 1) to (1, 2), right, east to (2, 2), about, west to (1, 2),
+// left, south over the welcome onto the staircase again. A new descent arrives on the
+// staircase facing north, so the walk starts at its second key.
+const std::string kRound = "2" "88" "68" "28" "488";
+
+// The sum of the amounts a line like "それぞれ  5  の経験値を得た" reports in the log.
+long reported(const Played& p, const std::string& what) {
+  const std::regex amount(flow::utf8(u8"それぞれ +([0-9]+) +の") + what);
+  long sum = 0;
+  for (const std::string& line : p.log) {
+    std::smatch m;
+    if (std::regex_search(line, m, amount)) sum += std::stol(m[1]);
+  }
+  return sum;
+}
+
+class SampleOnePlay : public PlayerFlow {
+ protected:
+  // The keys played from the start on fresh copies of the kept files: the program
+  // writes the roster as it goes (the descent itself saves), so every replay must
+  // begin where the first one began.
+  Played replay(const std::string& keys) {
+    for (const auto& e : fs::directory_iterator(work)) fs::remove_all(e.path());
+    for (const auto& e : fs::directory_iterator(kKept)) fs::copy_file(e.path(), work / e.path().filename());
+    return run(keys, kSeed);
+  }
+  static constexpr unsigned kSeed = 11;
+};
+
+TEST_F(SampleOnePlay, AFirstPartyGoesDownFightsComesBackAndIsSaved) {
+  const auto kept = keptFiles();
+  ASSERT_EQ(kept.size(), 17u) << kKept;
+  const rules_decode::Roster before(kKept / "1-C.DAT");
+
+  // The scenario typed at the title; the tavern (1) takes the first waiting character
+  // six times over (the list closes up after each), then the town's dungeon key (7)
+  // starts a new descent, which stops in the camp; leaving it (0) arrives on the stairs.
+  std::string keys = "1{enter}" "1";
+  for (int i = 0; i < 6; ++i) keys += "21{enter}";
+  keys += "0" "70";
+
+  size_t step = 1;  // into kRound
+  bool fought = false, climbed = false;
+  Screen town;
+  Played p;
+  for (int turn = 0; turn < 600; ++turn) {
+    p = replay(keys);
+    ASSERT_NE(p.status, 0) << "the program ended before the party was back in town\n" << p.screen.dump() << keys;
+    ASSERT_EQ(p.status, 3) << p.stderrText << p.screen.dump();
+    const Screen& s = p.screen;
+    ASSERT_FALSE(s.anywhere(u8"全員倒れてしまった")) << "the party was lost at keys " << keys;
+    fought = p.logged("note encounter");
+    std::string next;
+    if (s.anywhere(u8"どこへ行きますか")) {
+      ASSERT_TRUE(climbed) << s.dump();
+      town = s;
+      break;
+    } else if (s.anywhere(u8"交渉を求めています")) {
+      next = "1";  // fight
+    } else if (s.anywhere(u8"宝箱をどうしますか")) {
+      next = "0";  // leave the chest where it stands
+    } else if (s.anywhere(u8"どのモンスターグループを")) {
+      next = "1";
+    } else if (s.anywhere(u8"よろしいですか")) {
+      next = "Y";
+    } else if (s.anywhere(u8"は どうしますか ?")) {
+      // Those who can strike fight, the others guard.
+      next = s.colour(27, 8) == 6 ? "F" : "G";
+    } else if (s.anywhere(u8"登りますか")) {
+      climbed = fought;
+      next = fought ? "Y" : "N";
+    } else if (s.anywhere(u8"Hit Any Key")) {
+      next = " ";
+    } else {
+      // Walking: the next key of the round, the fight or not.
+      next = kRound.substr(step, 1);
+      step = (step + 1) % kRound.size();
+    }
+    keys += next;
+  }
+  ASSERT_TRUE(town.valid()) << "the party never came back to town\n" << p.screen.dump();
+  EXPECT_EQ(p.count("note encounter"), 1u);
+
+  // Leaving the game from the town saves the roster.
+  const Played left = replay(keys + "0");
+  ASSERT_EQ(left.status, 0) << left.stderrText << left.screen.dump();
+  EXPECT_EQ(left.stderrText, "");
+
+  const long experience = reported(p, flow::utf8(u8"経験値を得た"));
+  const long gold = reported(p, flow::utf8(u8"金を手にいれた"));
+  const rules_decode::Roster after(work / "1-C.DAT");
+  // The party of six, in the order formed, in town.
+  ASSERT_EQ(after.P(0), 6);
+  EXPECT_EQ(after.P(9), 0);
+  for (int i = 1; i <= 6; ++i) {
+    const int c = i - 1;
+    SCOPED_TRACE(con::sjis::toUtf8(after.CX(c)));
+    EXPECT_EQ(after.P(i), i);
+    EXPECT_EQ(after.CX(c), before.CX(c));
+    // Alive (no death, spirit or loss), on no floor, at level 1.
+    EXPECT_GE(after.C(c, 0), 1);
+    EXPECT_LT(after.C(c, 0), 20000);
+    EXPECT_EQ(after.C(c, 2), 1);
+    EXPECT_EQ(after.C(c, 3), 0);
+    // What the fight gave (nothing after an escape), and nothing else.
+    EXPECT_EQ(after.ZC(c, 0), before.ZC(c, 0) + experience);
+    EXPECT_EQ(after.ZC(c, 1), before.ZC(c, 1) + gold);
+  }
+  // Rows 7-20 are still empty.
+  for (int c = 6; c < 20; ++c) EXPECT_EQ(after.C(c, 0), 0) << c;
+
+  // The sample in the source tree is as it was.
+  EXPECT_EQ(keptFiles(), kept);
+}
+
+}  // namespace
