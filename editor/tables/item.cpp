@@ -77,6 +77,9 @@ Place placeOf(int f) {
 int valueCol(int f) {
   Place p = placeOf(f);
   if (f >= 3 && f <= 17) return 17;
+  // The price's eight columns start inside its label's trailing blanks, so that they
+  // end before the weight's label on the same row.
+  if (f == 38) return 39;
   return p.col + static_cast<int>(std::string_view(p.label).size());
 }
 

@@ -67,6 +67,9 @@ TEST_F(ItemTest, PriceStockDamageAndAbility) {
   EXPECT_FALSE(item("99\r38\r50000001\r12345678.6\r"));
   EXPECT_EQ(s->I[2][14], 15679);  // the price is rounded to the nearest
   EXPECT_EQ(s->I[2][15], 11234);
+  // Eight digits fill the price's columns up to the weight's label, which stays whole.
+  EXPECT_TRUE(has(29, 19, "38 価格　 12345679"));
+  EXPECT_TRUE(has(51, 19, "57 重量"));
   EXPECT_FALSE(item("99\r38\r50000000\r39\r1001\r9000\r9999\r"));
   EXPECT_EQ(s->I[2][15], 15000);
   EXPECT_EQ(s->BO[2], 9999);
