@@ -1,8 +1,8 @@
 // Sample scenario 1 played as a first-time player would play it, from the kept files:
-// the title, the town, a party of the six ready characters formed in the tavern, a new
-// descent onto floor 1's up staircase (not climbed), a walk in the entrance hall until
-// the first fight, the fight fought to its end, the walk back to the staircase, the
-// climb to the town, and the save on leaving the game.
+// the title, the town, a party of the six ready characters formed in the tavern and
+// their equipment put on, a new descent onto floor 1's up staircase (not climbed), a
+// walk in the entrance hall until the first fight, the fight fought to its end, the
+// walk back to the staircase, the climb to the town, and the save on leaving the game.
 //
 // The monsters and the encounter rate belong to the scenario and may be tuned, so the
 // run is not a fixed key script: the program is started again with the keys typed so
@@ -71,17 +71,20 @@ TEST_F(SampleOnePlay, AFirstPartyGoesDownFightsComesBackAndIsSaved) {
   const rules_decode::Roster before(kKept / "1-C.DAT");
 
   // The scenario typed at the title; the tavern (1) takes the first waiting character
-  // six times over (the list closes up after each), then the town's dungeon key (7)
-  // starts a new descent, which stops in the camp; leaving it (0) arrives on the stairs.
+  // six times over (the list closes up after each). The editor gives the ready
+  // characters their items carried, so each one's sheet is looked at next and its
+  // equipment put on, as a player would before the first descent.
   std::string keys = "1{enter}" "1";
   for (int i = 0; i < 6; ++i) keys += "21{enter}";
-  keys += "0" "70";
 
-  size_t step = 1;  // into kRound
+  int looked = 0;           // the party member whose sheet is open (1-6)
+  bool equipped = false;    // that member's equipment put on
+  bool descended = false;   // the town's dungeon key (7) typed
+  size_t step = 1;          // into kRound
   bool fought = false, climbed = false;
   Screen town;
   Played p;
-  for (int turn = 0; turn < 600; ++turn) {
+  for (int turn = 0; turn < 800; ++turn) {
     p = replay(keys);
     ASSERT_NE(p.status, 0) << "the program ended before the party was back in town\n" << p.screen.dump() << keys;
     ASSERT_EQ(p.status, 3) << p.stderrText << p.screen.dump();
@@ -90,9 +93,27 @@ TEST_F(SampleOnePlay, AFirstPartyGoesDownFightsComesBackAndIsSaved) {
     fought = p.logged("note encounter");
     std::string next;
     if (s.anywhere(u8"どこへ行きますか")) {
-      ASSERT_TRUE(climbed) << s.dump();
-      town = s;
-      break;
+      if (climbed) {
+        town = s;
+        break;
+      }
+      // A new descent stops in the camp first.
+      ASSERT_FALSE(descended) << s.dump();
+      descended = true;
+      next = "7";
+    } else if (s.anywhere(u8"パーティーは休息しています")) {
+      next = "0";  // on: the party stands on floor 1's up staircase
+    } else if (s.anywhere(u8"パーティーに加える")) {
+      // The tavern's menu: look at the members, then go out.
+      next = looked < 6 ? "1" : "0";
+    } else if (s.anywhere(u8"誰を見ますか")) {
+      next = looked < 6 ? std::to_string(++looked) : "0";
+      equipped = false;
+    } else if (s.anywhere(u8"はどれを使用しますか")) {
+      next = "1";  // of each kind, the first item that fits
+    } else if (s.anywhere(u8"アイテムの装備 (E)")) {
+      next = equipped ? "0" : "E";
+      equipped = true;
     } else if (s.anywhere(u8"交渉を求めています")) {
       next = "1";  // fight
     } else if (s.anywhere(u8"宝箱をどうしますか")) {
@@ -140,6 +161,16 @@ TEST_F(SampleOnePlay, AFirstPartyGoesDownFightsComesBackAndIsSaved) {
     EXPECT_LT(after.C(c, 0), 20000);
     EXPECT_EQ(after.C(c, 2), 1);
     EXPECT_EQ(after.C(c, 3), 0);
+    // The items the character was given, still carried in the same slots, and put on
+    // (the state digit 1: equipped), as far as the class may use them: each one wears
+    // at least one.
+    int worn = 0;
+    for (int j = 14; j < 22; ++j) {
+      const double code = after.C(c, j);
+      EXPECT_EQ(int64_t(code) % 1000, int64_t(before.C(c, j)) % 1000) << j;
+      worn += (int64_t(code) / 1000) % 10 == 1;
+    }
+    EXPECT_GE(worn, 1);
     // What the fight gave (nothing after an escape), and nothing else.
     EXPECT_EQ(after.ZC(c, 0), before.ZC(c, 0) + experience);
     EXPECT_EQ(after.ZC(c, 1), before.ZC(c, 1) + gold);
