@@ -15,7 +15,9 @@
 #include <regex>
 
 #include "editor_rules_decode.h"
+#include "floor_layout.h"
 #include "player_flow.h"
+#include "scenario/codes.h"
 
 #ifndef OSK_SAMPLES_DIR
 #error "OSK_SAMPLES_DIR names the source tree's samples folder"
@@ -180,6 +182,94 @@ TEST_F(SampleOnePlay, AFirstPartyGoesDownFightsComesBackAndIsSaved) {
 
   // The sample in the source tree is as it was.
   EXPECT_EQ(keptFiles(), kept);
+}
+
+// The kept floors as their files read, independently of the program's reader: the
+// stairs join town, floor 1, floor 2 and floor 3 both ways, and the squares the
+// adventure needs hold what the scenario's monsters and items expect.
+TEST(SampleOneFloors, TheStairsJoinUpAndTheSquaresHoldTheirPrizes) {
+  using namespace scenario::codes;
+  floor_layout::FloorFile floors[4];
+  for (int f = 1; f <= 3; ++f) {
+    floors[f] = floor_layout::decodeFloorFile(flow::readBytes(kKept / ("1-" + std::to_string(f) + "F.DAT")));
+    EXPECT_EQ(floors[f].floor, f);
+    EXPECT_EQ(floors[f].identity, floors[1].identity);
+  }
+  auto code = [&](int f, int x, int y) { return int64_t(floors[f].F[x][y][0]) % 100; };
+  auto param = [&](int f, int x, int y, int plane) { return int64_t(floors[f].F[x][y][plane]) / 100; };
+  // Every square of a code on a floor, x before y (the order the new descent searches).
+  auto squares = [&](int f, int c) {
+    std::vector<std::pair<int, int>> out;
+    for (int x = 0; x < 20; ++x)
+      for (int y = 0; y < 20; ++y)
+        if (code(f, x, y) == c) out.push_back({x, y});
+    return out;
+  };
+  // Floor 1's first up staircase is where a new descent arrives, and it leads to town.
+  ASSERT_FALSE(squares(1, kSquareUpStairs).empty());
+  EXPECT_TRUE(squares(3, kSquareDownStairs).empty());
+  for (int f = 1; f <= 3; ++f) {
+    SCOPED_TRACE(f);
+    for (auto [x, y] : squares(f, kSquareDownStairs)) {
+      ASSERT_LT(f, 3);
+      // Planes 1 and 2 carry the east and north of the square arrived on below.
+      const int ex = int(param(f, x, y, 1)), ny = int(param(f, x, y, 2));
+      EXPECT_EQ(code(f + 1, ex, ny), kSquareUpStairs) << x << "," << y;
+    }
+    if (f == 1) continue;
+    EXPECT_FALSE(squares(f, kSquareUpStairs).empty());
+    for (auto [x, y] : squares(f, kSquareUpStairs)) {
+      const int ex = int(param(f, x, y, 1)), ny = int(param(f, x, y, 2));
+      EXPECT_EQ(code(f - 1, ex, ny), kSquareDownStairs) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(squares(1, kSquareDownStairs).size(), 1u);
+  EXPECT_EQ(squares(2, kSquareDownStairs).size(), 1u);
+
+  // One square of each kind where the plan puts it, with its item or monster.
+  auto only = [&](int f, int c) {
+    const auto all = squares(f, c);
+    EXPECT_EQ(all.size(), 1u) << "floor " << f << ", code " << c;
+    return all.empty() ? std::pair<int, int>{-1, -1} : all[0];
+  };
+  auto [sx, sy] = only(1, kSquareSearch);
+  if (sx >= 0) {
+    EXPECT_EQ(int64_t(floors[1].F[sx][sy][0]) / 100, 7);  // item 7, found for free
+  }
+  only(1, kSquarePit);
+  only(1, kSquareFountain);
+  auto [hx, hy] = only(2, kSquareShop);
+  if (hx >= 0) {
+    EXPECT_EQ(int64_t(floors[2].F[hx][hy][0]) / 100, 6);  // item 6 sold
+  }
+  auto [mx, my] = only(2, kSquareOnceMonster);
+  if (mx >= 0) {
+    EXPECT_EQ(int64_t(floors[2].F[mx][my][0]) / 100, 8 - 1);  // monster 8, stored minus 1
+    EXPECT_EQ(param(2, mx, my, 1), 8);                       // its prize: item 8
+    EXPECT_EQ(param(2, mx, my, 2), 0);
+  }
+  auto [gx, gy] = only(3, kSquareOnceMonster);
+  if (gx >= 0) {
+    EXPECT_EQ(int64_t(floors[3].F[gx][gy][0]) / 100, 12 - 1);  // the guardian, monster 12
+    EXPECT_EQ(param(3, gx, gy, 1), 13);                        // its prize: the goal item
+    EXPECT_EQ(param(3, gx, gy, 2), 0);
+  }
+
+  // The riddle's answer is what floor 2's password message tells.
+  auto [rx, ry] = only(2, kSquareRiddle);
+  if (rx >= 0) {
+    const int answer = int(int64_t(floors[2].F[rx][ry][1]) / 100 % 10);
+    ASSERT_GE(answer, 1);
+    std::string word = floors[2].messages[answer - 1];
+    word.erase(word.find_last_not_of(' ') + 1);
+    ASSERT_FALSE(word.empty());
+    int told = 0;
+    for (int m = 0; m < 5; ++m)
+      told += m != answer - 1 && floors[2].messages[m].find(word) != std::string::npos;
+    EXPECT_EQ(told, 1) << con::sjis::toUtf8(word);
+  }
+  // Floor 1 greets the player in the message of its first message square.
+  EXPECT_EQ(floors[1].messages[0].substr(0, 26), sjis(u8"ようこそ、はじまりの迷宮へ"));
 }
 
 }  // namespace
