@@ -449,7 +449,10 @@ namespace {
 bool pictureSizeFits(const std::vector<unsigned char>& b) {
   auto u16 = [&](size_t at) { return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8; };
   auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
-  if (b.size() < 26 || b[0] != 'B' || b[1] != 'M') return true;  // the decoder refuses it
+  if (b.size() < 2 || b[0] != 'B' || b[1] != 'M') return true;  // the decoder refuses it
+  // A file too short for its sizes is no picture: the decoder would read the missing
+  // bytes as sizes of its own making (a width of -1 became a 4 GB buffer).
+  if (b.size() < 26) return false;
   int64_t w, h;
   if (u32(14) == 12) {  // the old OS/2 header: 16-bit sizes
     w = int16_t(u16(18));

@@ -205,3 +205,26 @@ TEST_F(PictureTest, AHeaderNamingAnImpossibleSizeIsAnUnreadablePictureNotAHugeBu
   EXPECT_EQ(write("5M.BMP", 4096, 2, 2), 0);
   EXPECT_EQ(write("6M.BMP", 3, -4096, 4096), 0);
 }
+
+TEST_F(PictureTest, AHeaderCutShortIsAnUnreadablePictureNotAHugeBuffer) {
+  // Old-style headers that end before their sizes do; the decoder sized its buffer from
+  // what it made of the missing bytes.
+  const std::vector<std::vector<uint8_t>> cut = {
+      {0x42, 0x4d, 0x4a, 0, 0, 0, 0, 0x3e, 0, 0, 0, 0, 0x09, 0, 0x0c, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 1, 0, 1},
+      {0x42, 0x4d, 0x4a, 0, 0, 0, 0, 0x3e, 0, 0, 0, 0, 0x01, 0, 0, 0x0c, 0, 0, 0, 0xfc, 0xff, 0xff, 0xff, 1, 0, 1},
+      {'B', 'M'},
+  };
+  for (size_t i = 0; i < cut.size(); ++i) {
+    const std::string name = path((std::to_string(i + 1) + "M.BMP").c_str());
+    FILE* f = std::fopen(name.c_str(), "wb");
+    std::fwrite(cut[i].data(), 1, cut[i].size(), f);
+    std::fclose(f);
+    int number = 0;
+    try {
+      con::loadPicture(name);
+    } catch (const con::FileError& e) {
+      number = e.number;
+    }
+    EXPECT_EQ(number, con::kErrPictureUnreadable) << "file " << i + 1;
+  }
+}
