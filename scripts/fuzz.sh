@@ -8,7 +8,8 @@
 # build/fuzz/. The executions per target are printed at the end.
 # FUZZ_JOBS runs each target in that many processes side by side (1 by default), and
 # FUZZ_RUNS, when set, ends each target once its processes have run that many inputs
-# together (FUZZ_SECONDS still bounds the time).
+# together (FUZZ_SECONDS still bounds the time). FUZZ_TARGETS names the targets to run
+# (all four by default: definition roster floor picture).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-20}
@@ -55,7 +56,9 @@ rm -rf "$out/corpus"
 "$out/make_picture_corpus" "$out/corpus/3"
 names+=(picture)
 summary=()
+targets=" ${FUZZ_TARGETS:-${names[*]}} "
 for i in 0 1 2 3; do
+  case "$targets" in *" ${names[$i]} "*) ;; *) continue ;; esac
   echo "== fuzz: ${names[$i]}, ${seconds} s, $jobs process(es)$([ "$runs" -gt 0 ] && echo ", $runs inputs")"
   mkdir -p "$out/work/$i"
   rm -rf "$out/jobs/$i"
