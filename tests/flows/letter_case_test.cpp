@@ -9,14 +9,6 @@ using namespace player_flow;
 
 namespace {
 
-std::string printed(int col, int row, int colour, const char8_t* text) {
-  return "print " + std::to_string(col) + " " + std::to_string(row) + " " + std::to_string(colour) +
-         " " + utf8(text);
-}
-
-bool townShown(const Screen& s) { return s.at(31, 1, u8"どこへ行きますか ?"); }
-bool editMenuShown(const Screen& s) { return s.at(27, 6, u8"どれを変更しますか ?"); }
-
 class LetterCaseFlow : public PlayerFlow {
  protected:
   // Scenario `letter` with its title, both main files written.

@@ -64,4 +64,13 @@ class PlayerFlow : public flow::FreshFolder {
   }
 };
 
+// The log line of a print without a line end.
+inline std::string printed(int col, int row, int colour, const char8_t* text) {
+  return "print " + std::to_string(col) + " " + std::to_string(row) + " " + std::to_string(colour) +
+         " " + utf8(text);
+}
+// The player's town menu, and the editor's edit menu, on the screen.
+inline bool townShown(const Screen& s) { return s.at(31, 1, u8"どこへ行きますか ?"); }
+inline bool editMenuShown(const Screen& s) { return s.at(27, 6, u8"どれを変更しますか ?"); }
+
 }  // namespace player_flow

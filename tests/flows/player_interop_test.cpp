@@ -6,9 +6,6 @@ using namespace player_flow;
 
 namespace {
 
-bool townShown(const Screen& s) { return s.at(31, 1, u8"どこへ行きますか ?"); }
-bool editMenuShown(const Screen& s) { return s.at(27, 6, u8"どれを変更しますか ?"); }
-
 // The roster file's values, B(0) (the player's message pause) aside.
 void expectSameRoster(const scenario::Tables& a, const scenario::Tables& b, const char* step) {
   EXPECT_EQ(a.CX, b.CX) << step;

@@ -6,7 +6,6 @@ using namespace player_flow;
 
 namespace {
 
-bool townShown(const Screen& s) { return s.at(31, 1, u8"どこへ行きますか ?"); }
 bool promptShown(const Screen& s) { return s.at(24, 11, u8"シナリオのファイル名は ?  "); }
 
 }  // namespace

@@ -5,8 +5,6 @@ using namespace player_flow;
 
 namespace {
 
-bool townShown(const Screen& s) { return s.at(31, 1, u8"どこへ行きますか ?"); }
-
 // Colours of the entries 1 to 9 and 0 as drawn.
 std::vector<int> entryColours(const Screen& s) {
   std::vector<int> out;
