@@ -97,26 +97,4 @@ class ChestTest : public PlayerTest {
   int slotCode(int row, int j) const { return static_cast<int>(st->C[row][13 + j]); }
   int gold(int row) const { return st->ZC[row][player::kZCGold]; }
 
-  // Whether a print that starts at col,row (colour -1: any) holds `text` (CP932).
-  static bool printed(int col, int row, const std::string& text, int colour = -1) {
-    const std::string want = con::sjis::toUtf8(text);
-    for (const auto& l : con::testing::log()) {
-      for (const char* what : {"print ", "printline "}) {
-        const std::string head = what + std::to_string(col) + " " + std::to_string(row) + " ";
-        if (l.rfind(head, 0) != 0) continue;
-        const size_t sp = l.find(' ', head.size());
-        if (colour >= 0 && l.substr(head.size(), sp - head.size()) != std::to_string(colour)) continue;
-        if (l.find(want, sp) != std::string::npos) return true;
-      }
-    }
-    return false;
-  }
-  static int countPrinted(const std::string& text) {
-    const std::string want = con::sjis::toUtf8(text);
-    int n = 0;
-    for (const auto& l : con::testing::log())
-      if (l.rfind("print", 0) == 0 && l.find(want) != std::string::npos) ++n;
-    return n;
-  }
-  static bool anyPrinted(const std::string& text) { return countPrinted(text) > 0; }
 };

@@ -76,10 +76,7 @@ TEST_F(CombatTest, TheFreeRoundMayRefuseSpellsAndItems) {
 }
 
 TEST_F(CombatTest, TheRosterWrittenAfterAVictoryHoldsItsExperience) {
-  std::string dir = (std::filesystem::temp_directory_path() / "quorle-fight-XXXXXX").string();
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
-  const auto cwd = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
+  workInFreshFolder("fight");
   st->DA1 = "A";
   st->RD[0] = 1357;
   scenario::saveMainData(*st, 0);
@@ -99,8 +96,6 @@ TEST_F(CombatTest, TheRosterWrittenAfterAVictoryHoldsItsExperience) {
   ASSERT_EQ(scenario::loadMainData(back), scenario::Check::Ok);
   EXPECT_EQ(back.ZC[0][kZCExperience], 250);
   EXPECT_EQ(back.C[0][kCStatus], 1);
-  std::filesystem::current_path(cwd);
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(CombatTest, ALostFightSettlesTheLevelLossesToo) {

@@ -233,10 +233,7 @@ void writeRedBmp(const std::string& name) {
 }  // namespace
 
 TEST_F(MonsterTurnTest, GroupPicturesAndTheMissingPictureNotice) {
-  std::string dir = (std::filesystem::temp_directory_path() / "quorle-pictures-XXXXXX").string();
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
-  const auto cwd = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
+  workInFreshFolder("pictures");
   writeRedBmp("AM.BMP");
   st->S[kSMonsterPictures] = 1;
   st->TT[kTTPictureGroups] = 2;
@@ -265,15 +262,10 @@ TEST_F(MonsterTurnTest, GroupPicturesAndTheMissingPictureNotice) {
   EXPECT_EQ(cells(1, 10, 12), std::string(12, ' '));
   EXPECT_NE(con::testing::drawingPixelAt(10, 150), 0xFF0000u);
 
-  std::filesystem::current_path(cwd);
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(MonsterTurnTest, AnUnreadablePictureShowsTheNoticeToo) {
-  std::string dir = (std::filesystem::temp_directory_path() / "quorle-pictures-XXXXXX").string();
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
-  const auto cwd = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
+  workInFreshFolder("pictures");
   { std::ofstream("1M.BMP") << "not a picture"; }
   st->S[kSMonsterPictures] = 1;
   st->TT[kTTPictureGroups] = 1;
@@ -282,8 +274,6 @@ TEST_F(MonsterTurnTest, AnUnreadablePictureShowsTheNoticeToo) {
   showMonsterPicture(*f);
   EXPECT_EQ(cells(1, 3, 12), "Graphic Data");
   EXPECT_EQ(cells(3, 4, 6), "No. 1 ");
-  std::filesystem::current_path(cwd);
-  std::filesystem::remove_all(dir);
 }
 
 // ---- the same turns chosen by the tactics in a whole fight ----------------------------
@@ -323,10 +313,7 @@ TEST_F(CombatTest, AThiefFleesWithAnItemAndTheFightIsWon) {
 }
 
 TEST_F(CombatTest, AFightShowsItsGroupsPicturesFromTheScenarioFolder) {
-  std::string dir = (std::filesystem::temp_directory_path() / "quorle-pictures-XXXXXX").string();
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
-  const auto cwd = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
+  workInFreshFolder("pictures");
   writeRedBmp("C8M.BMP");  // picture 200
   makeFighter(0, "アキラ", 10);
   party({0});
@@ -352,6 +339,4 @@ TEST_F(CombatTest, AFightShowsItsGroupsPicturesFromTheScenarioFolder) {
   EXPECT_EQ(cells(1, 3, 12), "Graphic Data");
   EXPECT_EQ(cells(3, 4, 8), "No. 200 ");
   EXPECT_EQ(cells(66, 3, 12), "Graphic Data");
-  std::filesystem::current_path(cwd);
-  std::filesystem::remove_all(dir);
 }

@@ -26,10 +26,7 @@ class DungeonTest : public PlayerTest {
  protected:
   void SetUp() override {
     PlayerTest::SetUp();
-    dir = (std::filesystem::temp_directory_path() / "quorle-dungeon-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
+    workInFreshFolder("dungeon");
     // The headless console ends the run (con::Quit{3}) once the typed keys are used up.
     st->DA1 = "A";
     st->RD[scenario::codes::kRDIdentity] = 2468;
@@ -45,8 +42,6 @@ class DungeonTest : public PlayerTest {
   }
   void TearDown() override {
     con::clearWriteFault();
-    std::filesystem::current_path(cwd);
-    std::filesystem::remove_all(dir);
     PlayerTest::TearDown();
   }
 
@@ -134,6 +129,4 @@ class DungeonTest : public PlayerTest {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
-  std::string dir;
-  std::filesystem::path cwd;
 };

@@ -29,18 +29,13 @@ class FileErrorTest : public PlayerTest {
  protected:
   void SetUp() override {
     PlayerTest::SetUp();
-    dir = (std::filesystem::temp_directory_path() / "quorle-errors-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
+    workInFreshFolder("errors");
     st->DA1 = "A";
     st->RD[0] = 2468;
     scenario::saveMainData(*st, 0);
   }
   void TearDown() override {
     con::clearWriteFault();
-    std::filesystem::current_path(cwd);
-    std::filesystem::remove_all(dir);
     PlayerTest::TearDown();
   }
   // The main flow's handler, as the program installs it.
@@ -55,8 +50,6 @@ class FileErrorTest : public PlayerTest {
     return Screen::End;
   }
 
-  std::string dir;
-  std::filesystem::path cwd;
 };
 
 }  // namespace

@@ -16,16 +16,11 @@ class LoadTest : public PlayerTest {
  protected:
   void SetUp() override {
     PlayerTest::SetUp();
-    dir = (std::filesystem::temp_directory_path() / "quorle-load-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
+    workInFreshFolder("load");
     st->DA1 = "L";
     st->RD[0] = 4321;
   }
   void TearDown() override {
-    std::filesystem::current_path(cwd);
-    std::filesystem::remove_all(dir);
     PlayerTest::TearDown();
   }
   // Saves the fixture's tables as scenario "L" and loads them into `loaded`.
@@ -41,8 +36,6 @@ class LoadTest : public PlayerTest {
     for (int k = 0; k < 8; ++k) st->G[r][k + 1] = static_cast<float>(base[k]);
   }
 
-  std::string dir;
-  std::filesystem::path cwd;
   std::unique_ptr<State> loaded;
 };
 

@@ -76,10 +76,7 @@ TEST_F(PlayerTest, EntryOneNeedsAnAbleCharacterInTown) {
 
 TEST_F(PlayerTest, PartyLossLeavesTheMembersOnTheirFloorAndSaves) {
   // In a fresh folder, so that the roster file can be written and read back.
-  std::string dir = (std::filesystem::temp_directory_path() / "quorle-loss-XXXXXX").string();
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
-  const auto cwd = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
+  workInFreshFolder("loss");
   st->DA1 = "A";
   st->RD[0] = 2468;
   scenario::saveMainData(*st, 0);
@@ -124,6 +121,4 @@ TEST_F(PlayerTest, PartyLossLeavesTheMembersOnTheirFloorAndSaves) {
     EXPECT_EQ(back.C[2][kCLeftAt], 21207);
     EXPECT_EQ(back.P[0], 0);
   }
-  std::filesystem::current_path(cwd);
-  std::filesystem::remove_all(dir);
 }

@@ -75,27 +75,4 @@ class SpellTest : public PlayerTest {
     player::SPL(*st);
   }
   int outcome() const { return static_cast<int>(st->TT[player::kTTOutcome]); }
-  // Whether a print that starts at col,row (in `colour`, -1 any) held `text` (CP932).
-  static bool printed(int col, int row, const std::string& text, int colour = -1) {
-    const std::string want = con::sjis::toUtf8(text);
-    for (const auto& l : con::testing::log()) {
-      for (const char* what : {"print ", "printline "}) {
-        std::string head = what + std::to_string(col) + " " + std::to_string(row) + " ";
-        if (l.rfind(head, 0) != 0) continue;
-        const size_t sp = l.find(' ', head.size());
-        if (colour >= 0 && l.substr(head.size(), sp - head.size()) != std::to_string(colour)) continue;
-        if (l.find(want, sp) != std::string::npos) return true;
-      }
-    }
-    return false;
-  }
-  // How many prints held `text` (CP932) anywhere.
-  static int countPrinted(const std::string& text) {
-    const std::string want = con::sjis::toUtf8(text);
-    int n = 0;
-    for (const auto& l : con::testing::log())
-      if (l.rfind("print", 0) == 0 && l.find(want) != std::string::npos) ++n;
-    return n;
-  }
-  static bool anyPrinted(const std::string& text) { return countPrinted(text) > 0; }
 };
