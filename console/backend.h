@@ -25,7 +25,8 @@ class Backend {
   virtual ~Backend() = default;
   virtual bool windowed() const = 0;
   // Shows the frame (and overlay) if either changed since the last call. The
-  // renderer is settled (Renderer::settle) before it is handed over.
+  // renderer's stale cells are blanked (Renderer::blankStale) before it is handed
+  // over; the frame is read a row at a time through Renderer::band.
   virtual void present(Renderer& r, Overlay& o) = 0;
   // Handles the window's pending events; with `waitMs` > 0 (or < 0: for ever)
   // first waits that long for one. Keys go to the key callback.

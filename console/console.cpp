@@ -73,7 +73,7 @@ void logLine(const std::string& utf8) {
 
 void pump(double waitMs) {
   State& s = state();
-  s.screen.settle();
+  s.screen.blankStale();
   s.backend->present(s.screen, s.overlay);
   s.backend->events(waitMs);
   s.lastPumpMs = s.backend->nowMs();
@@ -527,7 +527,7 @@ void sleep10(int units) { sleepMs(units * 10.0); }
 void sleepMs(double ms) {
   detail::State& s = state();
   detail::logLine("sleep " + detail::number(ms));
-  s.screen.settle();
+  s.screen.blankStale();
   s.backend->present(s.screen, s.overlay);
   if (ms > 0) s.backend->sleep(ms);
   detail::pump(0);

@@ -26,6 +26,20 @@ constexpr uint32_t kText[8] = {
     0x000000, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0xFFFFFF,
 };
 
+// For each pattern of eight pixels (the leftmost in the top bit), the eight pixels
+// as masks: all ones where there is ink.
+struct ByteMasks {
+  alignas(16) uint32_t m[256][8];
+};
+constexpr ByteMasks makeByteMasks() {
+  ByteMasks t{};
+  for (int b = 0; b < 256; ++b)
+    for (int x = 0; x < 8; ++x) t.m[b][x] = (b >> (7 - x)) & 1 ? 0xFFFFFFFFu : 0u;
+  return t;
+}
+constexpr ByteMasks kByteMasks = makeByteMasks();
+static_assert(kCellW == 8, "a cell is one pattern of eight pixels wide");
+
 // Windows' dashed pen: 18 pixels drawn, 6 left out.
 constexpr int kDashOn = 18;
 constexpr int kDashPeriod = 24;
@@ -46,7 +60,10 @@ uint32_t graphicsRgb(int c) { return kGraphics[c & 15]; }
 uint32_t textRgb(int c) { return kText[c & 7]; }
 
 Renderer::Renderer()
-    : cells_(size_t(kCols) * kRows), shown_(size_t(kCols) * kRows), stale_(size_t(kCols) * kRows) {}
+    : cells_(size_t(kCols) * kRows),
+      shown_(size_t(kCols) * kRows),
+      stale_(size_t(kCols) * kRows),
+      pending_(size_t(kCols) * kRows) {}
 
 void Renderer::reset() {
   cls();
@@ -68,6 +85,11 @@ void Renderer::cls() {
     return;
   }
   if (!frameClear_) std::fill(frame_.begin(), frame_.end(), 0);
+  if (pendingCount_) {
+    std::fill(pending_.begin(), pending_.end(), Pending{});
+    std::fill(std::begin(pendingIn_), std::end(pendingIn_), 0);
+    pendingCount_ = 0;
+  }
   std::fill(drawing_.begin(), drawing_.end(), 0);
   drawingClear_ = true;
   std::fill(shown_.begin(), shown_.end(), Cell{});
@@ -78,6 +100,45 @@ void Renderer::cls() {
 }
 
 void Renderer::settle() {
+  blankStale();
+  for (int row = 0; row < kRows && pendingCount_; ++row) paintRow(row);
+}
+
+const uint32_t* Renderer::band(int row) {
+  paintRow(row);
+  return frame_.data() + size_t(row) * kCellH * kWidth;
+}
+
+void Renderer::paintRow(int row) {
+  const Pending* p = &pending_[size_t(row) * kCols];
+  for (int col = 0; col < kCols && pendingIn_[row]; ++col)
+    if (p[col].width) paintPending(col, row);
+}
+
+void Renderer::paintPending(int col, int row) {
+  Pending& p = pending_[size_t(row) * kCols + size_t(col)];
+  paintCells(col, row, p.code, p.width, p.colour);
+  p.width = 0;
+  --pendingIn_[row];
+  --pendingCount_;
+}
+
+void Renderer::settlePendingUnder(int col, int row, int end) {
+  if (!pendingIn_[row]) return;
+  for (int c = std::max(0, col - 1); c < end; ++c) {
+    Pending& p = pending_[size_t(row) * kCols + size_t(c)];
+    if (!p.width || c + p.width <= col) continue;
+    if (c >= col && c + p.width <= end) {
+      p.width = 0;
+      --pendingIn_[row];
+      --pendingCount_;
+    } else {
+      paintPending(c, row);
+    }
+  }
+}
+
+void Renderer::blankStale() {
   if (staleCount_ == 0) return;
   for (int row = 0; row < kRows; ++row) {
     const uint8_t* st = &stale_[size_t(row) * kCols];
@@ -135,6 +196,7 @@ uint32_t Renderer::drawingPixel(int x, int y) const {
 // ---- text ------------------------------------------------------------------------
 
 void Renderer::restoreCells(int col, int row, int count) {
+  settlePendingUnder(col, row, col + count);
   const size_t n = size_t(count) * kCellW;
   for (int y = row * kCellH; y < (row + 1) * kCellH; ++y) {
     size_t i = size_t(y) * kWidth + size_t(col) * kCellW;
@@ -205,7 +267,7 @@ font::Glyph Renderer::glyphOf(uint16_t code) {
   return font::glyph(uint32_t(cp));
 }
 
-void Renderer::paintCells(int col, int row, uint16_t code, int cells) {
+void Renderer::paintCells(int col, int row, uint16_t code, int cells, int colour) {
   font::Glyph g = glyphOf(code);
   const int area = cells * kCellW;
   // The glyph's rows as 16 bits, the cells' leftmost pixel in the top bit; a glyph
@@ -213,29 +275,33 @@ void Renderer::paintCells(int col, int row, uint16_t code, int cells) {
   const int dx = g.rows && g.width < area ? (area - g.width) / 2 : 0;
   const int w = g.rows ? std::min(g.width, area) : 0;
   const int stride = g.width / 8;
-  const uint32_t ink = textRgb(colour_);
+  const uint32_t ink = textRgb(colour);
   uint32_t* out = &frame_[size_t(row) * kCellH * kWidth + size_t(col) * kCellW];
+  const uint32_t keep = (0xFFFF0000u >> w) & 0xFFFFu;  // the pixels that fit in the cells
+#ifdef __SSE2__
+  const __m128i inkv = _mm_set1_epi32(int(ink));
+#endif
   for (int y = 0; y < kCellH; ++y, out += kWidth) {
     uint32_t bits = 0;
     if (g.rows && y >= 1 && y <= 16) {
       const uint8_t* r = g.rows + (y - 1) * stride;
       bits = stride == 1 ? uint32_t(r[0]) << 8 : uint32_t(r[0]) << 8 | r[1];
-      bits = (bits & ((0xFFFF0000u >> w) & 0xFFFFu)) >> dx;
+      bits = (bits & keep) >> dx;
     }
+    // Each cell's eight pixels from the table of the eight-bit patterns.
+    for (int k = 0; k < cells; ++k) {
+      const uint32_t* m = kByteMasks.m[(bits >> (8 - 8 * k)) & 0xFF];
 #ifdef __SSE2__
-    // Four pixels at a time: each lane keeps the ink where its bit is set.
-    const __m128i inkv = _mm_set1_epi32(int(ink));
-    const __m128i lane = _mm_set_epi32(1 << 12, 1 << 13, 1 << 14, 1 << 15);
-    for (int x = 0; x < area; x += 4) {
-      __m128i b = _mm_and_si128(_mm_set1_epi32(int(bits << x)), lane);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
-                       _mm_and_si128(_mm_cmpeq_epi32(b, lane), inkv));
-    }
+      const __m128i* mv = reinterpret_cast<const __m128i*>(m);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * k),
+                       _mm_and_si128(_mm_load_si128(mv), inkv));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * k + 4),
+                       _mm_and_si128(_mm_load_si128(mv + 1), inkv));
 #else
-    for (int x = 0; x < area; ++x) out[x] = (bits >> (15 - x)) & 1 ? ink : 0;
+      for (int x = 0; x < 8; ++x) out[8 * k + x] = m[x] & ink;
 #endif
+    }
   }
-  touch(col * kCellW, row * kCellH, (col + cells) * kCellW - 1, (row + 1) * kCellH - 1);
 }
 
 void Renderer::putChar(int col, uint16_t code, int width) {
@@ -266,8 +332,13 @@ void Renderer::putChar(int col, uint16_t code, int width) {
   if (rowCells[col + width - 1].kind == Cell::Lead && col + width < kCols)
     blankCell(col + width, row_);
   if (drawingClear_) {
-    // Nothing under the text: each pixel of the cells is written once, ink or black.
-    paintCells(col, row_, code, width);
+    // Nothing under the text: each pixel of the cells will be written once, ink or
+    // black, when the row is next read.
+    settlePendingUnder(col, row_, col + width);
+    pending_[at] = Pending{code, c8, uint8_t(width)};
+    ++pendingIn_[row_];
+    ++pendingCount_;
+    touch(col * kCellW, row_ * kCellH, (col + width) * kCellW - 1, (row_ + 1) * kCellH - 1);
     for (int k = 0; k < width; ++k) {
       rowCells[col + k] = shown_[at + size_t(k)] = now[k];
       staleCount_ -= stale_[at + size_t(k)];

@@ -75,12 +75,18 @@ class Renderer {
   // ---- what is shown ----
   // The frame (not const: the cells left over from the last clear are blanked first).
   const uint32_t* frame();
-  // The frame as it stands, for the backends, which are handed a settled renderer.
-  const uint32_t* settledFrame() const { return frame_.data(); }
+  // The band of text row `row` (kCellH lines of kWidth pixels) as the text and
+  // drawings make it, its characters painted: for the window, which reads the frame
+  // a row at a time (of a renderer whose stale cells are blanked: blankStale).
+  const uint32_t* band(int row);
   uint32_t pixel(int x, int y);
   // Blanks the cells still showing what stood there before the last clear (see
-  // stale_): after this the frame is exactly what the text and drawings make.
+  // stale_) and paints the characters still waiting (see pending_): after this the
+  // frame is exactly what the text and drawings make.
   void settle();
+  // Only the first half of settle: what it changes is known (its damage) before any
+  // row is read through band.
+  void blankStale();
   uint32_t drawingPixel(int x, int y) const;
   // The parts of the frame changed since the presenter last took them: for each
   // band of one text row, the rectangle changed inside it (so a prompt in one
@@ -126,7 +132,13 @@ class Renderer {
   void drawGlyph(int col, int row, uint16_t code, int cells);
   static font::Glyph glyphOf(uint16_t code);
   // Draws a character into its cells over black, every pixel of the cells.
-  void paintCells(int col, int row, uint16_t code, int cells);
+  void paintCells(int col, int row, uint16_t code, int cells, int colour);
+  void paintRow(int row);
+  void paintPending(int col, int row);
+  // Before pixels of cells col..end-1 of a row are written: a waiting character
+  // wholly inside them is dropped (they are written over), one only partly inside
+  // them is painted first.
+  void settlePendingUnder(int col, int row, int end);
   void newLine(int& scrolls);
   template <bool kClip, class T>
   void step(T x1, T y1, T x2, T y2, uint32_t rgb, bool dashed);
@@ -165,6 +177,20 @@ class Renderer {
   std::vector<Cell> shown_;     // what each cell's pixels show (while drawingClear_)
   std::vector<uint8_t> stale_;  // 1: shown_ stands from before the last clear
   int staleCount_ = 0;
+
+  // A character written over a clear drawing layer is painted when its row is next
+  // read (band, frame, pixel) or something else is drawn on its cells, not at once:
+  // the window then scales each row right after painting it, while its pixels are
+  // still in the processor's cache, and a character written twice before it is seen
+  // is painted once. Its cells' damage is recorded when it is written.
+  struct Pending {
+    uint16_t code = 0;
+    uint8_t colour = 0;
+    uint8_t width = 0;  // 0: nothing waits on this cell
+  };
+  std::vector<Pending> pending_;  // at the character's first cell
+  int pendingIn_[kRows] = {};
+  int pendingCount_ = 0;
 };
 
 }  // namespace con::detail

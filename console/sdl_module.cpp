@@ -61,7 +61,8 @@ const Module* load(const char* file, const char* entry, const char* neededFor, C
   return nullptr;
 }
 
-const SdlHost kHost{font::glyph, textRgb};
+const uint32_t* rowBand(Renderer& r, int row) { return r.band(row); }
+const SdlHost kHost{font::glyph, textRgb, rowBand};
 
 }  // namespace
 

@@ -25,11 +25,13 @@ namespace con::detail {
 struct SdlHost {
   font::Glyph (*glyph)(uint32_t codePoint);
   uint32_t (*textRgb)(int colour);
+  // Renderer::band: the frame's band of one text row, its characters painted.
+  const uint32_t* (*band)(Renderer& r, int row);
 };
 
 // The modules' calls. Changed together with the modules: a module from another build
 // is refused by the version.
-constexpr uint32_t kModuleVersion = 2;
+constexpr uint32_t kModuleVersion = 3;
 
 struct SdlModule {  // osk-sdl.so
   uint32_t version = kModuleVersion;

@@ -217,6 +217,8 @@ class SdlBackend final : public Backend {
     int n = 0;
     for (int row = 0; row < kRows; ++row) {
       Renderer::Rect b = d.band[row];
+      if (b.empty()) continue;
+      const uint32_t* frameBand = host().band(r, row);
       // Only the logical pixels that lie wholly inside the window are sent (all of
       // them unless the window is smaller than the picture).
       b.x0 = std::max(b.x0, at.visible.x0);
@@ -229,7 +231,7 @@ class SdlBackend final : public Backend {
       Renderer::Rect sent{kWidth, kHeight, -1, -1};
       for (int y = b.y0; y <= b.y1; ++y) {
         const uint32_t* src = row == band ? &band_[size_t(y - row * kCellH) * kWidth]
-                                          : r.settledFrame() + size_t(y) * kWidth;
+                                          : frameBand + size_t(y - row * kCellH) * kWidth;
         uint32_t* was = &shown_[size_t(y) * kWidth];
         int x0 = b.x0, x1 = b.x1;
         if (!repaint_ && !differing(src, was, x0, x1)) continue;
@@ -631,8 +633,8 @@ class SdlBackend final : public Backend {
   }
 
   // The frame's band of text row `row` with the overlay over it.
-  void composeBand(const Renderer& r, const Overlay& o, int row) {
-    const uint32_t* f = r.settledFrame() + size_t(row) * kCellH * kWidth;
+  void composeBand(Renderer& r, const Overlay& o, int row) {
+    const uint32_t* f = host().band(r, row);
     std::copy(f, f + band_.size(), band_.begin());
     auto put = [&](int x, int y, uint32_t rgb) {
       if (x >= 0 && x < kWidth && y >= 0 && y < kCellH) band_[size_t(y) * kWidth + x] = rgb;
