@@ -26,20 +26,6 @@ constexpr uint32_t kText[8] = {
     0x000000, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0xFFFFFF,
 };
 
-// For each pattern of eight pixels (the leftmost in the top bit), the eight pixels
-// as masks: all ones where there is ink.
-struct ByteMasks {
-  alignas(16) uint32_t m[256][8];
-};
-constexpr ByteMasks makeByteMasks() {
-  ByteMasks t{};
-  for (int b = 0; b < 256; ++b)
-    for (int x = 0; x < 8; ++x) t.m[b][x] = (b >> (7 - x)) & 1 ? 0xFFFFFFFFu : 0u;
-  return t;
-}
-constexpr ByteMasks kByteMasks = makeByteMasks();
-static_assert(kCellW == 8, "a cell is one pattern of eight pixels wide");
-
 // Windows' dashed pen: 18 pixels drawn, 6 left out.
 constexpr int kDashOn = 18;
 constexpr int kDashPeriod = 24;
@@ -118,6 +104,9 @@ void Renderer::paintRow(int row) {
 void Renderer::paintPending(int col, int row) {
   Pending& p = pending_[size_t(row) * kCols + size_t(col)];
   paintCells(col, row, p.code, p.width, p.colour);
+  // Painted before the window took the row's damage: the frame now holds it, so
+  // the window must read the frame there.
+  if (!damage_.band[row].empty()) damage_.drawn[row] = true;
   p.width = 0;
   --pendingIn_[row];
   --pendingCount_;
@@ -167,13 +156,13 @@ void Renderer::setCursor(int col, int row) {
 
 void Renderer::setColour(int c) { colour_ = std::clamp(c, 0, 7); }
 
-void Renderer::touch(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+void Renderer::touch(int64_t x0, int64_t y0, int64_t x1, int64_t y1, bool text) {
   x0 = std::max<int64_t>(x0, 0);
   y0 = std::max<int64_t>(y0, 0);
   x1 = std::min<int64_t>(x1, kWidth - 1);
   y1 = std::min<int64_t>(y1, kHeight - 1);
   if (x0 > x1 || y0 > y1) return;
-  damage_.add(int(x0), int(y0), int(x1), int(y1));
+  damage_.add(int(x0), int(y0), int(x1), int(y1), text);
   frameClear_ = false;
 }
 
@@ -232,32 +221,16 @@ void Renderer::blankCells(int col, int row, int count) {
 }
 
 void Renderer::drawGlyph(int col, int row, uint16_t code, int cells) {
-  if (code < 0x20 || code == 0x7F) return;
-  int32_t cp = sjis::toUnicode(code);
-  if (cp < 0) return;
-  font::Glyph g = font::glyph(uint32_t(cp));
-  if (!g.rows) return;
-  int area = cells * kCellW;
-  // A glyph narrower than its cells (the arrows and × of CP932 are 8 pixels wide
-  // in the font but two cells on the screen) is centred in them.
-  int dx = g.width < area ? (area - g.width) / 2 : 0;
-  int w = std::min(g.width, area);
-  uint32_t ink = textRgb(colour_);
-  int x0 = col * kCellW + dx, y0 = row * kCellH + 1;
-  int stride = g.width / 8;
-  for (int y = 0; y < 16; ++y) {
-    // The row as 16 bits, its leftmost pixel in the top bit.
-    uint32_t bits =
-        stride == 1 ? uint32_t(g.rows[y]) << 8 : uint32_t(g.rows[2 * y]) << 8 | g.rows[2 * y + 1];
-    bits &= (0xFFFF0000u >> w) & 0xFFFFu;  // the pixels that fit in the cells
-    uint32_t* out = &frame_[size_t(y0 + y) * kWidth + size_t(x0)];
+  const CellLines lines(glyphOf(code), cells);
+  const uint32_t ink = textRgb(colour_);
+  uint32_t* out = &frame_[size_t(row) * kCellH * kWidth + size_t(col) * kCellW];
+  for (int y = 0; y < kCellH; ++y, out += kWidth)
     // Only the inked pixels, leftmost first.
-    while (bits) {
+    for (uint32_t bits = lines.line(y); bits;) {
       int x = __builtin_clz(bits) - 16;
       out[x] = ink;
       bits &= ~(0x8000u >> x);
     }
-  }
 }
 
 font::Glyph Renderer::glyphOf(uint16_t code) {
@@ -268,26 +241,14 @@ font::Glyph Renderer::glyphOf(uint16_t code) {
 }
 
 void Renderer::paintCells(int col, int row, uint16_t code, int cells, int colour) {
-  font::Glyph g = glyphOf(code);
-  const int area = cells * kCellW;
-  // The glyph's rows as 16 bits, the cells' leftmost pixel in the top bit; a glyph
-  // narrower than its cells centred in them, a wider one cut (as drawGlyph does).
-  const int dx = g.rows && g.width < area ? (area - g.width) / 2 : 0;
-  const int w = g.rows ? std::min(g.width, area) : 0;
-  const int stride = g.width / 8;
+  const CellLines lines(glyphOf(code), cells);
   const uint32_t ink = textRgb(colour);
   uint32_t* out = &frame_[size_t(row) * kCellH * kWidth + size_t(col) * kCellW];
-  const uint32_t keep = (0xFFFF0000u >> w) & 0xFFFFu;  // the pixels that fit in the cells
 #ifdef __SSE2__
   const __m128i inkv = _mm_set1_epi32(int(ink));
 #endif
   for (int y = 0; y < kCellH; ++y, out += kWidth) {
-    uint32_t bits = 0;
-    if (g.rows && y >= 1 && y <= 16) {
-      const uint8_t* r = g.rows + (y - 1) * stride;
-      bits = stride == 1 ? uint32_t(r[0]) << 8 : uint32_t(r[0]) << 8 | r[1];
-      bits = (bits & keep) >> dx;
-    }
+    const uint32_t bits = lines.line(y);
     // Each cell's eight pixels from the table of the eight-bit patterns.
     for (int k = 0; k < cells; ++k) {
       const uint32_t* m = kByteMasks.m[(bits >> (8 - 8 * k)) & 0xFF];
@@ -338,7 +299,7 @@ void Renderer::putChar(int col, uint16_t code, int width) {
     pending_[at] = Pending{code, c8, uint8_t(width)};
     ++pendingIn_[row_];
     ++pendingCount_;
-    touch(col * kCellW, row_ * kCellH, (col + width) * kCellW - 1, (row_ + 1) * kCellH - 1);
+    touch(col * kCellW, row_ * kCellH, (col + width) * kCellW - 1, (row_ + 1) * kCellH - 1, true);
     for (int k = 0; k < width; ++k) {
       rowCells[col + k] = shown_[at + size_t(k)] = now[k];
       staleCount_ -= stale_[at + size_t(k)];

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +17,48 @@ namespace con::detail {
 // Graphics colours 0-15 and text colours 0-7 as 0xRRGGBB.
 uint32_t graphicsRgb(int colour);
 uint32_t textRgb(int colour);
+
+// For each pattern of eight pixels (the leftmost in the top bit), the eight pixels
+// as masks: all ones where there is ink.
+struct ByteMasks {
+  alignas(16) uint32_t m[256][8];
+};
+constexpr ByteMasks makeByteMasks() {
+  ByteMasks t{};
+  for (int b = 0; b < 256; ++b)
+    for (int x = 0; x < 8; ++x) t.m[b][x] = (b >> (7 - x)) & 1 ? 0xFFFFFFFFu : 0u;
+  return t;
+}
+inline constexpr ByteMasks kByteMasks = makeByteMasks();
+static_assert(kCellW == 8, "a cell is one pattern of eight pixels wide");
+
+// The lines of a character's cells (one or two) as the screen shows them: the glyph
+// one line down from the cells' top, a glyph narrower than its cells centred in them
+// (the arrows and × of CP932 are 8 pixels wide in the font but two cells on the
+// screen), a wider one cut.
+class CellLines {
+ public:
+  CellLines(const font::Glyph& g, int cells)
+      : rows_(g.rows), stride_(g.width / 8) {
+    const int area = cells * kCellW;
+    dx_ = g.rows && g.width < area ? (area - g.width) / 2 : 0;
+    const int w = g.rows ? std::min(g.width, area) : 0;
+    keep_ = (0xFFFF0000u >> w) & 0xFFFFu;
+  }
+  // Line y (0 .. kCellH - 1) as 16 bits, the cells' leftmost pixel in the top bit;
+  // the second cell's pattern is the low byte.
+  uint32_t line(int y) const {
+    if (!rows_ || y < 1 || y > 16) return 0;
+    const uint8_t* r = rows_ + (y - 1) * stride_;
+    uint32_t bits = stride_ == 1 ? uint32_t(r[0]) << 8 : uint32_t(r[0]) << 8 | r[1];
+    return (bits & keep_) >> dx_;
+  }
+
+ private:
+  const uint8_t* rows_;
+  int stride_, dx_ = 0;
+  uint32_t keep_ = 0;
+};
 
 // A layer of 640 x 432 pixels, black at first. Its memory comes zeroed from the
 // system and is touched only where drawn: a new console does not write 2 MB of
@@ -97,19 +140,25 @@ class Renderer {
   };
   struct Damage {
     Rect band[kRows];
+    // Something other than characters still waiting to be painted (see
+    // eachPending) changed in the row: only then must the frame's pixels be read.
+    bool drawn[kRows];
     Damage() { clear(); }
     void clear() {
       for (Rect& b : band) b = Rect{kWidth, kHeight, -1, -1};
+      std::fill(std::begin(drawn), std::end(drawn), false);
     }
     bool empty() const {
       for (const Rect& b : band)
         if (!b.empty()) return false;
       return true;
     }
-    // Adds a rectangle already inside the frame.
-    void add(int x0, int y0, int x1, int y1) {
+    // Adds a rectangle already inside the frame (`text`: only cells of waiting
+    // characters).
+    void add(int x0, int y0, int x1, int y1, bool text = false) {
       for (int row = y0 / kCellH; row <= y1 / kCellH; ++row) {
         Rect& b = band[row];
+        if (!text) drawn[row] = true;
         b.x0 = std::min(b.x0, x0);
         b.x1 = std::max(b.x1, x1);
         b.y0 = std::min(b.y0, std::max(y0, row * kCellH));
@@ -125,12 +174,23 @@ class Renderer {
   }
   void touchAll() { touch(0, 0, kWidth - 1, kHeight - 1); }
 
+  // The characters of row `row` still waiting to be painted into the frame whose
+  // first cell lies in columns col0..col1: f(col, code, cells, colour). Their pixels
+  // are what CellLines gives for glyphOf(code), in textRgb(colour), over black.
+  template <class F>
+  void eachPending(int row, int col0, int col1, F&& f) const {
+    if (!pendingIn_[row]) return;
+    const Pending* p = &pending_[size_t(row) * kCols];
+    for (int col = std::max(0, col0); col <= std::min(col1, kCols - 1); ++col)
+      if (p[col].width) f(col, p[col].code, int(p[col].width), int(p[col].colour));
+  }
+  static font::Glyph glyphOf(uint16_t code);
+
  private:
   void putChar(int col, uint16_t code, int width);
   void blankCell(int col, int row);
   void restoreCells(int col, int row, int count);
   void drawGlyph(int col, int row, uint16_t code, int cells);
-  static font::Glyph glyphOf(uint16_t code);
   // Draws a character into its cells over black, every pixel of the cells.
   void paintCells(int col, int row, uint16_t code, int cells, int colour);
   void paintRow(int row);
@@ -143,7 +203,7 @@ class Renderer {
   template <bool kClip, class T>
   void step(T x1, T y1, T x2, T y2, uint32_t rgb, bool dashed);
   void scroll();
-  void touch(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+  void touch(int64_t x0, int64_t y0, int64_t x1, int64_t y1, bool text = false);
   static bool same(const Cell& a, const Cell& b) {
     return a.byte == b.byte && a.colour == b.colour && a.kind == b.kind;
   }

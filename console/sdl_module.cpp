@@ -62,7 +62,7 @@ const Module* load(const char* file, const char* entry, const char* neededFor, C
 }
 
 const uint32_t* rowBand(Renderer& r, int row) { return r.band(row); }
-const SdlHost kHost{font::glyph, textRgb, rowBand};
+const SdlHost kHost{font::glyph, textRgb, rowBand, Renderer::glyphOf};
 
 }  // namespace
 

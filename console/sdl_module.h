@@ -27,11 +27,12 @@ struct SdlHost {
   uint32_t (*textRgb)(int colour);
   // Renderer::band: the frame's band of one text row, its characters painted.
   const uint32_t* (*band)(Renderer& r, int row);
+  font::Glyph (*textGlyph)(uint16_t sjisCode);  // Renderer::glyphOf
 };
 
 // The modules' calls. Changed together with the modules: a module from another build
 // is refused by the version.
-constexpr uint32_t kModuleVersion = 3;
+constexpr uint32_t kModuleVersion = 4;
 
 struct SdlModule {  // osk-sdl.so
   uint32_t version = kModuleVersion;

@@ -25,6 +25,8 @@ namespace {
 using detail::Backend;
 using detail::Overlay;
 using detail::Renderer;
+using detail::CellLines;
+using detail::kByteMasks;
 
 // The shifted symbols of a US keyboard.
 int shifted(int c) {
@@ -215,9 +217,34 @@ class SdlBackend final : public Backend {
     if (band >= 0) composeBand(r, o, band);
     SDL_Rect rects[kRows];
     int n = 0;
+    auto send = [&](const SDL_Rect& rect) {
+      // A band that continues the one above it with the same columns joins it: a
+      // full screen goes as one rectangle.
+      if (n > 0 && rects[n - 1].x == rect.x && rects[n - 1].w == rect.w &&
+          rects[n - 1].y + rects[n - 1].h == rect.y)
+        rects[n - 1].h += rect.h;
+      else
+        rects[n++] = rect;
+    };
+    const uint32_t f = s->format->format;
+    const bool whole = at.visible.x0 == 0 && at.visible.y0 == 0 && at.visible.x1 == kWidth - 1 &&
+                       at.visible.y1 == kHeight - 1;
+    const bool direct = !repaint_ && whole && at.scale == 2 &&
+                        (f == SDL_PIXELFORMAT_RGB888 || f == SDL_PIXELFORMAT_ARGB8888);
     for (int row = 0; row < kRows; ++row) {
       Renderer::Rect b = d.band[row];
       if (b.empty()) continue;
+      if (direct && !d.drawn[row] && row != band) {
+        // Only characters written over black changed in the row: they go straight
+        // from their glyphs into the surface, and the frame is not read (nor, in a
+        // window showing only text, ever painted).
+        paintTextTwice(r, s, at, row, b.x0 / kCellW, b.x1 / kCellW,
+                       f == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000u : 0);
+        send(SDL_Rect{at.ox + b.x0 * 2, at.oy + b.y0 * 2, (b.x1 - b.x0 + 1) * 2,
+                      (b.y1 - b.y0 + 1) * 2});
+        continue;
+      }
+      forgetTextTwice(row);
       const uint32_t* frameBand = host().band(r, row);
       // Only the logical pixels that lie wholly inside the window are sent (all of
       // them unless the window is smaller than the picture).
@@ -242,15 +269,8 @@ class SdlBackend final : public Backend {
         sent.y1 = std::max(sent.y1, y);
       }
       if (sent.empty()) continue;
-      SDL_Rect rect{at.ox + sent.x0 * at.scale, at.oy + sent.y0 * at.scale,
-                    (sent.x1 - sent.x0 + 1) * at.scale, (sent.y1 - sent.y0 + 1) * at.scale};
-      // A band that continues the one above it with the same columns joins it: a
-      // full screen goes as one rectangle.
-      if (n > 0 && rects[n - 1].x == rect.x && rects[n - 1].w == rect.w &&
-          rects[n - 1].y + rects[n - 1].h == rect.y)
-        rects[n - 1].h += rect.h;
-      else
-        rects[n++] = rect;
+      send(SDL_Rect{at.ox + sent.x0 * at.scale, at.oy + sent.y0 * at.scale,
+                    (sent.x1 - sent.x0 + 1) * at.scale, (sent.y1 - sent.y0 + 1) * at.scale});
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     if (repaint_)
@@ -632,6 +652,68 @@ class SdlBackend final : public Backend {
       std::memcpy(reinterpret_cast<char*>(out) + size_t(k) * size_t(s->pitch), out, bytes);
   }
 
+  // The characters of row `row` waiting to be painted whose first cell lies in
+  // columns col0..col1, drawn into the 2x surface from their glyphs: the pixels the
+  // renderer will paint into the frame (over black), as scaleRow would scale them.
+  // Their cells' pixels in shown_ are then no longer what the surface shows.
+  void paintTextTwice(const Renderer& r, SDL_Surface* s, const Placement& at, int row, int col0,
+                      int col1, uint32_t alpha) {
+    char* top = static_cast<char*>(s->pixels) + size_t(at.oy + 2 * row * kCellH) * size_t(s->pitch);
+#ifdef __SSE2__
+    // Where the surface's rows are aligned the stores bypass the cache (see scaleRow).
+    const uintptr_t starts =
+        reinterpret_cast<uintptr_t>(s->pixels) | uintptr_t(s->pitch) | uintptr_t(at.ox) * 4;
+    const bool stream = starts % 16 == 0;
+    const __m128i a = _mm_set1_epi32(int(alpha));
+#endif
+    r.eachPending(row, col0, col1, [&](int col, uint16_t code, int cells, int colour) {
+      const CellLines lines(host().textGlyph(code), cells);
+      const uint32_t ink = host().textRgb(colour);
+      for (int y = 0; y < kCellH; ++y) {
+        auto* out = reinterpret_cast<uint32_t*>(top + size_t(2 * y) * size_t(s->pitch)) + at.ox +
+                    2 * kCellW * col;
+        auto* below = reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(out) + s->pitch);
+        const uint32_t bits = lines.line(y);
+        for (int k = 0; k < cells; ++k) {
+          const uint32_t* m = kByteMasks.m[(bits >> (8 - 8 * k)) & 0xFF];
+#ifdef __SSE2__
+          const __m128i inkv = _mm_set1_epi32(int(ink));
+          const __m128i* mv = reinterpret_cast<const __m128i*>(m);
+          auto* o0 = reinterpret_cast<__m128i*>(out) + 4 * k;
+          auto* o1 = reinterpret_cast<__m128i*>(below) + 4 * k;
+          put(o0, o1, _mm_or_si128(_mm_and_si128(_mm_load_si128(mv), inkv), a), stream);
+          put(o0 + 2, o1 + 2, _mm_or_si128(_mm_and_si128(_mm_load_si128(mv + 1), inkv), a), stream);
+#else
+          for (int x = 0; x < kCellW; ++x) {
+            uint32_t p = (m[x] & ink) | alpha;
+            int at2 = 2 * (kCellW * k + x);
+            out[at2] = out[at2 + 1] = below[at2] = below[at2 + 1] = p;
+          }
+#endif
+        }
+      }
+      for (int c = col; c < col + cells; ++c) textTwice_[row][c / 64] |= uint64_t(1) << (c % 64);
+    });
+#ifdef __SSE2__
+    if (stream) _mm_sfence();
+#endif
+  }
+
+  // Before row `row` is next sent from the frame: the cells drawn straight from their
+  // glyphs differ from every pixel the frame can hold in shown_, so that they are
+  // sent again wherever the frame then changes.
+  void forgetTextTwice(int row) {
+    for (int word = 0; word < 2; ++word)
+      for (uint64_t bits = textTwice_[row][word]; bits; bits &= bits - 1) {
+        const int col = 64 * word + __builtin_ctzll(bits);
+        for (int y = row * kCellH; y < (row + 1) * kCellH; ++y)
+          std::fill_n(&shown_[size_t(y) * kWidth + size_t(col) * kCellW], kCellW, kNotShown);
+      }
+    textTwice_[row][0] = textTwice_[row][1] = 0;
+  }
+  // The frame's pixels are 0xRRGGBB: this is none of them.
+  static constexpr uint32_t kNotShown = 0xFF000000u;
+
   // The frame's band of text row `row` with the overlay over it.
   void composeBand(Renderer& r, const Overlay& o, int row) {
     const uint32_t* f = host().band(r, row);
@@ -710,6 +792,9 @@ class SdlBackend final : public Backend {
   std::vector<uint32_t> band_ = std::vector<uint32_t>(size_t(kWidth) * kCellH);
   // The logical pixels the window surface shows, and that surface.
   std::vector<uint32_t> shown_ = std::vector<uint32_t>(size_t(kWidth) * kHeight);
+  // Of each row, the cells drawn straight from their glyphs since it was last sent
+  // from the frame (one bit per column).
+  uint64_t textTwice_[kRows][2] = {};
   SDL_Surface* surface_ = nullptr;
   int surfaceW_ = 0, surfaceH_ = 0;
   int failedWaits_ = 0;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "console_fixture.h"
 
@@ -256,5 +257,83 @@ TEST_F(WindowTest, PartialPresentsKeepTheWholeWindowRight) {
     con::printAt(3, 4, "字", 5);
     con::waitKey(1);
     expectSame("after a screen cleared and written again", scale);
+  }
+}
+
+// A screen of text alone goes into the window straight from the glyphs, without the
+// frame: each step, then shown, leaves the window showing what the frame holds, at
+// scale 1 and at scale 2, whichever way the next change reaches the window (text
+// again, a drawing over the same row, a read of the frame before it was shown, the
+// line input's caret).
+TEST_F(WindowTest, TextShownFromItsGlyphsMatchesTheFrame) {
+  SDL_Window* w = theWindow();
+  ASSERT_NE(w, nullptr);
+  // Each row changed is as long as the row it replaces (the window takes its text
+  // from the glyphs only where every cell that changed was written again).
+  auto text = [](int changedRow, const char* changed) {
+    static const char* kRows[] = {"漢字とかなの全角テキスト×←↑→↓", "ﾊﾝｶｸ ｶﾀｶﾅ and ASCII 0123",
+                                  "パーティーは休息しています。"};
+    con::cls();
+    for (int r = 0; r < con::kRows; ++r)
+      con::printAt(r % 3, r, r == changedRow ? changed : kRows[r % 3], r % 8);
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  } steps[] = {
+      {"a screen of text", [&] { text(-1, ""); }},
+      {"the same screen with one row changed", [&] { text(5, "ほかの行です。ほかの行です。"); }},
+      // The row as it was before the last change, with a line across it: the window
+      // must not take the row for what it showed before that change.
+      {"a row written back, a line over it",
+       [&] {
+         text(-1, "");
+         con::line(0, 5 * con::kCellH + 9, 639, 5 * con::kCellH + 9, 12);
+       }},
+      {"halves of full-width characters written over",
+       [&] {
+         text(-1, "");
+         con::printAt(0, 9, "漢字かな", 3);
+         con::printAt(1, 9, "a", 5);
+         con::printAt(4, 9, "b", 6);
+       }},
+      {"a screen of text again", [&] { text(10, "線の下になる行0123456789"); }},
+      {"text read back before it was shown",
+       [&] {
+         text(7, "読まれた行です0123456789");
+         (void)con::pixelAt(20, 7 * con::kCellH + 8);
+       }},
+      {"a line over a row of text",
+       [&] { con::line(0, 10 * con::kCellH + 4, 300, 10 * con::kCellH + 12, 9); }},
+      {"text over the line", [&] { con::printAt(2, 10, "線の上", 2); }},
+      {"text once more", [&] { text(-1, ""); }},
+      {"part of a row blanked", [&] { con::printAt(5, 14, "      ", 7); }},
+      {"the caret on a row of text",
+       [&] {
+         text(12, "");
+         con::testing::type("\r");
+         con::locate(10, 12);
+         con::inputText("? ");
+       }},
+  };
+  for (int scale : {1, 2}) {
+    SDL_SetWindowSize(w, con::kWidth * scale, con::kHeight * scale);
+    con::waitKey(40);  // the window handles its resize
+    int sw = 0, sh = 0;
+    SDL_GetWindowSize(w, &sw, &sh);
+    if (sw != con::kWidth * scale || sh != con::kHeight * scale) {
+      ADD_FAILURE() << "the display cannot hold the window at scale " << scale;
+      continue;
+    }
+    for (const Step& s : steps) {
+      s.change();
+      con::waitKey(1);  // shown
+      std::vector<uint32_t> shown = con::testing::windowPixels();
+      std::vector<uint32_t> frame = con::testing::frame();
+      ASSERT_EQ(shown.size(), frame.size());
+      int differ = 0;
+      for (size_t i = 0; i < frame.size(); ++i) differ += shown[i] != frame[i];
+      EXPECT_EQ(differ, 0) << s.what << " at scale " << scale;
+    }
   }
 }
