@@ -664,11 +664,21 @@ class SdlBackend final : public Backend {
     const uintptr_t starts =
         reinterpret_cast<uintptr_t>(s->pixels) | uintptr_t(s->pitch) | uintptr_t(at.ox) * 4;
     const bool stream = starts % 16 == 0;
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    const bool wide = avx2 && starts % 32 == 0;
     const __m128i a = _mm_set1_epi32(int(alpha));
 #endif
     r.eachPending(row, col0, col1, [&](int col, uint16_t code, int cells, int colour) {
       const CellLines lines(host().textGlyph(code), cells);
       const uint32_t ink = host().textRgb(colour);
+      for (int c = col; c < col + cells; ++c) textTwice_[row][c / 64] |= uint64_t(1) << (c % 64);
+#ifdef __SSE2__
+      if (wide) {
+        charTwiceAvx2(top + size_t(at.ox + 2 * kCellW * col) * 4, size_t(s->pitch), lines, cells,
+                      ink, alpha);
+        return;
+      }
+#endif
       for (int y = 0; y < kCellH; ++y) {
         auto* out = reinterpret_cast<uint32_t*>(top + size_t(2 * y) * size_t(s->pitch)) + at.ox +
                     2 * kCellW * col;
@@ -692,12 +702,38 @@ class SdlBackend final : public Backend {
 #endif
         }
       }
-      for (int c = col; c < col + cells; ++c) textTwice_[row][c / 64] |= uint64_t(1) << (c % 64);
     });
 #ifdef __SSE2__
     if (stream) _mm_sfence();
 #endif
   }
+
+#ifdef __SSE2__
+  // One character's lines into the surface (`first`: its top left pixel) with the
+  // wider stores of AVX2, the surface's rows aligned to them.
+  __attribute__((target("avx2"))) static void charTwiceAvx2(char* first, size_t pitch,
+                                                           const CellLines& lines, int cells,
+                                                           uint32_t ink, uint32_t alpha) {
+    const __m256i inkv = _mm256_set1_epi32(int(ink)), a = _mm256_set1_epi32(int(alpha));
+    for (int y = 0; y < kCellH; ++y, first += 2 * pitch) {
+      const uint32_t bits = lines.line(y);
+      auto* o0 = reinterpret_cast<__m256i*>(first);
+      auto* o1 = reinterpret_cast<__m256i*>(first + pitch);
+      for (int k = 0; k < cells; ++k, o0 += 2, o1 += 2) {
+        __m256i p = _mm256_loadu_si256(
+            reinterpret_cast<const __m256i*>(kByteMasks.m[(bits >> (8 - 8 * k)) & 0xFF]));
+        // Pixels 0 1 4 5 | 2 3 6 7, so that doubling within each half gives 0 0 1 1 2 2 3 3
+        // and 4 4 5 5 6 6 7 7.
+        p = _mm256_permute4x64_epi64(_mm256_or_si256(_mm256_and_si256(p, inkv), a), 0xD8);
+        const __m256i lo = _mm256_unpacklo_epi32(p, p), hi = _mm256_unpackhi_epi32(p, p);
+        _mm256_stream_si256(o0, lo);
+        _mm256_stream_si256(o0 + 1, hi);
+        _mm256_stream_si256(o1, lo);
+        _mm256_stream_si256(o1 + 1, hi);
+      }
+    }
+  }
+#endif
 
   // Before row `row` is next sent from the frame: the cells drawn straight from their
   // glyphs differ from every pixel the frame can hold in shown_, so that they are
