@@ -1,6 +1,8 @@
 // The one software renderer of the console: the text cells, the drawing layer
 // under them and the frame the window shows, all in memory. The window backend
-// copies the frame to the screen; the headless backend reads it for dumps.
+// copies the frame to the screen a row at a time (a row where only characters
+// written over black changed it draws from their glyphs instead); the headless
+// backend reads the frame for dumps.
 #pragma once
 
 #include <algorithm>
