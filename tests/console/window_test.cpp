@@ -76,6 +76,28 @@ SDL_Window* theWindow() {
   return nullptr;
 }
 
+// The window made `scale` times the picture's size; false (after a failure) when the
+// display cannot hold it.
+bool resizeToScale(SDL_Window* w, int scale) {
+  SDL_SetWindowSize(w, con::kWidth * scale, con::kHeight * scale);
+  con::waitKey(40);  // the window handles its resize
+  int sw = 0, sh = 0;
+  SDL_GetWindowSize(w, &sw, &sh);
+  if (sw == con::kWidth * scale && sh == con::kHeight * scale) return true;
+  ADD_FAILURE() << "the display cannot hold the window at scale " << scale;
+  return false;
+}
+
+// How many of the window's pixels differ from the frame's.
+int pixelsOffTheFrame() {
+  std::vector<uint32_t> shown = con::testing::windowPixels();
+  std::vector<uint32_t> frame = con::testing::frame();
+  if (shown.size() != frame.size()) return -1;
+  int differ = 0;
+  for (size_t i = 0; i < frame.size(); ++i) differ += shown[i] != frame[i];
+  return differ;
+}
+
 // Resizing the window, as its user or a window manager may: the picture is scaled by
 // whole multiples and centred; a window smaller than the picture shows its middle
 // (and never draws outside the window).
@@ -211,22 +233,10 @@ TEST_F(WindowTest, PartialPresentsKeepTheWholeWindowRight) {
   SDL_Window* w = theWindow();
   ASSERT_NE(w, nullptr);
   auto expectSame = [](const char* what, int scale) {
-    std::vector<uint32_t> shown = con::testing::windowPixels();
-    std::vector<uint32_t> frame = con::testing::frame();
-    ASSERT_EQ(shown.size(), frame.size());
-    int differ = 0;
-    for (size_t i = 0; i < frame.size(); ++i) differ += shown[i] != frame[i];
-    EXPECT_EQ(differ, 0) << what << " at scale " << scale;
+    EXPECT_EQ(pixelsOffTheFrame(), 0) << what << " at scale " << scale;
   };
   for (int scale : {1, 2}) {
-    SDL_SetWindowSize(w, con::kWidth * scale, con::kHeight * scale);
-    con::waitKey(40);  // the window handles its resize
-    int sw = 0, sh = 0;
-    SDL_GetWindowSize(w, &sw, &sh);
-    if (sw != con::kWidth * scale || sh != con::kHeight * scale) {
-      ADD_FAILURE() << "the display cannot hold the window at scale " << scale;
-      continue;
-    }
+    if (!resizeToScale(w, scale)) continue;
     drawScreen();
     con::waitKey(1);  // shown
     con::printAt(0, 0, "ＡＢ", 2);  // the top left corner
@@ -317,23 +327,11 @@ TEST_F(WindowTest, TextShownFromItsGlyphsMatchesTheFrame) {
        }},
   };
   for (int scale : {1, 2}) {
-    SDL_SetWindowSize(w, con::kWidth * scale, con::kHeight * scale);
-    con::waitKey(40);  // the window handles its resize
-    int sw = 0, sh = 0;
-    SDL_GetWindowSize(w, &sw, &sh);
-    if (sw != con::kWidth * scale || sh != con::kHeight * scale) {
-      ADD_FAILURE() << "the display cannot hold the window at scale " << scale;
-      continue;
-    }
+    if (!resizeToScale(w, scale)) continue;
     for (const Step& s : steps) {
       s.change();
       con::waitKey(1);  // shown
-      std::vector<uint32_t> shown = con::testing::windowPixels();
-      std::vector<uint32_t> frame = con::testing::frame();
-      ASSERT_EQ(shown.size(), frame.size());
-      int differ = 0;
-      for (size_t i = 0; i < frame.size(); ++i) differ += shown[i] != frame[i];
-      EXPECT_EQ(differ, 0) << s.what << " at scale " << scale;
+      EXPECT_EQ(pixelsOffTheFrame(), 0) << s.what << " at scale " << scale;
     }
   }
 }
