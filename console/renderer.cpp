@@ -251,7 +251,7 @@ void Renderer::paintCells(int col, int row, uint16_t code, int cells, int colour
     const uint32_t bits = lines.line(y);
     // Each cell's eight pixels from the table of the eight-bit patterns.
     for (int k = 0; k < cells; ++k) {
-      const uint32_t* m = kByteMasks.m[(bits >> (8 - 8 * k)) & 0xFF];
+      const uint32_t* m = kByteMasks.m[CellLines::cell(bits, k)];
 #ifdef __SSE2__
       const __m128i* mv = reinterpret_cast<const __m128i*>(m);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * k),

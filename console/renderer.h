@@ -55,6 +55,8 @@ class CellLines {
     uint32_t bits = stride_ == 1 ? uint32_t(r[0]) << 8 : uint32_t(r[0]) << 8 | r[1];
     return (bits & keep_) >> dx_;
   }
+  // Of a line, the eight-pixel pattern of cell `k` (0 or 1), an index of kByteMasks.
+  static unsigned cell(uint32_t line, int k) { return (line >> (8 - 8 * k)) & 0xFF; }
 
  private:
   const uint8_t* rows_;
@@ -242,9 +244,9 @@ class Renderer {
 
   // A character written over a clear drawing layer is painted when its row is next
   // read (band, frame, pixel) or something else is drawn on its cells, not at once:
-  // the window then scales each row right after painting it, while its pixels are
-  // still in the processor's cache, and a character written twice before it is seen
-  // is painted once. Its cells' damage is recorded when it is written.
+  // the window can then draw a row that only such characters changed from their
+  // glyphs (eachPending) without the frame, and a character written twice before it
+  // is seen is painted once. Its cells' damage is recorded when it is written.
   struct Pending {
     uint16_t code = 0;
     uint8_t colour = 0;

@@ -673,6 +673,7 @@ class SdlBackend final : public Backend {
       const uint32_t ink = host().textRgb(colour);
       for (int c = col; c < col + cells; ++c) textTwice_[row][c / 64] |= uint64_t(1) << (c % 64);
 #ifdef __SSE2__
+      const __m128i inkv = _mm_set1_epi32(int(ink));
       if (wide) {
         charTwiceAvx2(top + size_t(at.ox + 2 * kCellW * col) * 4, size_t(s->pitch), lines, cells,
                       ink, alpha);
@@ -685,9 +686,8 @@ class SdlBackend final : public Backend {
         auto* below = reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(out) + s->pitch);
         const uint32_t bits = lines.line(y);
         for (int k = 0; k < cells; ++k) {
-          const uint32_t* m = kByteMasks.m[(bits >> (8 - 8 * k)) & 0xFF];
+          const uint32_t* m = kByteMasks.m[CellLines::cell(bits, k)];
 #ifdef __SSE2__
-          const __m128i inkv = _mm_set1_epi32(int(ink));
           const __m128i* mv = reinterpret_cast<const __m128i*>(m);
           auto* o0 = reinterpret_cast<__m128i*>(out) + 4 * k;
           auto* o1 = reinterpret_cast<__m128i*>(below) + 4 * k;
@@ -721,7 +721,7 @@ class SdlBackend final : public Backend {
       auto* o1 = reinterpret_cast<__m256i*>(first + pitch);
       for (int k = 0; k < cells; ++k, o0 += 2, o1 += 2) {
         __m256i p = _mm256_loadu_si256(
-            reinterpret_cast<const __m256i*>(kByteMasks.m[(bits >> (8 - 8 * k)) & 0xFF]));
+            reinterpret_cast<const __m256i*>(kByteMasks.m[CellLines::cell(bits, k)]));
         // Pixels 0 1 4 5 | 2 3 6 7, so that doubling within each half gives 0 0 1 1 2 2 3 3
         // and 4 4 5 5 6 6 7 7.
         p = _mm256_permute4x64_epi64(_mm256_or_si256(_mm256_and_si256(p, inkv), a), 0xD8);
