@@ -6,6 +6,7 @@
 #include "player/characters/spell_calls.h"
 #include "player/routines.h"
 #include "player/spells/spell_args.h"
+#include "player/spells/spells.h"
 
 namespace player::chars {
 
@@ -34,22 +35,9 @@ bool teleportEnds(State& st) {
 // The casting consequence: a level-losing spell sets the experience back to the start
 // of the level, a forgetting spell is forgotten. No level falls below 1.
 void castingConsequence(State& st, int c, int s) {
-  const int d = whole(st.W[s][0]) / 10000;
   auto& code = st.C[c][kCFloorLevel];
   if (whole(code) % 1000 < 1) code = static_cast<float>(whole(code) / 1000 * 1000 + 1);
-  if (d % 2 == 1) {
-    const int level = whole(code) % 1000;
-    if (level >= 2) {
-      code -= 1;
-      st.TT[kTTRow] = static_cast<float>(c);
-      LVCALC(st);
-      code += 1;
-      st.ZC[c][kZCExperience] = st.ZT[0];
-    } else {
-      st.ZC[c][kZCExperience] = 0;
-    }
-  }
-  if (st.W[s][0] >= 20000) setDigit(st.C[c][kCKnownSpells + (s - 1) / 5], (s - 1) % 5, 0);
+  if (spellConsequenceAfterPayment(st, c, s)) levelStartExperience(st, c);
   st.TT[kTTRow] = static_cast<float>(c);
 }
 

@@ -96,6 +96,9 @@ void wakingTest(Fight& f, int g, int m);
 // Draws the picture of group f.pictureGroup in its corner, or the missing-picture
 // notice when the file cannot be read.
 void showMonsterPicture(Fight& f);
+// A new monster's hit points from the dice of monster t's record, never below 1
+// (fight.cpp).
+int64_t rollMonsterHitPoints(const State& st, int t);
 // Writes one monster's spell slots from the list's level digit (fight.cpp).
 void setMonsterSpellSlots(Fight& f, int g, int m, int e, int v);
 

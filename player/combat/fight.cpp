@@ -63,6 +63,15 @@ void setMonsterSpellSlots(Fight& f, int g, int m, int e, int v) {
   }
 }
 
+int64_t rollMonsterHitPoints(const State& st, int t) {
+  const auto& M = st.M[t];
+  const int hpDice = std::clamp(whole(M[6]) / 100, 0, 300);
+  // A record with no hit-point base and no dice would make a monster that is neither
+  // alive nor dead: it is counted in its group, never attacked and never acts, so the
+  // fight could not end. Every monster stands with at least one hit point.
+  return std::max<int64_t>(1, pair(M[4], 2) + dice(hpDice, pair(M[5], 2)));
+}
+
 namespace {
 
 // ---- groups ------------------------------------------------------------------------
@@ -84,8 +93,7 @@ void makeMonster(Fight& f, int g, int m) {
   const auto& M = f.st.M[whole(f.MS[g])];
   auto& h = f.H[g][m];
   f.MA[g][m] = static_cast<float>(pair(M[13], 2) + dice(digit(M[12], 2), digit(M[12], 3)));
-  const int hpDice = std::clamp(whole(M[6]) / 100, 0, 300);
-  h[kHMaxHp] = static_cast<float>(pair(M[4], 2) + dice(hpDice, pair(M[5], 2)));
+  h[kHMaxHp] = static_cast<float>(rollMonsterHitPoints(f.st, whole(f.MS[g])));
   h[kHHp] = h[kHMaxHp];
   h[kHArmour] = static_cast<float>(pair(M[3], 2) - 70);
   h[kHEvasion] = static_cast<float>(whole(M[16]) / 100);
@@ -252,6 +260,7 @@ Step followUp(Fight& f) {
   con::printAt(29, 10, "モンスターと遭遇した");
   con::color(6);
   st.ZT[1] = 0;
+  f.monstersMet = false;
   if (whole(st.S[kSMonsterPictures]) == 0 || whole(st.TT[kTTPictureGroups]) == 0) TMWAIT(st);
 
   f.MS.fill(0);
@@ -332,6 +341,7 @@ Step followUp(Fight& f) {
     return Step::Victory;
   }
   makeMonsterGroup(f, 0);
+  f.monstersMet = true;
   if (surpriseAndNegotiation(f) == Parley::Negotiated) {
     f.negotiated = true;
     return Step::RoomClearing;
@@ -429,6 +439,14 @@ bool mayFight(const State& st, int p) {
   return !(p > whole(st.S[kSFrontRank]) && (whole(st.S[kSWeaponRanges]) == 0 || !longRange(st, p - 1)));
 }
 
+// Whether any item slot holds an item: a thief or a broken item can leave an early
+// slot empty while later ones still hold items.
+bool carriesAnItem(const State& st, int c) {
+  for (int k = 1; k <= itemSlots(st); ++k)
+    if (whole(st.C[c][13 + k]) % 1000 != 0) return true;
+  return false;
+}
+
 enum class Served { Next, Redo, Again };
 
 }  // namespace
@@ -481,7 +499,7 @@ Served memberMenu(Fight& f, int p) {
     const bool spells = (st.ZC[c][kZCDivineMax] > 0 || st.ZC[c][kZCMagicMax] > 0) &&
                         !(f.surpriseState == 1 && whole(st.S[kSSurpriseNoSpells]) == 1);
     const bool dispel = st.ZC[c][kZCDivineMax] > 0;
-    const bool items = (f.surpriseState == 0 || whole(st.S[kSSurpriseNoItems]) == 0) && st.C[c][kCItems] > 0;
+    const bool items = (f.surpriseState == 0 || whole(st.S[kSSurpriseNoItems]) == 0) && carriesAnItem(st, c);
     const bool flags[4] = {fight, spells, dispel, items};
     static const char* const entries[7] = {
         "1  直接戦闘  (F key)", "2  呪文を唱える  (S)", "3  解呪を行う  (T)", "4  アイテムを使う  (U)",
@@ -632,7 +650,11 @@ Step confirm(Fight& f) {
     if (whole(st.A[s][kAAction]) == kActEscape) chosen = true;
   if (!chosen) return Step::FreeRoundCheck;
   if (escapeSucceeds(f)) {
-    if (whole(st.TT[26]) == 0) {
+    // The recorded square is the one before the last move; after a floor change it
+    // lies on the floor left, whose map is no longer loaded: the party then stays on
+    // the square of the fight, on the floor it walks.
+    const bool sameFloor = whole(st.P[kPPrevPosition]) / 100 == whole(st.P[kPPosition]) / 100;
+    if (whole(st.TT[26]) == 0 && sameFloor) {
       std::swap(st.P[kPPosition], st.P[kPPrevPosition]);
       std::swap(st.P[kPSquare], st.P[kPPrevSquare]);
     }

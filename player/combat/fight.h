@@ -98,6 +98,7 @@ struct Fight : CombatTables {
   bool negotiated = false;
   bool lost = false;
   bool floorLeft = false;     // a chest trap loaded another floor: the fight's square is gone
+  bool monstersMet = false;   // some monster of this set-up stood: a won fight pays
 
   // A stand-in for the treasure chest after a won fight with a member able to act (the
   // real chest when empty), for tests of the fight's own steps. A chest trap that calls

@@ -130,8 +130,7 @@ void callForHelp(Fight& f, int g, int m) {
   auto& rec = f.H[g][n];
   f.MA[g][n] = static_cast<float>(pair(M[13], 2) + dice(digit(M[12], 2), digit(M[12], 3)));
   rec[kHHeld] = 0;
-  const int hpDice = std::clamp(whole(M[6]) / 100, 0, 300);
-  rec[kHMaxHp] = static_cast<float>(pair(M[4], 2) + dice(hpDice, pair(M[5], 2)));
+  rec[kHMaxHp] = static_cast<float>(rollMonsterHitPoints(st, t));
   rec[kHHp] = rec[kHMaxHp];
   rec[kHAction] = kMonNothing;
   rec[kHSeals] = f.H[g][m][kHSeals];

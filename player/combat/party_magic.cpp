@@ -194,21 +194,20 @@ bool partyCastSpell(Fight& f, int s) {
   }
   const bool miracle = whole(st.W[k][2]) == kKindMiracle;
   if (miracle) castChosenMiracle(f, s);
-  // The payment carries the casting consequence, the same in a fight as out of one:
-  // the spell forgotten, a level lost (never below 1, and not under spell points).
   st.TT[kTTRow] = static_cast<float>(c);
   st.TT[kTTSpell] = static_cast<float>(k);
-  const int before = levelOf(st, c);
   if (!SPU(st)) {
     // What paid for the spell at the command entry is gone (a trap or a monster took
     // it): the spell is not cast.
     st.A[s][kAAction] = 0;
     return false;
   }
-  // A level lost to a casting consequence is settled with the fight's other losses and
-  // can never be restored.
-  if (levelOf(st, c) < before) st.A[s][kALostLevels] += 1001;
-  if (!magicForbiddenHere(st) && castOn(f, s, miracle)) return true;
+  const bool ended = !magicForbiddenHere(st) && castOn(f, s, miracle);
+  // The casting consequence, as on the character actions' road and in either payment
+  // mode: the spell forgotten; a level-losing spell counts one level lost in this
+  // fight, whose experience the settlement sets back and which can never be restored.
+  if (spellConsequenceAfterPayment(st, c, k)) st.A[s][kALostLevels] += 1001;
+  if (ended) return true;
   st.A[s][kAAction] = 0;
   return false;
 }

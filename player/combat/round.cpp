@@ -4,6 +4,7 @@
 
 #include "player/combat/common.h"
 #include "player/combat/chest.h"
+#include "player/spells/spells.h"
 #include "player/spells/spm.h"
 
 namespace player::combat {
@@ -460,7 +461,10 @@ Step victory(Fight& f) {
   f.victorCount = 0;
   for (int p = 1; p <= partySize(st); ++p)
     if (ableToAct(st.C[memberRow(st, p)][kCStatus])) ++f.victorCount;
-  if (f.victorCount > 0) {
+  // A fight in which no monster ever stood (its group rolled none) is won without
+  // anything to win: no experience, no chest, no gold and no prize of the square.
+  const int paidTo = f.monstersMet ? f.victorCount : 0;
+  if (paidTo > 0) {
     const int64_t share = static_cast<int64_t>(st.ZT[1]) / f.victorCount;
     con::color(6);
     con::printAt(28, 9, "パーティーのメンバーは");
@@ -481,7 +485,8 @@ Step victory(Fight& f) {
       setDigit(st.C[f.fightFloor - 1][kCOnceBeaten], 4, 1);
   }
   ChestOutcome chest;
-  if (f.victorCount > 0) {
+  if (!f.monstersMet) st.TT[26] = 0;  // an alarm that brought no monster calls none again
+  if (paidTo > 0) {
     if (f.treasureChest) {
       f.treasureChest(f);
     } else {
@@ -511,18 +516,10 @@ void settleLevelLosses(Fight& f) {
     if (lost == 0) continue;
     con::printAt(24, 10, st.CX[c] + " は " + numberText(lost % 1000) + " レベル分の経験値を失った");
     TMWAIT(st);
-    const int level = levelOf(st, c);
-    if (level < 2) st.ZC[c][kZCExperience] = 0;
-    if (level < 1) {
+    levelStartExperience(st, c);
+    if (levelOf(st, c) < 1) {
       st.C[c][kCStatus] = kStatusLost;
       continue;
-    }
-    if (level >= 2) {
-      st.C[c][kCFloorLevel] -= 1;
-      st.TT[kTTRow] = static_cast<float>(c);
-      LVCALC(st);
-      st.C[c][kCFloorLevel] += 1;
-      st.ZC[c][kZCExperience] = st.ZT[0];
     }
     st.A[s][kALostLevels] = static_cast<float>(lost % 1000 - lost / 1000);
   }

@@ -115,12 +115,9 @@ void decide(Fight& f, int g, int m, int t) {
       return;
     }
     const bool noSlots = h[4] == 0 && h[5] == 0 && h[6] == 0 && h[7] == 0;
-    if (con::rnd() * 10 > 8 || noSlots) {
-      for (int i = 0; i < kRestartBound; ++i)
-        if (chooseAttack(f, g, t, h) == Attack::Done) return;
-      h[kHAction] = kMonNothing;
-      return;
-    }
+    // A back-rank monster that cannot reach the party with an attack looks for a
+    // spell or its breath instead, as after any other attack it cannot make.
+    if ((con::rnd() * 10 > 8 || noSlots) && chooseAttack(f, g, t, h) == Attack::Done) return;
   }
   const int divineLevel = digit(M[7], 3), magicLevel = digit(M[8], 3);
   const auto& square = st.F[f.fightSquare.x][f.fightSquare.y];

@@ -206,13 +206,16 @@ Step squareDispatch(Walk& w) {
   }
 }
 
+// The party's floor and square in one number, for the keep-going run's start.
+int placeCode(const State& st) { return currentFloor(st) * 10000 + whole(st.P[kPSquare]); }
+
 Step encounterTests(Walk& w) {
   State& st = w.st;
   if (st.floorGuard > 0) return Step::WalkLoop;
   if (lowCode(st.F[w.x][w.y][kPlaneRoom]) == kRoomGuarded) return Step::FightRoomGuardians;
   const double r = con::rnd();
   if (r * (510 - 10 * currentFloor(st)) < st.S[kSWanderFrequency]) return Step::FightWanderers;
-  if (w.keepGoing == 2) w.keepGoing = 1;
+  if (w.keepGoing == 2 && placeCode(st) != w.runStart) w.keepGoing = 1;
   return Step::WalkLoop;
 }
 
@@ -250,6 +253,7 @@ Step walkLoop(Walk& w) {
         moveWord(kMoveWordX, "  Go  ", 60);
         w.moved = 1;
         w.keepGoing = 1;
+        w.runStart = placeCode(st);
         return Step::MoveForward;
       case 'P': case 'Q': case 'O': case 'K': case 'p': case 'q': case 'o': case 'k': case '*':
         st.TT[kTTDoorMove] = 1;

@@ -35,6 +35,9 @@ struct Walk {
   State& st;
   int moved = 0;      // 1: the square is treated as just entered
   int keepGoing = 0;  // 0 off; 1 the loop supplies the forward key; 2 a keep-going step
+  // Where the keep-going run began (floor x 10000 + x x 100 + y): arriving there again
+  // ends it, since a line with no wall across it leads round the floor for ever.
+  int runStart = -1;
   // The square the last arrival took, and its square code.
   int x = 0, y = 0, code = 0;
   Screen next = Screen::TownMenu;  // where the main flow goes when the walk is left

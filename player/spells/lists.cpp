@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/files.h"
 #include "player/detail.h"
+#include "player/routines.h"
 #include "player/spells/spells.h"
 #include "player/spells/spm.h"
 
@@ -178,6 +179,26 @@ bool SPU(State& st) {
     if (code % 1000 > 1) st.C[c][kCFloorLevel] = static_cast<float>(code - 1);
   }
   return true;
+}
+
+bool spellConsequenceAfterPayment(State& st, int c, int s) {
+  if (s < 1 || s > 80) return false;
+  const int cons = consequence(st, s);
+  if (cons > 1) scenario::setDigit(st.C[c][kCKnownSpells + (s - 1) / 5], (s - 1) % 5, 0);
+  return cons % 2 == 1;
+}
+
+void levelStartExperience(State& st, int c) {
+  auto& code = st.C[c][kCFloorLevel];
+  st.TT[kTTRow] = static_cast<float>(c);
+  if (whole(code) % 1000 < 2) {
+    st.ZC[c][kZCExperience] = 0;
+    return;
+  }
+  code -= 1;
+  LVCALC(st);
+  code += 1;
+  st.ZC[c][kZCExperience] = st.ZT[0];
 }
 
 // ---- MRCH ---------------------------------------------------------------------------

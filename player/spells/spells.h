@@ -44,6 +44,16 @@ void SPK(State& st);
 // level lost but never below level 1) and returns true.
 bool SPU(State& st);
 
+// What every road that casts a paid spell does after the payment, the same under both
+// payment modes (SPU takes a level only under use counts): a forgetting spell is
+// forgotten by caster row c. True when spell s costs its caster a level: the road then
+// sets the caster's experience back to the start of the level (levelStartExperience),
+// at once outside a fight, at the fight's settlement of lost levels inside one.
+bool spellConsequenceAfterPayment(State& st, int c, int s);
+// Sets roster row c's experience to what its present level needs (0 below level 2).
+// Leaves TT(1) = c.
+void levelStartExperience(State& st, int c);
+
 // MRCH. In: TT(16) a miracle spell. Out: TT(10) = the miracle kind (fixed, drawn or
 // chosen from the offers on rows 7-15); mode 3 also writes the offers into TT(2..6).
 // Always ends; never yields 37 or 38; a damaged record gives kind 0 (no miracle).

@@ -70,14 +70,23 @@ TEST_F(CombatMagicTest, ASpellIsPaidCastAndItsConsequenceSettled) {
   EXPECT_EQ(st->A[0][kALostLevels], 0);           // nothing of it can be restored
 }
 
-TEST_F(CombatMagicTest, UnderSpellPointsNoLevelIsLost) {
+TEST_F(CombatMagicTest, UnderSpellPointsTheLevelStaysButItsExperienceAndTheSpellGo) {
   st->S[kSSpellUse] = 2;
   caster(5);
-  st->W[kFire][0] = 10011;
+  st->W[kFire][0] = 30011;  // loses a level and forgets the spell
+  st->ZC[0][kZCExperience] = 5000;
   ASSERT_TRUE(fight("S1\rY"));
-  EXPECT_EQ(st->ZC[0][4], 4);
+  EXPECT_EQ(st->ZC[0][4], 4);                     // one point
   EXPECT_EQ(whole(st->C[0][kCFloorLevel]) % 1000, 3);
-  EXPECT_FALSE(logged(u8"レベル分の経験値を失った"));
+  EXPECT_EQ(st->C[0][kCKnownSpells + 8], 0);      // forgotten
+  EXPECT_TRUE(logged(u8"アキラ は  1  レベル分の経験値を失った"));
+  // Back to the start of level 3, as the character actions' cast leaves it.
+  st->C[0][kCFloorLevel] -= 1;
+  st->TT[kTTRow] = 0;
+  LVCALC(*st);
+  EXPECT_EQ(st->ZC[0][kZCExperience], st->ZT[0]);
+  EXPECT_LT(st->ZT[0], 5000);
+  EXPECT_EQ(st->A[0][kALostLevels], 0);
 }
 
 TEST_F(CombatMagicTest, TheSpellCommandBacksOutAndRefusesWhatCannotBeCast) {
@@ -129,6 +138,29 @@ TEST_F(CombatMagicTest, AnItemCastsFreeAndMayBreak) {
     TearDown();
   }
   SetUp();
+}
+
+TEST_F(CombatMagicTest, TheItemEntryLooksAtEverySlot) {
+  // Slot 1 emptied in place (a thief took its item, or it broke to nothing): the
+  // entry still serves the items behind it; a bare identified flag holds nothing.
+  struct Case { float slot1, slot3; int colour; };
+  for (const Case c : {Case{0, 10007, 6}, Case{10000, 10007, 6}, Case{10000, 0, 2}, Case{10007, 0, 6}}) {
+    SCOPED_TRACE(c.slot1);
+    SetUp();
+    fireWand(0);
+    st->C[0][kCItems] = c.slot1;
+    st->C[0][kCItems + 2] = c.slot3;
+    EXPECT_FALSE(fight(""));
+    EXPECT_EQ(colourAt(27, 11), c.colour);
+    EXPECT_EQ(st->TT[5], c.colour == 6 ? 1 : 0);
+    TearDown();
+  }
+  SetUp();
+  fireWand(0);
+  st->C[0][kCItems] = 0;
+  st->C[0][kCItems + 2] = 10007;
+  ASSERT_TRUE(fight("U3\rY"));
+  EXPECT_TRUE(logged(u8"アキラ は ファイア を唱えた"));
 }
 
 TEST_F(CombatMagicTest, TheItemCommandListsAndChecksTheItem) {

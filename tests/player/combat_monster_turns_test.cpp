@@ -136,6 +136,14 @@ TEST_F(MonsterTurnTest, ACallForHelpAddsACompanionOrIsRefused) {
   const float before = f->MK[0];
   callForHelp(*f, 0, 0);
   EXPECT_EQ(f->MK[0], before);
+  // A record without hit-point base or dice still calls in a monster that stands.
+  st->M[0][4] = 0;
+  f->MKO[0][0] = 3;
+  f->MKO[0][1] = 0;
+  for (calls = 0; f->MKO[0][1] < 1 && calls < 50; ++calls) callForHelp(*f, 0, 0);
+  ASSERT_EQ(f->MKO[0][1], 1);
+  EXPECT_EQ(f->H[0][3][kHMaxHp], 1);
+  EXPECT_EQ(f->H[0][3][kHHp], 1);
 }
 
 TEST_F(MonsterTurnTest, AFleeingThiefTakesTheLastUnequippedItem) {

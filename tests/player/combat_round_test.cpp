@@ -270,6 +270,25 @@ TEST_F(CombatTest, EscapeSucceedsAndLeavesTheRoomAsItWas) {
   EXPECT_EQ(f->rounds, 0);
 }
 
+TEST_F(CombatTest, AnEscapeRightAfterAFloorChangeStaysOnTheSquareOfTheFight) {
+  // The square before the last move lies on another floor (the one the party came
+  // from by stairs, or the town before the first step): its map is not the one
+  // loaded, so the party stays where it fought.
+  for (const float before : {202.0f, 0.0f}) {
+    makeFighter(0, "アキラ", 1, 20, 30);
+    party({0});
+    st->P[kPPrevPosition] = before;
+    st->P[kPPrevSquare] = 1;
+    setMonster(0, {});
+    ASSERT_TRUE(fight("RY"));
+    EXPECT_TRUE(f->escaped);
+    EXPECT_EQ(st->P[kPPosition], 100) << before;
+    EXPECT_EQ(st->P[kPSquare], 505) << before;
+    EXPECT_EQ(st->P[kPPrevPosition], before);
+    EXPECT_EQ(st->P[kPPrevSquare], 1);
+  }
+}
+
 TEST_F(CombatTest, EscapeFailsAgainstANoEscapeMonster) {
   makeFighter(0, "アキラ", 1, 20, 30);
   party({0});

@@ -198,6 +198,45 @@ TEST_F(CombatTest, TacticsChooseTheBestSpellButNeverTheHitChanceKind) {
   EXPECT_EQ(whole(fight.H[0][0][kHAction]) / 10, 1);  // one target: party slot 1
 }
 
+TEST_F(CombatTest, BackRankMonstersWithoutReachTurnToSpellsAndBreath) {
+  // Weapon ranges on, only the first group in short reach: a normal-size monster of
+  // the second group that comes to an attack looks again for a spell or its breath,
+  // and does nothing only when it has neither.
+  makeFighter(0, "A");
+  party({0});
+  st->S[kSWeaponRanges] = 1;
+  st->S[kSTrapIdentify] = 1;
+  st->W[4] = {1001, 1001, 9, 1, 0, 0};  // divine level 1: kills one member, worth 18
+  struct Case { const char* what; int divine, breath; int hp; int action; int atLeast; };
+  const Case cases[] = {
+      {"caster", 1, 0, 10, kMonSpell, 970},
+      {"hurt breather", 0, 1, 5, kMonBreath, 930},
+      {"neither", 0, 0, 10, kMonNothing, 1000},
+  };
+  for (const Case& c : cases) {
+    st->M[1].fill(0);
+    st->M[1][1] = 101;  // one attack of 1d1: worth next to nothing
+    st->M[1][2] = 101;
+    st->M[1][7] = static_cast<float>(c.divine * 1000);
+    st->M[1][9] = static_cast<float>(c.breath * 1000);
+    Fight fight(*st);
+    oneGroup(fight, 1);
+    fight.MS[1] = 1;
+    fight.MK[1] = 1;
+    int chosen = 0;
+    for (int round = 0; round < 1000; ++round) {
+      auto& h = fight.H[1][0];
+      h = {};
+      h[kHMaxHp] = 10;
+      h[kHHp] = static_cast<float>(c.hp);
+      if (c.divine > 0) setMonsterSpellSlots(fight, 1, 0, kHDivineSlots, c.divine);
+      monsterTactics(fight);
+      chosen += whole(h[kHAction]) % 10 == c.action;
+    }
+    EXPECT_GE(chosen, c.atLeast) << c.what;
+  }
+}
+
 TEST_F(CombatTest, ALargeMonsterFindsATargetEvenWhenNobodyHasHitPoints) {
   makeFighter(0, "A");
   makeFighter(1, "B");

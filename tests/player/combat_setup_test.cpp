@@ -126,12 +126,44 @@ TEST_F(CombatTest, NoGroupIsFormedOfNoMonstersOrOfAMonsterOutsideTheTable) {
     m.groupBase = 0;  // a group of 0
     setMonster(0, m);
     st->F[5][5][0] = damaged ? 15010 : 10;  // 15010: a damaged parameter, monster 150
+    st->F[5][5][1] = 700;                   // the square's prize: item 7, in a chest
+    st->ZC[0][kZCGold] = 50;
+    con::testing::clearLog();
     EXPECT_TRUE(fight("")) << damaged;      // won at once, nothing read past the table
     EXPECT_EQ(f->MS[0], -1);
     EXPECT_EQ(f->rounds, 0);
     EXPECT_EQ(st->TT[26], 0);
+    // Nobody stood: nothing is won.
     EXPECT_EQ(st->ZC[0][kZCExperience], 0);
+    EXPECT_EQ(st->ZC[0][kZCGold], 50) << damaged;
+    EXPECT_EQ(st->C[0][kCItems], 0) << damaged;
+    EXPECT_FALSE(logged(u8"経験値を得た")) << damaged;
+    EXPECT_FALSE(logged(u8"の金を手にいれた")) << damaged;
   }
+}
+
+TEST_F(CombatTest, EveryMonsterStandsWithAHitPointSoTheFightEnds) {
+  // A record with no hit-point base and no dice, that cannot be fled from.
+  makeFighter(0, "アキラ", 5, 20, 18);
+  party({0});
+  MonsterFields m;
+  m.name = "HOLLOW";
+  m.hpBase = 0;
+  m.groupBase = 3;
+  m.attacks = 0;
+  m.noEscape = true;
+  setMonster(0, m);
+  st->S[kSNoMonsterAliases] = 1;
+  ASSERT_FALSE(fight(""));
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(f->H[0][k][kHMaxHp], 1) << k;
+    EXPECT_EQ(f->H[0][k][kHHp], 1) << k;
+  }
+  std::string keys;
+  for (int r = 0; r < 20; ++r) keys += "FY";
+  EXPECT_TRUE(fight(keys));  // each blow that lands kills
+  EXPECT_EQ(st->C[0][7], 3);
+  EXPECT_LT(f->rounds, 20);
 }
 
 TEST_F(CombatTest, InvisiblePartyIsNotNoticedAndFightsAFreeRound) {

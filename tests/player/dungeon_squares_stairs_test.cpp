@@ -59,6 +59,30 @@ TEST_F(StairsTest, TheStaircaseQuestionAndItsAnswers) {
   EXPECT_EQ(where(), 809);
 }
 
+TEST_F(StairsTest, FleeingAFightRightAfterTheStairsKeepsThePartyOnTheNewFloor) {
+  // Down from floor 1 onto floor 2's monster square; the camp there brings the monster
+  // on, and the party flees at once. The square before its last move lies on floor 1,
+  // whose map is gone: the party stays on the square it fought on, on floor 2.
+  auto& M = st->M[0];
+  M.fill(0);
+  M[4] = 500;     // 5 hit points
+  M[9] = 100;     // one of them
+  M[14] = 10000;  // no parley
+  st->TT[kTTAbilityMax] = 0;  // every member's escape test passes
+  fightRoutine() = combat::FIGHT;
+  two.square(3, 4, kSquareMonster);
+  writeFloor(two, 2);
+  square(5, 6, kSquareDownStairs, 0, 3, 4);
+  stepOnto(5, 6, "Yz0RY");
+  ASSERT_TRUE(shown(u8"モンスターと遭遇した"));
+  EXPECT_EQ(currentFloor(*st), 2);
+  EXPECT_EQ(where(), 304);
+  EXPECT_EQ(scenario::lowCode(st->F[3][4][kPlaneSquare]), kSquareMonster);  // floor 2's map
+  EXPECT_EQ(st->P[kPPrevPosition], 100);
+  EXPECT_EQ(st->P[kPPrevSquare], 506);
+  EXPECT_EQ(st->currentFloor, 2);
+}
+
 TEST_F(StairsTest, UpFromFloorOneIsTheTownWhateverItsParameters) {
   square(5, 6, kSquareUpStairs, 0, 7, 7);
   EXPECT_EQ(stepOnto(5, 6, "Y"), Screen::TownMenu);
@@ -191,7 +215,9 @@ TEST_F(StairsTest, ItemConditionedSquaresWithAndWithoutTheItem) {
     stepOnto(5, 6, "");
     EXPECT_EQ(where() == 909, c.warps) << c.code << " " << c.carried;
     EXPECT_EQ(encounters(), c.fights ? 1u : 0u) << c.code << " " << c.carried;
-    if (c.fights) EXPECT_TRUE(logHas("note encounter 4"));
+    if (c.fights) {
+      EXPECT_TRUE(logHas("note encounter 4"));
+    }
   }
   // An item number beyond 120 is carried by nobody.
   st->C[1][kCItems] = 121;

@@ -120,6 +120,22 @@ TEST_F(WalkTest, KeepGoingStopsSilentlyAtAWall) {
   EXPECT_EQ(logCount(kGuardians), 1u);
 }
 
+TEST_F(WalkTest, KeepGoingOnALineWithNoWallEndsBackWhereItBegan) {
+  // The floor wraps: an open column or row leads back to the start after 20 steps,
+  // where the run ends and the loop waits for a key. Rare wandering monsters (S(1) =
+  // 1) meet the party on none of these seeds' laps; with none (S(1) = 0) it must end
+  // all the same.
+  struct Case { int facing; int frequency; };
+  for (const Case c : {Case{kNorth, 0}, Case{kEast, 0}, Case{kNorth, 1}, Case{kWest, 1}}) {
+    st->S[kSWanderFrequency] = static_cast<float>(c.frequency);
+    ASSERT_EQ(walkFrom(5, 5, c.facing, "G"), std::nullopt);
+    EXPECT_EQ(px() * 100 + py(), 505) << c.facing << " " << c.frequency;
+    EXPECT_EQ(logCount("sleep 60"), 20u) << c.facing << " " << c.frequency;
+    EXPECT_FALSE(logHasPrefix("note encounter"));
+    EXPECT_TRUE(logHas("end of keys"));  // waiting for a real key
+  }
+}
+
 TEST_F(WalkTest, ARefusedMoveEntersNoSquareAgain) {
   // In a guarded room: a refused move, a door key on an open side and a turn after
   // them start no second guardian fight; the camp does, as a real entry.
