@@ -63,7 +63,7 @@ void showFacingCombination(const State& s, int64_t stored) { at(35, facingCombin
 std::string facingCombinationText(const State& s, long stored) {
   const long c = stored + 1;
   auto name = [&](long f) { return s.facingNames[size_t(scenario::wrapFacing(int(f)))]; };
-  if (c < 1) return num(c);
+  if (c < 1 || c > scenario::kFacingCombinations) return num(c);
   if (c >= 2 && c <= 5) return name(c - 2);
   if (c >= 6 && c <= 9) return name(c - 6) + "と" + name(c - 5);
   if (c == 10) return "北と南";

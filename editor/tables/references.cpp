@@ -104,7 +104,8 @@ std::string floorRefusal(State& s, int n, bool monsters, bool deleting) {
     } catch (const con::FileError&) {
       return line("地下%d階のファイルが読めないので", f) + verb(deleting) + "できません";
     }
-    if (scenario::parseFloorFile(bytes, *scratch, f, false) != scenario::Check::Ok)
+    const scenario::Check c = scenario::parseFloorFile(bytes, *scratch, f, false);
+    if (c != scenario::Check::Ok && c != scenario::Check::SquareValue)
       return line("地下%d階のファイルが読めないので", f) + verb(deleting) + "できません";
     for (int x = 0; x < scenario::kMapSize; ++x)
       for (int y = 0; y < scenario::kMapSize; ++y) {
