@@ -117,6 +117,8 @@ TEST_F(MapTest, AFloorWithValuesOutsideTheirTablesOpensShowsThemAndIsMended) {
       {7, {14914, 101, 102, 1}, "F", 11, u8" 149 "},          // fountain effect 149
       {8, {20122, 1, 2, 1}, "V", 11, u8" 201   (C9G.BMP)"},  // picture 201
       {9, {524, 20001, 2, 1}, "I", 13, u8"     2000000 "},  // item 5 (unnamed) for 2 000 000
+      {10, {20131, 1, 2, 1}, "C", 10, u8" 201   (C9C.DAT)"},  // message file 201
+      {11, {-1, 1, 2, 1}, "!", 5, u8"                    "},  // a negative square value
   };
   for (const Square& q : squares) s->F[size_t(q.x)][0] = q.planes;
   s->F[0][5][0] = 1;  // an undamaged neighbour keeps its symbol
@@ -132,7 +134,7 @@ TEST_F(MapTest, AFloorWithValuesOutsideTheirTablesOpensShowsThemAndIsMended) {
   EXPECT_TRUE(hasU(7, 0, u8"地下 2 階"));
   for (const Square& q : squares) {
     EXPECT_TRUE(has(2 * q.x + 3, 21, q.symbol)) << q.x;
-    EXPECT_EQ(colour(2 * q.x + 3, 21), q.x == 0 ? 3 : 6) << q.x;
+    EXPECT_EQ(colour(2 * q.x + 3, 21), std::string(q.symbol) == "!" ? 3 : 6) << q.x;
   }
   EXPECT_TRUE(has(3, 16, "#"));
   EXPECT_EQ(colour(3, 16), 6);
