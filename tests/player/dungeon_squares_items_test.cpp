@@ -103,6 +103,7 @@ TEST_F(ItemSquareTest, APriceOutsideOneToAMillionSellsNothingAndTouchesNoGold) {
   };
   const Case cases[] = {
       {"a negative price", 0, 0, -5, u8"print 32 9 6 代金 -5 "},
+      {"a price that would carry the gold past 32 bits", -200000, 0, 0, u8"print 32 9 6 代金 -2000000000 "},
       {"a price of 0", 0, 0, 0, u8"print 32 9 6 代金  0 "},
       {"one gold above the highest", 100, 0, 1, u8"print 32 9 6 代金  1000001 "},
       {"beyond 32 bits", 500000, 0, 0, u8"print 32 9 6 代金  5000000000 "},
