@@ -144,7 +144,7 @@ void showSquareInfo(const State& s, scenario::Square cursor, int mode) {
         at(11, num(p0) + "  (" + hex(p0) + "G.BMP)");
         showFacingCombination(s, p1);
         break;
-      case kSquareAntiMagic: at(13, p0 == 0 ? "その階すべて" : "その地点のみ"); break;
+      case kSquareAntiMagic: at(13, p0 == 0 ? "その階すべて" : p0 == 1 ? "その地点のみ" : num(p0)); break;
       case kSquareFountain: at(11, fountainEffectText(s, long(p0))); break;
       case kSquareRiddle:
         at(7, num(p0 % 10) + num(p1 % 10) + num(p1 / 10) + num(p0 / 10) + num(p3) + num(p2));

@@ -121,6 +121,7 @@ TEST_F(InspectionTest, ParametersOutsideTheirTablesAreShownAsNumbers) {
   EXPECT_EQ(describe(14), lineOf({{11, " 0 "}}));
   EXPECT_EQ(describe(222, 1501), lineOf({{11, " 2   (2G.BMP)"}, {35, " 16 "}}));  // facing 16
   EXPECT_EQ(describe(222, -199), lineOf({{11, " 2   (2G.BMP)"}, {35, "-1 "}}));
+  EXPECT_EQ(describe(705), lineOf({{13, " 7 "}}));  // anti-magic 7: neither scope
 }
 
 TEST_F(InspectionTest, FacingCombinationsAndFountainEffectsHaveTheirTexts) {
