@@ -82,8 +82,12 @@ void readFloorFile(State& s) {
   s.currentFileName = scenario::floorFileName(s.DA1, s.currentFloor);
   scenario::Check c = con::guardedValue<scenario::Check>(
       [&] { return scenario::readFloorFile(s, s.currentFloor); });
-  // Another scenario's floor, another floor's file, or a damaged one.
-  if (c != scenario::Check::Ok) con::resumeAt(Screen::FloorDataMismatch);
+  // A square value outside its table still leaves the whole floor read: the floor is
+  // opened, the grid and the description show such a value for what it is, and the
+  // author can replace the square. Another scenario's floor, another floor's file or
+  // one that does not read as a floor is refused.
+  if (c != scenario::Check::Ok && c != scenario::Check::SquareValue)
+    con::resumeAt(Screen::FloorDataMismatch);
 }
 
 }  // namespace editor

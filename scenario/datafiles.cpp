@@ -337,14 +337,20 @@ const char* rangeProblem(const Tables& t) {
   return nullptr;
 }
 
-// The first square of the current floor whose code or parameters a program would use
-// as an index out of its range; null when there is none. Parameters are INT(value /
-// 100) of the planes (square parameters are read only from values of zero or more).
+// The first square of the current floor whose code or parameters lie outside the
+// square code table; null when there is none. Parameters are INT(value / 100) of the
+// planes (square parameters are read only from values of zero or more). Only the
+// parameters that the editor's description or play reads are checked: one that a
+// code leaves unused or cleared may hold anything.
 const char* floorRangeProblem(const Tables& t) {
   auto coord = [](double v) { return in(v, 0, kMapSize - 1); };
-  auto item = [](double v) { return in(v, 0, kItems - 1); };
+  auto item = [](double v) { return in(v, 1, kItems - 1); };        // an item that must be one
+  auto itemOrNone = [](double v) { return in(v, 0, kItems - 1); };  // 0: none
+  auto monster = [](double v) { return in(v, 0, kMonsters - 1); };
   auto floorNo = [](double v) { return in(v, 0, kFloors); };
   auto facing = [](double v) { return in(v, 0, 14); };
+  constexpr double kLastNumberedFile = 200;  // pictures and square message files
+  constexpr double kLastPrice = 1000000;
   for (int x = 0; x < kMapSize; ++x)
     for (int y = 0; y < kMapSize; ++y) {
       const auto& sq = t.F[x][y];
@@ -355,23 +361,43 @@ const char* floorRangeProblem(const Tables& t) {
       for (int k = 0; k < 4; ++k) p[k] = sq[k] < 0 ? -1 : above(sq[k], 2);
       bool ok = true;
       switch (code) {
-        case kSquareElevator: ok = floorNo(p[0]) && floorNo(p[1]); break;
+        case kSquareElevator: ok = in(p[0], 1, kFloors - 1) && in(p[1], p[0] + 1, kFloors); break;
+        case kSquareAntiMagic: ok = in(p[0], 0, 1); break;
         case kSquareUpStairs: case kSquareDownStairs: ok = coord(p[1]) && coord(p[2]); break;
         case kSquareWarp: case kSquareChute: ok = floorNo(p[0]) && coord(p[1]) && coord(p[2]); break;
         case kSquareWarpWithout: case kSquareWarpWith:
           ok = floorNo(p[0]) && coord(p[1]) && coord(p[2]) && item(p[3]);
           break;
         case kSquareMonster: case kSquareHiddenMonster: case kSquareReturningMonster: case kSquareOnceMonster:
-          ok = in(p[0], 0, kMonsters - 1) && item(p[1]) && item(p[2]) && item(p[3]);
+          ok = monster(p[0]) && itemOrNone(p[1]) && itemOrNone(p[2]) && itemOrNone(p[3]);
           break;
         case kSquareMonsterWithout: case kSquareMonsterWith:
-          ok = in(p[0], 0, kMonsters - 1) && item(p[1]) && item(p[3]);
+          ok = monster(p[0]) && itemOrNone(p[1]) && item(p[3]);
           break;
-        case kSquareSearch: case kSquareShop: ok = item(p[0]); break;
+        case kSquareSearch: ok = item(p[0]); break;
+        case kSquareShop: {
+          const double price = p[1] * 10000 + p[2] * 100 + p[3];
+          ok = item(p[0]) && p[2] >= 0 && p[3] >= 0 && in(price, 1, kLastPrice);
+          break;
+        }
         case kSquareAltar: ok = item(p[1]) && item(p[2]); break;
-        case kSquareFountain: ok = !(p[0] == 9 && p[2] == 1) || in(p[3], 0, kClasses - 1); break;
-        case kSquareMessage: ok = in(digit(sq[0], 2), 1, 5) && facing(p[1]); break;
-        case kSquarePicture: case kSquareMessageFile: ok = facing(p[1]); break;
+        case kSquareFountain: {
+          const double effect = p[0];
+          const bool fixed = p[2] == 1;
+          if (in(effect, 1, 8) || effect == 10) {
+            ok = in(p[1], 1, 10) && in(p[2], 1, 3);  // amount, direction
+          } else if (effect == 9 || effect == 11 || effect == 14) {
+            const double last = effect == 9 ? kClasses - 1 : effect == 11 ? 3 : 6;
+            ok = in(p[2], 1, 2) && (!fixed || in(p[3], effect == 9 ? 0 : 1, last));
+          } else {
+            ok = effect == 12 || effect == 13;
+          }
+          break;
+        }
+        case kSquareMessage: ok = in(p[0], 1, 5) && facing(p[1]); break;
+        case kSquarePicture: case kSquareMessageFile:
+          ok = in(p[0], 1, kLastNumberedFile) && facing(p[1]);
+          break;
         case kSquareRiddle:
           ok = in(digit(sq[0], 2), 1, 5) && coord(above(sq[0], 3)) && sq[1] >= 0 &&
                in(digit(sq[1], 2), 1, 5) && coord(above(sq[1], 3)) && coord(p[2]) && coord(p[3]);
@@ -393,6 +419,7 @@ const char* checkName(Check c) {
     case Check::CharacterCheck: return "CharacterCheck";
     case Check::FloorIdentity: return "FloorIdentity";
     case Check::FloorNumber: return "FloorNumber";
+    case Check::SquareValue: return "SquareValue";
   }
   return "?";
 }
@@ -727,7 +754,7 @@ Check parseFloorFile(std::span<const unsigned char> bytes, Tables& t, int floor,
     if (x.identity != double(t.RD[kRDIdentity])) return Check::FloorIdentity;
     if (x.floor != double(floor)) return Check::FloorNumber;
   }
-  if (floorRangeProblem(t)) return Check::OutOfRange;
+  if (floorRangeProblem(t)) return Check::SquareValue;
   return Check::Ok;
 }
 

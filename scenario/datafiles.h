@@ -55,6 +55,7 @@ enum class Check {
   CharacterCheck,  // a character record or counter was changed
   FloorIdentity,   // the floor file belongs to another scenario
   FloorNumber,     // the floor file belongs to another floor
+  SquareValue,     // a floor file read whole, but a square holds a value outside its table
 };
 const char* checkName(Check c);
 
@@ -240,27 +241,33 @@ std::vector<unsigned char> floorFileBytes(const Tables& t, int floor, int32_t ke
 
 // Reads floor `floor` of the scenario t.DA1 into F, FS and MSX (con::FileError 63 when
 // the file is missing, also for a floor of 0 or below). Results in this order:
-// Malformed; OutOfRange when a message code is outside 0..255; FloorIdentity when the
-// header's identity number is not RD(0); FloorNumber when its floor number is not
-// `floor`; OutOfRange when a square's value is not one the programs know (see
-// floorRangeProblem below). Except for Malformed, F and FS hold the file's plain
-// values whatever the result, and so does MSX unless a message code was out of range
-// (the messages are not rebuilt then). `checkHeader` false skips the two header
-// checks (the editor's use right after writing a floor itself).
+// Malformed; OutOfRange when a message code is not a whole number in 0..255;
+// FloorIdentity when the header's identity number is not RD(0); FloorNumber when its
+// floor number is not `floor`; SquareValue when a square's code or parameter lies
+// outside the square code table (floorRangeProblem below). Except for Malformed, F and
+// FS hold the file's plain values whatever the result, and so does MSX unless a message
+// code was out of range (the messages are not rebuilt then): on SquareValue the whole
+// floor is there, so the editor can show it and the author mend it, while the player
+// refuses it as damaged. `checkHeader` false skips the two header checks (the editor's
+// use right after writing a floor itself).
 Check readFloorFile(Tables& t, int floor, bool checkHeader = true);
 Check parseFloorFile(std::span<const unsigned char> bytes, Tables& t, int floor,
                      bool checkHeader = true);
 
-// The floor's range checks alone: every square value of zero or more with a square
-// code (units pair of plane 0) of 0..31, and the square parameters (INT(value / 100)
-// of the planes) that the programs use as indexes: staircases 7, 8: x, y 0..19;
-// elevator 2: floors 0..15; warps and chutes 9, 18, 12, 16: floor 0..15, x, y 0..19
-// (12, 16: item 0..120); monster squares 10, 15, 20, 23: monster 0..119, items
-// 0..120; 29, 30: monster 0..119, items 0..120; item squares 11, 24: item 0..120;
-// altar 13: items 0..120; fountain 14 with effect 9 and a fixed result: class 0..14;
-// message 19: message (hundreds digit) 1..5, facing combination 0..14; picture 22 and
-// message file 31: facing combination 0..14; riddle 25: messages 1..5, squares 0..19.
-// Walls and room states are not checked. Null when all is well.
+// The floor's square checks alone, the one list both programs hold a floor to: every
+// square value of zero or more with a square code (units pair of plane 0) of 0..31,
+// and the square parameters (INT(value / 100) of the planes) that are read, each in the
+// range of its table: elevator 2: top floor 1..14, bottom floor top + 1..15;
+// anti-magic 5: 0..1; staircases 7, 8: x, y 0..19; warps and chutes 9, 18, 12, 16:
+// floor 0..15, x, y 0..19 (12, 16: item 1..120); monster squares 10, 15, 20, 23:
+// monster 0..119, items 0..120; 29, 30: monster 0..119, item 0..120, condition item
+// 1..120; item squares 11, 24: item 1..120, and 24 a price of 1..1000000; altar 13:
+// items 1..120; fountain 14: effect 1..14 with the amount 1..10 and direction 1..3 of
+// effects 1-8 and 10, the mode 1..2 of effects 9, 11, 14 and, fixed, their class
+// 0..14, alignment 1..3 or status 1..6; message 19: message 1..5; picture 22 and
+// message file 31: number 1..200; 19, 22, 31: facing combination 0..14; riddle 25:
+// messages 1..5, squares 0..19. Walls and room states are not checked. Null when all
+// is well.
 const char* floorRangeProblem(const Tables& t);
 
 }  // namespace scenario

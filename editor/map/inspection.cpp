@@ -63,7 +63,7 @@ void showFacingCombination(const State& s, int64_t stored) { at(35, facingCombin
 std::string facingCombinationText(const State& s, long stored) {
   const long c = stored + 1;
   auto name = [&](long f) { return s.facingNames[size_t(scenario::wrapFacing(int(f)))]; };
-  if (c < 1) return num(c);
+  if (c < 1 || c > scenario::kFacingCombinations) return num(c);
   if (c >= 2 && c <= 5) return name(c - 2);
   if (c >= 6 && c <= 9) return name(c - 6) + "と" + name(c - 5);
   if (c == 10) return "北と南";
@@ -144,7 +144,7 @@ void showSquareInfo(const State& s, scenario::Square cursor, int mode) {
         at(11, num(p0) + "  (" + hex(p0) + "G.BMP)");
         showFacingCombination(s, p1);
         break;
-      case kSquareAntiMagic: at(13, p0 == 0 ? "その階すべて" : "その地点のみ"); break;
+      case kSquareAntiMagic: at(13, p0 == 0 ? "その階すべて" : p0 == 1 ? "その地点のみ" : num(p0)); break;
       case kSquareFountain: at(11, fountainEffectText(s, long(p0))); break;
       case kSquareRiddle:
         at(7, num(p0 % 10) + num(p1 % 10) + num(p1 / 10) + num(p0 / 10) + num(p3) + num(p2));

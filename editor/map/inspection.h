@@ -29,7 +29,8 @@ constexpr int kMapModeRoom = 2;
 void showSquareInfo(const State& s, scenario::Square cursor, int mode);
 
 // The text of a stored facing combination (the combination minus 1, 0-14): "全方向",
-// "北", ..., "西と北と東". A value of 15 or more shows no facing is left out: "全方向".
+// "北", ..., "西と北と東". A value outside 0-14 names no combination: the combination
+// (the value plus 1) is shown as its number in the number form.
 std::string facingCombinationText(const State& s, long stored);
 
 // The text of fountain effect 1-14 ("体力度が変化する" ... "状態が変化する").

@@ -137,7 +137,8 @@ long askEastCoordinate();
 class Question {
  public:
   Question(int col, int row, std::string_view prompt) : col_(col), row_(row), prompt_(prompt) {}
-  // The line typed (as the console's text input hands it back).
+  // The line typed: leading and trailing blanks dropped, a quoted answer without its
+  // quotes; commas and colons are kept, never refused.
   std::string line();
   // The number typed, taken down to the whole number at or below it (0 when the line
   // begins with no number); a number beyond what any answer may be reads as -1e18, an

@@ -65,12 +65,29 @@ int MapWork::deepest() const { return static_cast<int>(s.S[kSFloors]); }
 
 void blanks(int col, int row, int n) { con::printAt(col, row, std::string(size_t(n), ' ')); }
 
+namespace {
+// The typed line as an answer: leading blanks skipped, a quoted answer taken without
+// its quotes, trailing blanks dropped. A comma or a colon is kept: the number the
+// text begins with ends before it ("7,8" is 7), and no answer is refused for it.
+std::string answerText(const std::string& raw) {
+  size_t i = raw.find_first_not_of(' ');
+  if (i == std::string::npos) return {};
+  if (raw[i] == '"') {
+    const size_t close = raw.find('"', i + 1);
+    return raw.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1);
+  }
+  size_t end = raw.size();
+  while (end > i && raw[end - 1] == ' ') --end;
+  return raw.substr(i, end - i);
+}
+}  // namespace
+
 std::string Question::line() {
   if (shown_ > 0) blankAnswer(col_, row_, shown_);
   con::locate(col_, row_);
-  std::string answer = con::inputText(prompt_);
-  shown_ = prompt_.size() + answer.size();
-  return answer;
+  const std::string raw = con::inputRaw(prompt_);
+  shown_ = prompt_.size() + raw.size();
+  return answerText(raw);
 }
 
 double Question::whole() {

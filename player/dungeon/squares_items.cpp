@@ -1,9 +1,12 @@
 // The search square (an item for nothing) and the shop square (an item for gold).
+#include <cstdint>
+
 #include "console/console.h"
 #include "player/detail.h"
 #include "player/dungeon/squares.h"
 #include "player/dungeon/view.h"
 #include "player/routines.h"
+#include "scenario/basic.h"
 #include "scenario/squares.h"
 
 namespace player::dungeon {
@@ -57,18 +60,22 @@ Step searchSquare(Walk& w) {
 Step shopSquare(Walk& w) {
   State& st = w.st;
   const int item = squareItem(squareParam(w, kPlaneSquare));
-  const long price = scenario::joinShopPrice(squareParam(w, kPlaneWest),
-                                             squareParam(w, kPlaneSouth), squareParam(w, kPlaneRoom));
+  // In 64 bits, whatever the parameters hold; a floor file with a price outside
+  // 1 to 1 000 000 is refused when it is loaded.
+  const int64_t price = int64_t(squareParam(w, kPlaneWest)) * 10000 +
+                        int64_t(squareParam(w, kPlaneSouth)) * 100 + int64_t(squareParam(w, kPlaneRoom));
+  // A square whose data names no item or no price sells nothing.
+  const bool forSale = item != 0 && price >= 1 && price <= scenario::kLastShopPrice;
   for (;;) {
     showPartyForChoice(st);
     con::color(6);
     con::printAt(30, 8, "何かを売っている");
-    con::printAt(32, 9, "代金 " + numberText(static_cast<double>(price)));
+    // The whole price in digits: a price of seven digits is no less exact than one of six.
+    con::printAt(32, 9, "代金 " + scenario::integerText(price));
     con::printAt(30, 12, "0 -" + numberText(partySize(st)) + "  ( 0　買わない )");
     const int n = askNumberIn(29, 11, "だれが買いますか ?  ", 0, partySize(st));
     blankMemberNumbers(st);
-    // A square whose data names no item sells nothing.
-    if (n == 0 || item == 0) return commonEnding(w);
+    if (n == 0 || !forSale) return commonEnding(w);
     const int r = memberRow(st, n);
     if (st.ZC[r][kZCGold] < price) {
       con::printAt(30, 12, "所持金が足りません      ", 3);
@@ -83,7 +90,7 @@ Step shopSquare(Walk& w) {
     }
     clearMessageBox(st);
     giveSquareItem(st, r, e, item);
-    st.ZC[r][kZCGold] -= static_cast<int32_t>(price);
+    st.ZC[r][kZCGold] = static_cast<int32_t>(int64_t(st.ZC[r][kZCGold]) - price);  // 0 to the gold held
     return commonEnding(w);
   }
 }

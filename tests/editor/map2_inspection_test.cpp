@@ -119,16 +119,17 @@ TEST_F(InspectionTest, ParametersOutsideTheirTablesAreShownAsNumbers) {
   EXPECT_EQ(describe(519), lineOf({{5, "五番目"}, {35, "全方向"}}));
   EXPECT_EQ(describe(1514), lineOf({{11, " 15 "}}));                        // fountain 15
   EXPECT_EQ(describe(14), lineOf({{11, " 0 "}}));
-  EXPECT_EQ(describe(222, 1501), lineOf({{11, " 2   (2G.BMP)"}, {35, "全方向"}}));  // facing 16
+  EXPECT_EQ(describe(222, 1501), lineOf({{11, " 2   (2G.BMP)"}, {35, " 16 "}}));  // facing 16
   EXPECT_EQ(describe(222, -199), lineOf({{11, " 2   (2G.BMP)"}, {35, "-1 "}}));
+  EXPECT_EQ(describe(705), lineOf({{13, " 7 "}}));  // anti-magic 7: neither scope
 }
 
 TEST_F(InspectionTest, FacingCombinationsAndFountainEffectsHaveTheirTexts) {
   const char* facings[] = {"全方向", "北", "東", "南", "西", "北と東", "東と南", "南と西",
                            "西と北", "北と南", "東と西", "北と東と南", "東と南と西", "南と西と北", "西と北と東"};
   for (long v = 0; v < 15; ++v) EXPECT_EQ(editor::facingCombinationText(*s, v), facings[v]) << v;
-  EXPECT_EQ(editor::facingCombinationText(*s, 15), "全方向");
-  EXPECT_EQ(editor::facingCombinationText(*s, 99), "全方向");
+  EXPECT_EQ(editor::facingCombinationText(*s, 15), " 16 ");  // no combination: its number
+  EXPECT_EQ(editor::facingCombinationText(*s, 99), " 100 ");
   const char* fountains[] = {"体力度が変化する", "健康度が変化する", "知識度が変化する", "信仰度が変化する",
                              "敏捷度が変化する", "器用度が変化する", "幸運度が変化する", "魅力度が変化する",
                              "クラスが変化する", "年齢が変化する",   "性格が変化する",   "ＨＰが回復する",

@@ -147,7 +147,10 @@ TEST_F(MapModes, InspectionLine) {
   for (float p1 : {0.f, 800.f, 900.f, 1400.f, 1500.f}) {
     F(1, 0, 0) = 119, F(1, 0, 1) = p1;
     EXPECT_EQ(openInMemory("26"), Screen::End);
-    const char8_t* want = p1 == 800 ? u8"西と北" : p1 == 900 ? u8"北と南" : p1 == 1400 ? u8"西と北と東" : u8"全方向";
+    // 1500 names no combination (only a damaged file holds it): its number is shown.
+    const char8_t* want = p1 == 800 ? u8"西と北" : p1 == 900 ? u8"北と南" : p1 == 1400 ? u8"西と北と東"
+                          : p1 == 1500                        ? u8" 16 "
+                                                              : u8"全方向";
     EXPECT_TRUE(hasU(35, 23, want)) << p1;
   }
   // Only the coordinates in the room mode.

@@ -153,6 +153,57 @@ TEST_F(ItemTest, DeletingAndInsertingKeepReferences) {
   EXPECT_EQ(s->IX[10][0], "I10");
 }
 
+// A new scenario's goal (item 120) and treasure ranks (item 2 alone, no chance) name
+// empty records or give nothing in play: they never hold an insertion or a deletion
+// back. They follow where they can; a rank of the deleted item alone becomes a new
+// scenario's rank, item 2 alone, and a goal or successor whose item is gone takes a
+// new scenario's value. What play would meet still refuses.
+TEST_F(ItemTest, WhatPlayNeverMeetsFollowsAndNeverRefuses) {
+  for (int i = 2; i <= 120; ++i) s->IX[i][0] = "";
+  for (auto& q : s->Q) q[7] = 1, q[8] = 201;
+  auto ranksAreItemTwoAlone = [&] {
+    for (int r = 15; r < 30; ++r)
+      if (s->Q[r][8] != 201 || s->Q[r][7] != 1) return false;
+    return true;
+  };
+  auto refusal = [] { return con::rowText(21).find(flow::sjis(u8"できません")) != std::string::npos; };
+  // Inserting at 5 pushes the empty goal item off the end: the goal stays item 120.
+  s->IX[4][0] = "I4", s->IX[5][0] = "I5";
+  EXPECT_FALSE(item("J\r5\r66\r3Y"));
+  EXPECT_FALSE(refusal());
+  EXPECT_EQ(s->IX[6][0], "I5");
+  EXPECT_EQ(s->S[33], 120);
+  EXPECT_TRUE(ranksAreItemTwoAlone());
+  // Deleting item 2, empty or not, while no rank gives items.
+  EXPECT_FALSE(item("J\r2\r66\r2Y"));
+  EXPECT_FALSE(refusal());
+  EXPECT_TRUE(ranksAreItemTwoAlone());
+  s->IX[2][0] = "DAGGER";
+  EXPECT_FALSE(item("J\r2\r66\r2Y"));
+  EXPECT_FALSE(refusal());
+  EXPECT_EQ(s->IX[2][0], "I4");
+  EXPECT_TRUE(ranksAreItemTwoAlone());
+  // A successor naming an empty item whose record goes: the broken item.
+  s->I[3][13] = 6000;  // item 3 breaks into item 60 (empty)
+  EXPECT_FALSE(item("J\r60\r66\r2Y"));
+  EXPECT_EQ(s->I[3][13], 100);
+
+  // Rank 16 gives item 2 half of the time: deleting item 2 ("I4") is refused.
+  s->Q[15][7] = 5001;
+  const auto before = s->I;
+  EXPECT_FALSE(item("J\r2\r66\r2Y"));
+  EXPECT_NE(con::rowText(21).find(flow::sjis(u8"宝物ランク16のアイテム範囲が変わるので削除できません")),
+            std::string::npos);
+  EXPECT_EQ(s->I, before);
+  // So is an insertion that would push off a goal item the scenario has.
+  EXPECT_EQ(s->S[33], 117);  // the goal followed item 120 down through three deletions
+  s->S[33] = 120;
+  s->IX[120][0] = "CROWN";
+  EXPECT_FALSE(item("J\r3\r66\r3Y"));
+  EXPECT_NE(con::rowText(21).find(flow::sjis(u8"目的のアイテムが参照しているので挿入できません")), std::string::npos);
+  EXPECT_EQ(s->IX[120][0], "CROWN");
+}
+
 TEST_F(ItemTest, AFloorThatNamesAMovedItemRefusesTheOperation) {
   // Floor 3 holds a search square with item 50.
   s->F = {};

@@ -207,6 +207,81 @@ TEST_F(MonsterTest, DeletingAndInsertingKeepReferences) {
   EXPECT_EQ(s->MX[static_cast<size_t>(s->M[30][17]) / 100][0], "M6");
 }
 
+// What play never meets cannot hold an operation back: the encounter rows of floors
+// past S(28), which the rules editor neither shows nor changes, and references to
+// monsters that are still empty. They follow where they can; a range of the deleted
+// monster alone becomes a new scenario's range, monster 1 alone.
+TEST_F(MonsterTest, WhatPlayNeverMeetsFollowsAndNeverRefuses) {
+  // A new scenario: every range is monster 1 alone, every monster empty.
+  EXPECT_FALSE(monst("J\r1\r66\r2Y"));
+  EXPECT_EQ(con::rowText(21).find(flow::sjis(u8"できません")), std::string::npos);
+  for (const auto& e : s->E) EXPECT_EQ((std::array<float, 6>{e[1], e[2], e[3], e[4], e[5], e[6]}), (std::array<float, 6>{}));
+
+  // Three floors: their rows name monsters 2-5 (named), the rows past them monster 1.
+  s->S[scenario::codes::kSFloors] = 3;
+  for (int m = 0; m < 5; ++m) s->MX[m][0] = "M" + std::to_string(m + 1);
+  for (int f = 0; f < 3; ++f) s->E[f] = {4, 1, 4, 1, 4, 1, 4};
+  EXPECT_FALSE(monst("J\r1\r66\r2Y"));
+  EXPECT_EQ(s->MX[0][0], "M2");
+  for (int f = 0; f < 15; ++f) {
+    EXPECT_EQ(s->E[f][1], 0) << f;  // 2-5 became 1-4; 1 alone is 1 alone again
+    EXPECT_EQ(s->E[f][2], f < 3 ? 3 : 0) << f;
+  }
+  // A row in use that names a monster of the scenario alone still refuses.
+  s->E[1][5] = s->E[1][6] = 1;  // floor 2, category 3: monster 2 ("M3")
+  const auto before = s->M;
+  const auto names = s->MX;
+  EXPECT_FALSE(monst("J\r2\r66\r2Y"));
+  EXPECT_NE(con::rowText(21).find(flow::sjis(u8"地下2階の出現モンスター (カテゴリー3) の範囲が変わるので削除できません")),
+            std::string::npos);
+  EXPECT_EQ(s->M, before);
+  EXPECT_EQ(s->MX, names);
+  // A row in use naming only empty monsters follows as well: 50-50 deleted becomes 1-1.
+  s->E[1][5] = s->E[1][6] = 49;
+  s->E[2][3] = 48, s->E[2][4] = 49;  // 49-50: narrowed to 49-49
+  EXPECT_FALSE(monst("J\r50\r66\r2Y"));
+  EXPECT_EQ(s->E[1][5], 0);
+  EXPECT_EQ(s->E[1][6], 0);
+  EXPECT_EQ(s->E[2][3], 48);
+  EXPECT_EQ(s->E[2][4], 48);
+  // Inserting inside a row past the last floor widens it over the new empty monster.
+  s->E[9][1] = 0, s->E[9][2] = 3;  // 1-4, unused
+  s->E[0] = s->E[1] = s->E[2] = {4, 5, 6, 5, 6, 5, 6};
+  EXPECT_FALSE(monst("J\r2\r66\r3Y"));
+  EXPECT_EQ(s->E[9][1], 0);
+  EXPECT_EQ(s->E[9][2], 4);
+  EXPECT_EQ(s->E[0][1], 6);
+}
+
+// A companion that comes names an empty monster: deleting it neither refuses nor
+// leaves the field naming the monster that moved into its number.
+TEST_F(MonsterTest, ACompanionOfAnEmptyMonsterTakesMonsterOne) {
+  for (int m = 0; m < 10; ++m) s->MX[m][0] = "M" + std::to_string(m + 1);
+  s->M[2][17] = 4000;  // monster 3 goes with monster 41 (empty) ...
+  s->M[2][18] = 5000;  // ... half of the time
+  EXPECT_FALSE(monst("J\r41\r66\r2Y"));
+  EXPECT_EQ(s->M[2][17], 0);
+  EXPECT_EQ(s->M[2][18], 5000);
+  // With a named monster there it is refused.
+  s->M[2][17] = 400;  // monster 5
+  EXPECT_FALSE(monst("J\r5\r66\r2Y"));
+  EXPECT_NE(con::rowText(21).find(flow::sjis(u8"モンスター3番の共同出現が参照しているので削除できません")), std::string::npos);
+  EXPECT_EQ(s->MX[4][0], "M5");
+}
+
+// The inserted monster is the default record, its companion monster 1 included, while
+// the companions of the moved records follow them.
+TEST_F(MonsterTest, AnInsertedMonsterIsTheDefaultRecord) {
+  for (int m = 0; m < 119; ++m) s->MX[m][0] = "M" + std::to_string(m + 1);
+  s->MX[119][0] = "";
+  s->M[3][17] = 200;  // monster 4 goes with monster 3
+  EXPECT_FALSE(monst("J\r1\r66\r3Y"));
+  EXPECT_EQ(record(*s, 0), (Record(scenario::kDefaultMonsterRecord)));
+  EXPECT_EQ(s->MX[0][0], "");
+  EXPECT_EQ(s->M[1][17], 100);  // the old monster 1 named itself (companion 1): now 2
+  EXPECT_EQ(s->M[4][17], 300);  // monster 4, now 5, still goes with the old monster 3
+}
+
 
 TEST_F(MonsterTest, AliasAndSpellLevels) {
   s->S[44] = 3;

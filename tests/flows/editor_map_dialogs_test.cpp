@@ -101,6 +101,29 @@ TEST_F(EditorMapDialogs, EveryDialogWritesItsDigitFields) {
   }
 }
 
+TEST_F(EditorMapDialogs, ANumberEndsAtACommaOrAColonAndNoAnswerIsRefusedForOne) {
+  struct Typed {
+    const char* name;
+    const char* keys;
+    double p0, p1, p2, p3;
+  };
+  const Typed cases[] = {
+      {"staircase north 7, east 3", "D7,8{enter}3:4{enter}", 8, 300, 700, 0},
+      {"shop price 12", "I5{enter}N12,345{enter}", 524, 0, 0, 1200},
+      {"warp to floor 3, quoted", "W\"3,1\"{enter}  4:{enter}5,{enter}", 309, 500, 400, 0},
+      {"an item of ,5 is 0: asked again", "I,5{enter}6{enter}y", 611, 0, 0, 0},
+  };
+  for (const Typed& c : cases) {
+    Outcome r;
+    FloorFile f = placed(c.keys, &r);
+    EXPECT_EQ(f.sq(0, 0, 0), c.p0) << c.name;
+    EXPECT_EQ(f.sq(0, 0, 1), c.p1) << c.name;
+    EXPECT_EQ(f.sq(0, 0, 2), c.p2) << c.name;
+    EXPECT_EQ(f.sq(0, 0, 3), c.p3) << c.name;
+    EXPECT_EQ(r.countContaining(utf8(u8"もう一度入力してください")), 0u) << c.name;
+  }
+}
+
 TEST_F(EditorMapDialogs, OnlyOneOnceOnlyMonsterPerFloor) {
   Outcome r;
   FloorFile f = placed("B223{enter}0{enter}6B2{snap}", &r);

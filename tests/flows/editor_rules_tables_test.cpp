@@ -98,6 +98,26 @@ TEST_F(EditorTablesFlow, CharacterAndPartyReachTheRoster) {
   EXPECT_EQ(c.C(4, 0), 0);
 }
 
+// A new scenario, as the editor makes it: its default ranges, goal item and treasure
+// ranks name empty records only, so monster 1 and item 2 can be deleted and items
+// inserted at once; the inserted monster is the default record.
+TEST_F(EditorTablesFlow, ANewScenarioDeletesAndInsertsWithoutARefusal) {
+  Outcome r = edit("3" "66{enter}2Y" "66{enter}3Y" "0{enter}"
+                   "4" "J{enter}5{enter}66{enter}3Y" "J{enter}2{enter}66{enter}2Y" "0{enter}");
+  ASSERT_EQ(r.status, 0) << r.stderrText;
+  EXPECT_EQ(r.countContaining(utf8(u8"できません")), 0u);
+  Definition d = definition();
+  // Monster 1 alone after the deletion; it followed its record to 2 on the insertion.
+  for (int f = 0; f < 15; ++f)
+    for (int k = 1; k <= 6; ++k) EXPECT_EQ(d.E(f, k), 1) << f << " " << k;
+  for (int k = 0; k < 20; ++k) EXPECT_EQ(d.M(0, k), scenario::kDefaultMonsterRecord[size_t(k)]) << k;
+  EXPECT_EQ(d.S(33), 119);  // item 120, kept by the insertion, followed the deletion down
+  for (int q = 15; q < 30; ++q) {
+    EXPECT_EQ(d.Q(q, 7), 1) << q;
+    EXPECT_EQ(d.Q(q, 8), 201) << q;
+  }
+}
+
 // A scenario whose monsters and items are named from every place: the encounter table,
 // companions, successors, the goal item, treasure ranges, the shop stock, the roster's
 // slots and a floor file. A deletion renumbers what it can and is refused, with its

@@ -106,6 +106,13 @@ TEST_F(FloorLoadTest, AFileThatFailsACheckIsShownLongEnoughToReadAndChangesNothi
   st->TT[kTTPause] = 0;  // the pause setting does not shorten it
   Floor badCode = two;
   badCode.square(7, 7, 45);
+  // Parameters outside their tables, which the editor opens to be mended.
+  Floor dearShop = two;
+  dearShop.square(7, 7, 524);  // item 5 for 1 000 001 gold
+  dearShop.t.F[7][7][kPlaneWest] = 10000;
+  dearShop.t.F[7][7][kPlaneRoom] = 100;
+  Floor badFountain = two;
+  badFountain.square(7, 7, 14914);  // effect 149
   struct Case { const char* what; std::function<void()> write; };
   const std::vector<Case> cases = {
       {"another scenario", [&] { writeFloor(two, 2, 1357); }},
@@ -114,6 +121,8 @@ TEST_F(FloorLoadTest, AFileThatFailsACheckIsShownLongEnoughToReadAndChangesNothi
          std::filesystem::copy_file("A-3F.DAT", "A-2F.DAT", std::filesystem::copy_options::overwrite_existing);
        }},
       {"a square code outside its set", [&] { writeFloor(badCode, 2); }},
+      {"a shop price above 1 000 000", [&] { writeFloor(dearShop, 2); }},
+      {"a fountain effect outside 1-14", [&] { writeFloor(badFountain, 2); }},
       {"a cut file", [&] {
          writeFloor(two, 2);
          auto bytes = fileBytes("A-2F.DAT");
@@ -179,7 +188,8 @@ TEST_F(FloorLoadTest, AMissingFileAtADungeonEntryNeverSavesAStalePreviousSquare)
 TEST_F(FloorLoadTest, FloorFileNamesAreHexadecimal) {
   st->S[kSFloors] = 15;
   Floor twelve = newFloor();
-  twelve.square(9, 9, kSquareElevator);
+  twelve.square(9, 9, kSquareElevator + 100);  // floors 1 to 3
+  twelve.t.F[9][9][kPlaneWest] = 300;
   writeFloor(twelve, 12);
   EXPECT_TRUE(std::filesystem::exists("A-CF.DAT"));
   place(12, 0, 0, kNorth);

@@ -78,7 +78,8 @@ TEST_F(MapTest, EveryKindOfSideInModeTwo) {
   for (int i = 0; i < 8; ++i) f.wall(2 * i + 1, 10, kWest, codes[i]);
   f.square(3, 3, kSquarePit);
   f.square(4, 3, kSquareCaveIn);
-  f.square(6, 3, kSquareElevator);
+  f.square(6, 3, kSquareElevator + 100);  // floors 1 to 3
+  f.t.F[6][3][kPlaneWest] = 300;
   f.square(7, 3, kSquareDownStairs);
   markVisited(*st, 1, 0, 10);
   show(f, 2);

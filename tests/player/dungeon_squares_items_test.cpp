@@ -85,12 +85,37 @@ TEST_F(ItemSquareTest, TheHighestPriceAndAShopWithoutAnItem) {
   square(5, 6, kSquareShop, 42, top.high, top.middle, top.low);
   st->ZC[0][kZCGold] = 1000000;
   stepOnto(5, 6, "1\r");
-  EXPECT_TRUE(logHas(con::sjis::toUtf8("代金 " + player::numberText(1000000))));
+  EXPECT_TRUE(shown(u8"print 32 9 6 代金  1000000 "));  // in digits, as charged
   EXPECT_EQ(st->ZC[0][kZCGold], 0);
   // An item beyond 120 is not sold: the gold stays.
   st->ZC[0][kZCGold] = 10;
   stepOntoDamaged(5, 6, "1\r", [&] { loaded(5, 6, kSquareShop, 121, 0, 0, 5); });
   EXPECT_EQ(st->ZC[0][kZCGold], 10);
+}
+
+TEST_F(ItemSquareTest, APriceOutsideOneToAMillionSellsNothingAndTouchesNoGold) {
+  // Such a floor file is refused when it is loaded; in memory the square still never
+  // pays the buyer, passes the gold cap or wraps the counter.
+  struct Case {
+    const char* what;
+    long p1, p2, p3;
+    const char8_t* shownPrice;
+  };
+  const Case cases[] = {
+      {"a negative price", 0, 0, -5, u8"print 32 9 6 代金 -5 "},
+      {"a price that would carry the gold past 32 bits", -200000, 0, 0, u8"print 32 9 6 代金 -2000000000 "},
+      {"a price of 0", 0, 0, 0, u8"print 32 9 6 代金  0 "},
+      {"one gold above the highest", 100, 0, 1, u8"print 32 9 6 代金  1000001 "},
+      {"beyond 32 bits", 500000, 0, 0, u8"print 32 9 6 代金  5000000000 "},
+  };
+  for (const Case& c : cases) {
+    st->ZC[0][kZCGold] = 999999999;
+    st->C[0][kCItems] = 0;
+    stepOntoDamaged(5, 6, "1\r", [&] { loaded(5, 6, kSquareShop, 42, c.p1, c.p2, c.p3); });
+    EXPECT_TRUE(shown(c.shownPrice)) << c.what;
+    EXPECT_EQ(st->ZC[0][kZCGold], 999999999) << c.what;
+    EXPECT_EQ(slot(0, 1), 0) << c.what;
+  }
 }
 
 }  // namespace

@@ -348,43 +348,79 @@ TEST(FloorFiles, AnotherScenarioOrAnotherFloorIsRefused) {
   EXPECT_EQ(scenario::floorFileName("5", 15), "5-FF.DAT");
 }
 
-TEST(FloorFiles, BadCodesAndSquaresAreOutOfRange) {
+TEST(FloorFiles, SquaresOutsideTheirTablesAreReadWholeAndFlagged) {
   Tables t;
   t.RD[0] = 1500;
-  auto withSquare = [&](int plane, float v) {
+  // Square (2, 9) holding the four plane values (walls 1 and 2, room state 1 kept
+  // under the parameters).
+  auto withSquare = [&](std::array<float, 4> planes) {
     Tables w = t;
-    w.F[2][9][plane] = v;
+    w.F[2][9] = planes;
     return scenario::floorFileBytes(w, 4, 3333);
   };
   struct Row {
     const char* what;
-    int plane;
-    float value;
+    std::array<float, 4> planes;
     Check expected;
   };
+  const Check Bad = Check::SquareValue;
   const Row rows[] = {
-      {"square code 32", 0, 32, Check::OutOfRange},
-      {"negative square", 0, -1, Check::OutOfRange},
-      {"stairs to (0, 0)", 0, 7, Check::Ok},
-      {"monster 119", 0, 11910, Check::Ok},
-      {"monster 120", 0, 12010, Check::OutOfRange},
-      {"warp to floor 16", 0, 1609, Check::OutOfRange},
-      {"message 6", 0, 619, Check::OutOfRange},
-      {"message 5", 0, 519, Check::Ok},
-      {"a wall code is not checked", 1, 77, Check::Ok},
+      {"square code 32", {32, 0, 0, 0}, Bad},
+      {"square code 99", {99, 0, 0, 0}, Bad},
+      {"negative square", {-1, 0, 0, 0}, Bad},
+      {"a wall code is not checked", {0, 77, 0, 0}, Check::Ok},
+      {"stairs to (0, 0)", {7, 1, 2, 0}, Check::Ok},
+      {"stairs arriving at x 20", {8, 2001, 0, 0}, Bad},
+      {"elevator 1 to 15", {102, 1500, 0, 0}, Check::Ok},
+      {"elevator from floor 0", {2, 300, 0, 0}, Bad},
+      {"elevator 3 to 3", {302, 300, 0, 0}, Bad},
+      {"anti-magic 2", {205, 0, 0, 0}, Bad},
+      {"warp to floor 15", {1509, 1901, 1902, 1}, Check::Ok},
+      {"warp to floor 16", {1609, 0, 0, 0}, Bad},
+      {"warp unless item 0", {12, 0, 0, 1}, Bad},
+      {"monster 120", {11910, 12001, 2, 1}, Check::Ok},
+      {"monster 121", {12010, 0, 0, 0}, Bad},
+      {"monster's reward 121", {10, 12101, 0, 0}, Bad},
+      {"condition item 0", {29, 0, 0, 1}, Bad},
+      {"free item 120", {12011, 1, 2, 1}, Check::Ok},
+      {"free item 0", {11, 0, 0, 0}, Bad},
+      {"free item 150", {15011, 0, 0, 0}, Bad},
+      {"altar item 121", {13, 101, 12102, 0}, Bad},
+      {"shop price 1", {524, 1, 2, 101}, Check::Ok},
+      {"shop price 1 000 000", {524, 10001, 2, 1}, Check::Ok},
+      {"shop price 0", {524, 1, 2, 1}, Bad},
+      {"shop price 1 000 001", {524, 10001, 2, 101}, Bad},
+      {"shop price below 0", {524, 1, 2, -100}, Bad},
+      {"fountain effect 14, fixed status 6", {1414, 1, 102, 601}, Check::Ok},
+      {"fountain effect 149", {14914, 101, 102, 1}, Bad},
+      {"fountain effect 0", {14, 101, 102, 1}, Bad},
+      {"fountain amount 11", {114, 1101, 102, 1}, Bad},
+      {"fountain fixed class 16", {914, 1, 102, 1501}, Bad},
+      {"fountain random class", {914, 1, 202, 1501}, Check::Ok},
+      {"message 5", {519, 1401, 0, 0}, Check::Ok},
+      {"message 6", {619, 1, 0, 0}, Bad},
+      {"message 9", {919, 1, 0, 0}, Bad},
+      {"message 15", {1519, 1, 0, 0}, Bad},
+      {"facing combination 16", {119, 1501, 0, 0}, Bad},
+      {"picture 200", {20022, 1, 0, 0}, Check::Ok},
+      {"picture 201", {20122, 1, 0, 0}, Bad},
+      {"message file 201", {20131, 1, 0, 0}, Bad},
+      {"message file 0", {31, 1, 0, 0}, Bad},
+      {"riddle", {19325, 19401, 1900, 1900}, Check::Ok},
+      {"riddle answer message 0", {19325, 19001, 0, 0}, Bad},
   };
   for (const Row& r : rows) {
     Tables back;
     back.RD[0] = 1500;
-    EXPECT_EQ(scenario::parseFloorFile(withSquare(r.plane, r.value), back, 4), r.expected) << r.what;
+    EXPECT_EQ(scenario::parseFloorFile(withSquare(r.planes), back, 4), r.expected) << r.what;
+    // The whole floor is read all the same: the editor opens it to be mended.
+    EXPECT_EQ(back.F[2][9], r.planes) << r.what;
   }
+  // The header checks come first: another floor's file is that, whatever it holds.
   {
-    Tables w = t;
-    w.F[2][9][0] = 7;
-    w.F[2][9][1] = 2000;  // stairs leading to x 20
     Tables back;
     back.RD[0] = 1500;
-    EXPECT_EQ(scenario::parseFloorFile(scenario::floorFileBytes(w, 4, 3333), back, 4), Check::OutOfRange);
+    EXPECT_EQ(scenario::parseFloorFile(withSquare({32, 0, 0, 0}), back, 5), Check::FloorNumber);
   }
   // A message code that unmasks outside 0..255 (line 804: message 0, byte 1).
   auto lines = linesOf(scenario::floorFileBytes(t, 4, 3333));
