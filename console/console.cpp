@@ -157,17 +157,21 @@ int takeKey(double waitMs) {
     }
   }
   if (s.keys.empty() && s.scripted) {
-    if (s.scriptPos >= s.script.size() && scriptFeeder()) {
-      std::vector<int> more = scriptFeeder()();
-      s.script.clear();
-      s.scriptPos = 0;
-      s.script.insert(s.script.end(), more.begin(), more.end());
-    }
-    while (s.scriptPos < s.script.size() &&
-           (s.script[s.scriptPos] == kSnapKey || s.script[s.scriptPos] == kCloseKey)) {
-      if (s.script[s.scriptPos++] == kCloseKey) {
+    for (;;) {
+      if (s.scriptPos >= s.script.size() && scriptFeeder()) {
+        std::vector<int> more = scriptFeeder()();
+        s.script.clear();
+        s.scriptPos = 0;
+        s.script.insert(s.script.end(), more.begin(), more.end());
+      }
+      if (s.scriptPos >= s.script.size()) break;
+      const int token = s.script[s.scriptPos];
+      if (token != kSnapKey && token != kCloseKey) break;
+      ++s.scriptPos;
+      if (token == kCloseKey) {
         // As if the close button were pressed while the program waits for this key;
-        // the handler reads its answer from the script's next keys.
+        // the handler reads its answer from the script's next keys (and may use them
+        // all: the feeder is asked again afterwards).
         s.backend->closeRequested = true;
         answerCloseRequest();
         continue;

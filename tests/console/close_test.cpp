@@ -139,3 +139,19 @@ TEST_F(CloseTest, TheScopeRestoresThePreviousHandler) {
   script({kCloseRequest, 'a'});
   EXPECT_THROW(con::waitKey(), con::Quit);
 }
+
+// A fed script (a soak's) may end its keys with the answer: the read that met the
+// close asks the feeder again for the program's next key.
+TEST_F(CloseTest, AFedScriptIsAskedAgainAfterTheHandler) {
+  con::CloseHandlerScope handler([] { con::waitKey(); });
+  int asked = 0;
+  con::testing::feedScript([&]() -> std::vector<int> {
+    ++asked;
+    if (asked == 1) return {kCloseRequest};
+    if (asked == 2) return {'n'};  // the answer
+    if (asked == 3) return {'k'};
+    return {};
+  });
+  EXPECT_EQ(con::waitKey(), 'k');
+  EXPECT_EQ(asked, 3);
+}
