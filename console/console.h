@@ -82,8 +82,8 @@ bool init(int argc, char** argv, const char* title);
 void shutdown();
 
 // Thrown out of any console call when the program must end now: the window was
-// closed (status 0; see CloseHandlerScope) or the scripted keys ran out (status 3). main() catches it,
-// calls shutdown() and returns the status.
+// closed (status 0; see CloseHandlerScope) or the scripted keys ran out (status 3).
+// main() catches it, calls shutdown() and returns the status.
 struct Quit {
   int status;
 };

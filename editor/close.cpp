@@ -45,6 +45,11 @@ Bytes floorBytes(const State& s) {
   }
 }
 
+constexpr std::string_view kQuestion =
+    "変更をＳＡＶＥしていません  Y:ＳＡＶＥして終了  N:ＳＡＶＥしないで終了  Z:戻る";
+constexpr std::string_view kQuestionWhileWriting =
+    "変更をＳＡＶＥしていません  N:ＳＡＶＥしないで終了  Z:戻る";
+
 constexpr int kQuestionRow = 23;
 constexpr int kQuestionColour = 6;
 
@@ -94,8 +99,9 @@ bool saveBeforeEnding(State& s, bool floorToo) {
         writeFloorFile(s);
       }
       rememberSavedFloor(s);
-      s.TL[size_t(floor - 1)][scenario::codes::kTLNoTeleportIn] = s.FS[scenario::codes::kFSNoTeleportIn];
-      s.TL[size_t(floor - 1)][scenario::codes::kTLAlignment] = s.FS[scenario::codes::kFSAlignment];
+      using namespace scenario::codes;
+      s.TL[size_t(floor - 1)][kTLNoTeleportIn] = s.FS[kFSNoTeleportIn];
+      s.TL[size_t(floor - 1)][kTLAlignment] = s.FS[kFSAlignment];
       s.TT[kTTFloorNumber] = slot;
     }
     saveMainData(s);
@@ -131,8 +137,7 @@ void askBeforeClosing(State& s) {
   const bool canSave = !s.writing;
   con::SavedScreen under;
   for (;;) {
-    showLine(canSave ? "変更をＳＡＶＥしていません  Y:ＳＡＶＥして終了  N:ＳＡＶＥしないで終了  Z:戻る"
-                     : "変更をＳＡＶＥしていません  N:ＳＡＶＥしないで終了  Z:戻る");
+    showLine(canSave ? kQuestion : kQuestionWhileWriting);
     const int key = upperKey(con::waitKey());
     if (key == 'N') throw con::Quit{0};
     if (key == 'Z' || key == con::kKeyEsc) break;
