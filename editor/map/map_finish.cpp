@@ -186,6 +186,9 @@ Step finishFloor(MapWork& w) {
 }
 
 Step floorDoneMenu(MapWork& w) {
+  // The floor is saved, or the author chose to leave it unsaved: nothing of it is
+  // left to lose.
+  forgetSavedFloor(w.s);
   con::cls();
   con::color(6);
   con::printAt(25, 9, "１　他の階を修正する");

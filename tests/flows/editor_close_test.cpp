@@ -27,6 +27,8 @@ class EditorClose : public EditorFlow {
         .write(reinterpret_cast<const char*>(definition.data()), std::streamsize(definition.size()));
     std::ofstream(work / "Z-C.DAT", std::ios::binary)
         .write(reinterpret_cast<const char*>(roster.data()), std::streamsize(roster.size()));
+    std::ofstream(work / "Z-2F.DAT", std::ios::binary)
+        .write(reinterpret_cast<const char*>(floor2.data()), std::streamsize(floor2.size()));
   }
   bool filesAsMade() const {
     return readBytes(work / "Z-S.DAT") == definition && readBytes(work / "Z-C.DAT") == roster &&
@@ -106,6 +108,7 @@ TEST_F(EditorClose, AnOpenFloorChangedIsSavedWithTheMainData) {
   EXPECT_EQ(r.status, 0) << r.stderrText;
   EXPECT_EQ(floor_layout::decodeFloorFile(readBytes(work / "Z-2F.DAT")).sq(0, 0, 0), 3);
   // Leaving the floor without saving it (P) leaves nothing unsaved.
+  putFilesBack();
   r = run(kPit + "QP{close}x");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.countContaining(utf8(u8"変更をＳＡＶＥしていません")), 0u);
