@@ -138,12 +138,12 @@ void askBeforeClosing(State& s) {
   con::SavedScreen under;
   for (;;) {
     showLine(canSave ? kQuestion : kQuestionWhileWriting);
-    const int key = upperKey(con::waitKey());
+    int key;
+    do key = upperKey(con::waitKey());  // every other key is ignored
+    while (key != 'N' && key != 'Z' && key != con::kKeyEsc && !(key == 'Y' && canSave));
     if (key == 'N') throw con::Quit{0};
-    if (key == 'Z' || key == con::kKeyEsc) break;
-    if (key == 'Y' && canSave) {
-      if (saveBeforeEnding(s, floorChanged && floorUnsaved(s))) throw con::Quit{0};
-    }
+    if (key != 'Y') break;
+    if (saveBeforeEnding(s, floorChanged && floorUnsaved(s))) throw con::Quit{0};
   }
   under.restore();
 }

@@ -230,11 +230,16 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheProgram) {
 // key wait or sleep that notices it, the program goes on when it returns, and a
 // second press while it runs ends the program.
 TEST_F(WindowTest, TheCloseButtonRunsTheCloseHandler) {
-  auto pushClose = [] {
+  bool quitEvent = false;
+  auto pushClose = [&] {
     SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_CLOSE;
-    e.window.windowID = SDL_GetWindowID(theWindow());
+    if (quitEvent) {
+      e.type = SDL_QUIT;
+    } else {
+      e.type = SDL_WINDOWEVENT;
+      e.window.event = SDL_WINDOWEVENT_CLOSE;
+      e.window.windowID = SDL_GetWindowID(theWindow());
+    }
     SDL_PushEvent(&e);
   };
   int asked = 0;
@@ -247,14 +252,17 @@ TEST_F(WindowTest, TheCloseButtonRunsTheCloseHandler) {
   });
   struct {
     const char* during;
+    bool quitEvent;
     void (*wait)();
   } cases[] = {
-      {"a key wait", [] { EXPECT_EQ(con::waitKey(40), 'k'); }},
-      {"a sleep", [] { con::sleep10(20); }},
+      {"a key wait", false, [] { EXPECT_EQ(con::waitKey(40), 'k'); }},
+      {"a sleep", false, [] { con::sleep10(20); }},
+      {"a key wait (quit event)", true, [] { EXPECT_EQ(con::waitKey(40), 'k'); }},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.during);
     asked = 0;
+    quitEvent = c.quitEvent;
     pushClose();
     pushKey(SDLK_y, KMOD_NONE);  // the answer
     pushKey(SDLK_k, KMOD_NONE);  // for the program, after the handler
@@ -263,6 +271,7 @@ TEST_F(WindowTest, TheCloseButtonRunsTheCloseHandler) {
     con::flushKeys();
   }
   pressAgain = true;
+  quitEvent = false;
   asked = 0;
   pushClose();
   try {
