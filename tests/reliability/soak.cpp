@@ -104,7 +104,7 @@ const std::vector<Token> kYesNo = {{"Y", 4}, {"N", 4}, {"y", 1}, {"n", 1}};
 
 // The editor's screens, the more particular markers first.
 Program editorProgram() {
-  Program p{"zintak", editor::run, {}, {}};
+  Program p{"zintak", editor::run, {}, {}, nullptr, {}};
   p.screens = {
       {"rules menu", u8"ＳＹＳＴＥＭ　ＥＤＩＴＯＲ", digits("12345678", 2) + digits("0", 4)},
       {"map editor: modes", u8"１　壁の変更", digits("123", 4) + digits("0", 2) + digits("456789", 1)},
@@ -145,7 +145,7 @@ Program editorProgram() {
 
 // The player's screens, the more particular markers first.
 Program playerProgram() {
-  Program p{"quorle", player::run, {}, {}};
+  Program p{"quorle", player::run, {}, {}, nullptr, {}};
   const std::vector<Token> customer = kNumberLines + digits("0123456789", 2);
   // The walk's keys: steps, turns, doors, the camp, the map.
   const std::vector<Token> walk = {{"8", 8}, {"F", 2}, {"6", 3}, {"4", 3}, {"2", 2}, {"R", 1}, {"L", 1},
@@ -553,7 +553,11 @@ int main(int argc, char** argv) {
       // The run ended on a close request: with status 0, and with the files as the
       // answer says.
       if (status != 0) fault = "a close request did not end the run with status 0";
-      else if (closing == Closing::Sent) ++fig.close.atOnce;
+      else if (closing == Closing::Sent) {
+        // Nothing to lose, so nothing to write either.
+        if (folderBytes(dir) != filesAtClose) fault = "ending at once changed the folder";
+        else ++fig.close.atOnce;
+      }
       else if (answer == CloseAnswer::Save) {
         // The main files of the open scenario are written anew (a new masking key
         // changes every byte of their header), and whatever else changed opens again.
