@@ -42,8 +42,11 @@ class Backend {
   // The window's own pixels read back at 640 x 432 (empty when there is no window).
   // (The renderer settled, as for present.)
   virtual std::vector<uint32_t> readBack(Renderer&, Overlay&) { return {}; }
-  // The window was asked to close (or the window system went away).
+  // The window system went away, or waiting on it fails: the program must end now.
   bool quitRequested = false;
+  // The person asked the window to close (its close button, the window manager's
+  // close, an interrupt): the console asks the program what to do.
+  bool closeRequested = false;
   std::function<void(int)> onKey;
   // Called when the connection to the window system is lost where no error can be
   // returned (the window system's library would end the process): the console does

@@ -80,6 +80,22 @@ void pump(double waitMs) {
   if (s.backend->quitRequested) throw Quit{0};
 }
 
+void answerCloseRequest() {
+  State& s = state();
+  if (!s.backend->closeRequested) return;
+  s.backend->closeRequested = false;
+  logLine("close");
+  if (!s.closeHandler || s.answeringClose) throw Quit{0};
+  // A copy: the handler may install another one while it runs.
+  std::function<void()> handler = s.closeHandler;
+  struct Answering {
+    bool& flag;
+    explicit Answering(bool& f) : flag(f) { flag = true; }
+    ~Answering() { flag = false; }
+  } answering(s.answeringClose);
+  handler();
+}
+
 void typeKey(uint8_t key) {
   State& s = state();
   if (s.keys.size() >= kKeyQueueSize) {
@@ -131,6 +147,7 @@ std::function<std::vector<int>()>& scriptFeeder() {
 int takeKey(double waitMs) {
   State& s = state();
   pump(0);
+  answerCloseRequest();
   if (!s.laterKeys.empty()) {
     arriveLaterKeys(waitMs);
     if (s.keys.empty()) {
@@ -140,14 +157,25 @@ int takeKey(double waitMs) {
     }
   }
   if (s.keys.empty() && s.scripted) {
-    if (s.scriptPos >= s.script.size() && scriptFeeder()) {
-      std::vector<int> more = scriptFeeder()();
-      s.script.clear();
-      s.scriptPos = 0;
-      s.script.insert(s.script.end(), more.begin(), more.end());
-    }
-    while (s.scriptPos < s.script.size() && s.script[s.scriptPos] == kSnapKey) {
+    for (;;) {
+      if (s.scriptPos >= s.script.size() && scriptFeeder()) {
+        std::vector<int> more = scriptFeeder()();
+        s.script.clear();
+        s.scriptPos = 0;
+        s.script.insert(s.script.end(), more.begin(), more.end());
+      }
+      if (s.scriptPos >= s.script.size()) break;
+      const int token = s.script[s.scriptPos];
+      if (token != kSnapKey && token != kCloseKey) break;
       ++s.scriptPos;
+      if (token == kCloseKey) {
+        // As if the close button were pressed while the program waits for this key;
+        // the handler reads its answer from the script's next keys (and may use them
+        // all: the feeder is asked again afterwards).
+        s.backend->closeRequested = true;
+        answerCloseRequest();
+        continue;
+      }
       ++s.snaps;
       logLine("snap " + std::to_string(s.snaps));
       writeScreenFiles("." + std::to_string(s.snaps));
@@ -167,6 +195,7 @@ int takeKey(double waitMs) {
       double left = waitMs < 0 ? -1 : deadline - s.backend->nowMs();
       if (waitMs >= 0 && left <= 0) break;
       pump(left);
+      answerCloseRequest();
     }
   }
   if (s.keys.empty()) return -1;
@@ -209,7 +238,8 @@ bool readScript(const std::string& name, std::vector<int>& out, std::string& why
     int key;
   } kNames[] = {{"enter", kKeyEnter}, {"esc", kKeyEsc},     {"bs", kKeyBackspace},
                 {"tab", kKeyTab},     {"right", kKeyRight}, {"left", kKeyLeft},
-                {"up", kKeyUp},       {"down", kKeyDown},   {"snap", kSnapKey}};
+                {"up", kKeyUp},       {"down", kKeyDown},   {"snap", kSnapKey},
+                {"close", kCloseKey}};
   size_t i = 0;
   while (i < text.size()) {
     char c = text[i];
@@ -513,6 +543,7 @@ int inkey() { return detail::takeKey(0); }
 
 void flushKeys() {
   detail::pump(0);
+  detail::answerCloseRequest();
   state().keys.clear();
 }
 
@@ -529,8 +560,16 @@ void sleepMs(double ms) {
   detail::logLine("sleep " + detail::number(ms));
   s.screen.blankStale();
   s.backend->present(s.screen, s.overlay);
-  if (ms > 0) s.backend->sleep(ms);
-  detail::pump(0);
+  // A close request cuts the window's sleep short; once it is answered (and the
+  // program goes on) the rest of the sleep passes.
+  const double end = s.backend->nowMs() + ms;
+  for (;;) {
+    const double left = end - s.backend->nowMs();
+    if (left > 0) s.backend->sleep(left);
+    detail::pump(0);
+    if (!s.backend->closeRequested) break;
+    detail::answerCloseRequest();
+  }
 }
 
 double secondsSinceMidnight() { return state().backend->timeOfDay(); }
@@ -559,6 +598,58 @@ void busyPointer(bool busy) {
   s.busy = busy;
   detail::logLine(busy ? "pointer busy" : "pointer arrow");
   s.backend->pointer(busy);
+}
+
+// ---- closing the window ------------------------------------------------------------------
+
+CloseHandlerScope::CloseHandlerScope(std::function<void()> handler)
+    : previous_(std::move(state().closeHandler)) {
+  state().closeHandler = std::move(handler);
+}
+
+CloseHandlerScope::~CloseHandlerScope() { state().closeHandler = std::move(previous_); }
+
+SavedScreen::SavedScreen() {
+  detail::State& s = state();
+  cells_.reserve(size_t(kCols) * kRows);
+  for (int row = 0; row < kRows; ++row)
+    for (int col = 0; col < kCols; ++col) cells_.push_back(s.screen.cell(col, row));
+  drawing_.resize(size_t(kWidth) * kHeight);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      uint32_t p = s.screen.drawingPixel(x, y);
+      drawing_[size_t(y) * kWidth + size_t(x)] = p;
+      drawn_ = drawn_ || p != 0;
+    }
+  col_ = s.screen.col();
+  row_ = s.screen.row();
+  colour_ = s.screen.colour();
+}
+
+void SavedScreen::restore() const {
+  // Cleared, the drawings put back, then every character printed again where it
+  // stood: printing draws a character over the drawings as it was drawn before.
+  // Nothing of it goes into the log: the program prints nothing new.
+  detail::State& s = state();
+  s.screen.cls();
+  if (drawn_) s.screen.drawImage(drawing_.data(), kWidth, kHeight, 0, 0, kWidth - 1, kHeight - 1);
+  for (int row = 0; row < kRows; ++row) {
+    const Cell* r = &cells_[size_t(row) * kCols];
+    for (int col = 0; col < kCols; ++col) {
+      const Cell& c = r[col];
+      std::string bytes;
+      if (c.kind == Cell::Single || c.kind == Cell::Lead) bytes.push_back(char(c.byte));
+      if (c.kind == Cell::Lead && col + 1 < kCols && r[col + 1].kind == Cell::Trail)
+        bytes.push_back(char(r[col + 1].byte));
+      if (bytes.empty()) continue;
+      s.screen.locate(col, row);
+      s.screen.setColour(c.colour);
+      s.screen.print(bytes, false);
+      col += int(bytes.size()) - 1;
+    }
+  }
+  s.screen.setCursor(col_, row_);
+  s.screen.setColour(colour_);
 }
 
 bool headless() { return !state().backend->windowed(); }

@@ -11,9 +11,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace con {
 
@@ -58,7 +60,9 @@ constexpr double kPollPeriodMs = 2.5;
 // its two cells), then 24 lines of 80 text colours '0'-'7', '.' for a cell that
 // shows no character (empty, cleared, or a blank); each line ends in LF. The n-th
 // {snap} of the script writes FILE.n (and the --png image PNGFILE.n) when the
-// program next reads a key.
+// program next reads a key. A {close} is the window's close button pressed while
+// the program waits for the next key (see CloseHandlerScope); the keys after it are
+// what the close handler reads.
 //
 // --log FILE: one line per event, in order, UTF-8, fields separated by one blank:
 //   print COL ROW COLOUR TEXT       a print without line end (cursor and colour
@@ -70,6 +74,7 @@ constexpr double kPollPeriodMs = 2.5;
 //   pointer busy | pointer arrow    the mouse pointer changed
 //   beep                            a key was dropped (queue full, line full)
 //   snap N                          the N-th snapshot was written
+//   close                           the window was asked to close (a {close})
 //   note TEXT                       an event the program records without showing it
 //   end of keys                     the script ran out (the run ends with status 3)
 bool init(int argc, char** argv, const char* title);
@@ -77,8 +82,8 @@ bool init(int argc, char** argv, const char* title);
 void shutdown();
 
 // Thrown out of any console call when the program must end now: the window was
-// closed (status 0) or the scripted keys ran out (status 3). main() catches it,
-// calls shutdown() and returns the status.
+// closed (status 0; see CloseHandlerScope) or the scripted keys ran out (status 3).
+// main() catches it, calls shutdown() and returns the status.
 struct Quit {
   int status;
 };
@@ -146,9 +151,49 @@ int inkey();
 // Discards every key typed ahead.
 void flushKeys();
 // Waits for a key at most `polls` poll periods (polls < 0: for ever) without using
-// the processor; -1 when none came. Key reads keep the window responsive; when it
-// was closed they throw Quit{0} (so do sleeps, and prints now and then).
+// the processor; -1 when none came. Key reads keep the window responsive; a close
+// request is answered there (CloseHandlerScope; so it is in sleeps), and a lost
+// display throws Quit{0} (from prints now and then too).
 int waitKey(long polls = -1);
+
+// ---- closing the window -----------------------------------------------------------
+
+// What pressing the window's close button does (a {close} in a key script does the
+// same). Without a handler the program ends at once: the key read, sleep or key flush
+// that notices the request throws Quit{0}. With one, that call runs the handler
+// first, synchronously: it may print, read keys and put the screen back
+// (SavedScreen), then either returns, and the program goes on with the call it was
+// in (a key wait still waits, a sleep sleeps on), or ends the program by throwing
+// Quit{0} (or anything the program's own flow catches). A second close request while
+// the handler runs ends the program at once, and so does a lost connection to the
+// display. Prints never run the handler: a request noticed while printing waits for
+// the next key read or sleep. The scope installs the handler for its life and puts
+// the previous one back.
+class CloseHandlerScope {
+ public:
+  explicit CloseHandlerScope(std::function<void()> handler);
+  ~CloseHandlerScope();
+  CloseHandlerScope(const CloseHandlerScope&) = delete;
+  CloseHandlerScope& operator=(const CloseHandlerScope&) = delete;
+
+ private:
+  std::function<void()> previous_;
+};
+
+// The whole screen as it stands (text, colours, drawings, cursor and colour), to be
+// put back exactly as it was by restore(): what a question drawn over the screen
+// uses to take itself away again. The picture object is not part of it.
+class SavedScreen {
+ public:
+  SavedScreen();
+  void restore() const;
+
+ private:
+  std::vector<Cell> cells_;
+  std::vector<uint32_t> drawing_;
+  bool drawn_ = false;
+  int col_ = 0, row_ = 0, colour_ = 7;
+};
 
 // ---- line input -------------------------------------------------------------------
 

@@ -16,7 +16,8 @@
 namespace con::detail {
 
 constexpr size_t kKeyQueueSize = 256;
-constexpr int kSnapKey = -2;  // a {snap} in the key script
+constexpr int kSnapKey = -2;   // a {snap} in the key script
+constexpr int kCloseKey = -3;  // a {close} in the key script
 
 struct State {
   Renderer screen;
@@ -46,6 +47,11 @@ struct State {
   int pictureW = 0, pictureH = 0;
 
   double lastPumpMs = 0;
+
+  // What a close request runs (none: the program ends at once), and whether it is
+  // running now (a second request then ends the program).
+  std::function<void()> closeHandler;
+  bool answeringClose = false;
 };
 
 State& state();
@@ -60,8 +66,12 @@ bool logging();
 // One line of the log (UTF-8, without its line end).
 void logLine(const std::string& utf8);
 // Shows the frame and handles the window's events; throws Quit when the window
-// was closed.
+// system is gone. A close request is left for answerCloseRequest.
 void pump(double waitMs = 0);
+// Runs the program's close handler for a pending close request (key waits and
+// sleeps call it, prints do not); throws Quit{0} without a handler, or when the
+// request came while the handler was already running.
+void answerCloseRequest();
 // Takes one key for the program: typed ahead, else from the script, else from the
 // window within `waitMs` (< 0: for ever). -1 when none came. Throws Quit{3} when a
 // script has run out.

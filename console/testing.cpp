@@ -3,6 +3,8 @@
 #include "console/console.h"
 #include "console/core.h"
 
+static_assert(con::testing::kCloseRequest == con::detail::kCloseKey);
+
 namespace con::testing {
 
 using detail::state;

@@ -27,6 +27,8 @@ void typeLater(std::string_view keys, double afterMs);
 // codes as a --keys file gives them); none ends the run as before (status 3). It stays
 // set across start(), reset() and con::init; an empty function removes it.
 void feedScript(std::function<std::vector<int>()> more);
+// The key code of a script's {close} (the window's close button), for feedScript.
+constexpr int kCloseRequest = -3;
 // The log lines so far (UTF-8, the format of --log) and forgetting them.
 std::vector<std::string> log();
 void clearLog();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/files.h"
+#include "editor/close.h"
 #include "editor/shell.h"
 #include "scenario/datafiles.h"
 
@@ -26,6 +27,7 @@ void writeMainFiles(State& s, const std::function<void(con::FileSet&)>& more = {
   });
   s.savedFloorRestrictions = s.TL;
   s.TT[kTTFloorSettingsChanged] = 0;
+  rememberSavedMainData(s);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "console/console.h"
+#include "editor/close.h"
 #include "editor/lists.h"
 #include "editor/map/map_editor.h"
 #include "editor/rules/rules.h"
@@ -20,6 +21,31 @@ namespace {
 // The whole part of a key's numeric value: a digit's value, 0 for any other key.
 int keyValue(int key) { return (key >= '0' && key <= '9') ? key - '0' : 0; }
 
+// What is open as the dispatcher enters `next`: while a scenario is being chosen,
+// opened or created nothing is (the tables are the previous scenario's or half read);
+// a floor is open from when the map editor shows it until it leaves it.
+void noteOpenWork(State& s, Screen next) {
+  switch (next) {
+    case Screen::EditorTitle:
+    case Screen::AskScenarioToCreate:
+    case Screen::CreateScenario:
+    case Screen::AskScenarioToModify:
+    case Screen::LoadDefinitionFile:
+    case Screen::LoadRosterFile:
+    case Screen::CheckPinOnOpen:
+    case Screen::VerifyMainData:
+    case Screen::DataMismatch:
+      forgetSavedMainData(s);
+      break;
+    case Screen::ShowOpenedFloor:
+      rememberSavedFloor(s);
+      break;
+    default:
+      forgetSavedFloor(s);
+      break;
+  }
+}
+
 }  // namespace
 
 // ---- start-up and the dispatcher ----------------------------------------------------------
@@ -31,13 +57,19 @@ void runEditor(State& s) {
     con::timerEvents(false);
     TEIGI(s);
 
+    // The close button asks first while there is unsaved work (editor/close.h).
+    con::CloseHandlerScope closing([&s] { askBeforeClosing(s); });
+
     Screen next = Screen::EditorTitle;
     while (next != Screen::End) {
       try {
         ScreenInfo screen = screenInfo(next);
+        noteOpenWork(s, next);
         // A screen of an editor that is not part of the program yet is never entered
         // through the menus; should anything resume there, the edit menu stands in.
+        const Screen now = next;
         next = screen.built ? screen.fn(s) : Screen::EditMenu;
+        if (now == Screen::VerifyMainData && next == Screen::EditMenu) rememberSavedMainData(s);
       } catch (const con::ResumeAt<Screen>& r) {
         next = r.screen;
       } catch (const con::FileError& e) {

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "scenario/codes.h"
 #include "scenario/datafiles.h"
@@ -92,6 +94,13 @@ struct State : scenario::Tables {
   scenario::MainFiles mainFiles;
 
   int currentFloor = 0;               // the floor the map editor works on
+
+  // What the files hold of the open work, compared with the tables when the window is
+  // asked to close (editor/close.h): the main data as the last open or main save left
+  // them, and the floor the map editor has open as read or last written. Empty while
+  // no scenario, or no floor, is open.
+  std::optional<std::vector<unsigned char>> savedMainData;
+  std::optional<std::vector<unsigned char>> savedFloor;
 
   // ---- the error context: what the error handler reads to decide. Only the scope
   // objects of editor/shell.h (ReadingFor, WriteUnderWay) set these, each for the

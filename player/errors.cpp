@@ -2,6 +2,7 @@
 // mismatch report, the party loss, the roster saves of the camp and quitting.
 #include "console/console.h"
 #include "console/files.h"
+#include "player/close.h"
 #include "player/detail.h"
 #include "player/routines.h"
 #include "player/screens.h"
@@ -112,7 +113,9 @@ bool CHWRT(State& st) {
     reportAndWait(st, text);
     return con::HandlerAnswer::Skip;
   });
-  return con::guarded([&st] { scenario::writeRosterFile(st, st.TT[kTTPause]); });
+  const bool written = con::guarded([&st] { scenario::writeRosterFile(st, st.TT[kTTPause]); });
+  if (written) rememberSavedGame(st);
+  return written;
 }
 
 bool clearPartyAndSave(State& st) {

@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/files.h"
+#include "player/close.h"
 #include "player/characters/characters.h"
 #include "player/dungeon/floor.h"
 #include "player/dungeon/map.h"
@@ -62,10 +63,16 @@ int run(int argc, char** argv) {
     con::randomize(static_cast<uint32_t>(con::localSeconds()));
     con::HandlerScope handler([&st](const con::FileError& e) { playerErrorHandler(*st, e.number); });
     con::timerEvents(false);
+    // The close button asks first while the game has unsaved play (player/close.h).
+    con::CloseHandlerScope closing([&st] { askBeforeClosing(*st); });
     Screen s = Screen::StartScenario;
     while (s != Screen::End) {
       try {
+        // No game is open at the scenario prompt; the fatal error screen can save none.
+        if (s == Screen::StartScenario || s == Screen::FatalError) forgetSavedGame(*st);
+        const Screen now = s;
         s = dispatch(*st, s);
+        if (now == Screen::StartScenario && s == Screen::TownMenu) rememberSavedGame(*st);
       } catch (const con::ResumeAt<Screen>& r) {
         s = r.screen;
       } catch (const con::FatalError& e) {

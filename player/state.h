@@ -7,7 +7,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "scenario/codes.h"
 #include "scenario/tables.h"
@@ -150,6 +152,10 @@ struct State : scenario::Tables {
   // next step; no encounter test while it is above 0. A slot of its own, so no
   // routine's scratch use of the argument block can keep encounters away.
   int floorGuard = 0;
+
+  // The roster file as the last load or roster write left it, compared with the tables
+  // when the window is asked to close (player/close.h); empty while no game is open.
+  std::optional<std::vector<unsigned char>> savedRoster;
 };
 
 }  // namespace player

@@ -125,6 +125,11 @@ class SdlBackend final : public Backend {
     // Send the surface straight to the window system: a GPU renderer costs far
     // more per frame for a picture this small.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#ifdef SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE
+    // One press of the close button is one close request: the window's close event
+    // alone, without the quit event SDL would add for the last window.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       std::fprintf(stderr, "console: %s\n", SDL_GetError());
       return false;
@@ -314,7 +319,7 @@ class SdlBackend final : public Backend {
     double deadline = nowMs() + ms;
     for (;;) {
       double left = deadline - nowMs();
-      if (left <= 0 || quitRequested) break;
+      if (left <= 0 || quitRequested || closeRequested) break;
       events(left);
       if (overlay && lastRenderer_) present(*lastRenderer_, *overlay);
     }
@@ -781,11 +786,11 @@ class SdlBackend final : public Backend {
   void handle(const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT:
-        quitRequested = true;
+        closeRequested = true;
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE)
-          quitRequested = true;
+          closeRequested = true;
         else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                  e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                  e.window.event == SDL_WINDOWEVENT_RESIZED ||

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "editor/close.h"
 #include "editor/map/map_flow.h"
 #include "editor/shell.h"
 #include "scenario/basic.h"
@@ -117,13 +118,6 @@ void changeFloorSetting(State& s) {
   }
 }
 
-bool hasUpStaircase(const State& s) {
-  for (const auto& column : s.F)
-    for (const auto& square : column)
-      if (scenario::pair(square[kPlaneSquare], 0) == kSquareUpStairs) return true;
-  return false;
-}
-
 // Floor 1 without an up staircase cannot be saved: the player starts every expedition
 // on floor 1's first up staircase.
 Step refuseFloorOne() {
@@ -151,6 +145,13 @@ bool writeFloor(MapWork& w) {
 
 }  // namespace
 
+bool hasUpStaircase(const State& s) {
+  for (const auto& column : s.F)
+    for (const auto& square : column)
+      if (scenario::pair(square[kPlaneSquare], 0) == kSquareUpStairs) return true;
+  return false;
+}
+
 Step finishFloor(MapWork& w) {
   State& s = w.s;
   for (;;) {
@@ -168,6 +169,7 @@ Step finishFloor(MapWork& w) {
   }
   if (w.floor() == 1 && !hasUpStaircase(s)) return refuseFloorOne();
   if (!writeFloor(w)) return Step::RedrawFloorMode;
+  rememberSavedFloor(s);
   // TL follows the floor file: copied only once the file holds these settings.
   s.TL[size_t(w.floor() - 1)][kTLNoTeleportIn] = s.FS[kFSNoTeleportIn];
   s.TL[size_t(w.floor() - 1)][kTLAlignment] = s.FS[kFSAlignment];
@@ -184,6 +186,9 @@ Step finishFloor(MapWork& w) {
 }
 
 Step floorDoneMenu(MapWork& w) {
+  // The floor is saved, or the author chose to leave it unsaved: nothing of it is
+  // left to lose.
+  forgetSavedFloor(w.s);
   con::cls();
   con::color(6);
   con::printAt(25, 9, "１　他の階を修正する");

@@ -107,6 +107,10 @@ Step endSquareDialog(MapWork& w);
 Step finishFloor(MapWork& w);
 Step floorDoneMenu(MapWork& w);
 
+// Whether the open floor has an up staircase: floor 1 is saved only with one (the player
+// starts every expedition on floor 1's first up staircase).
+bool hasUpStaircase(const State& s);
+
 // ---- routines of the grid ----------------------------------------------------------------
 // The one-character symbol of a square code ("!" for a value that is none).
 std::string_view squareSymbol(int code);

@@ -97,6 +97,24 @@ TEST_F(RunTest, KeyScriptTokensAndUtf8) {
   EXPECT_EQ(readAll(true), want);
 }
 
+// {close} presses the close button at the key read it stands at: with no handler
+// that read ends the run with status 0, and the final screen is still written.
+TEST_F(RunTest, KeyScriptCloseTokenIsTheCloseButton) {
+  std::string keys = file("keys.txt", "a{close}b");
+  std::string screen = file("screen.txt");
+  ASSERT_TRUE(con::testing::start({"--headless", "--keys", keys, "--screen", screen}));
+  EXPECT_EQ(con::waitKey(), 'a');
+  con::printAt(0, 0, "shown");
+  try {
+    con::waitKey();
+    ADD_FAILURE() << "no Quit";
+  } catch (const con::Quit& q) {
+    EXPECT_EQ(q.status, 0);
+  }
+  con::shutdown();
+  EXPECT_EQ(slurp(screen).substr(0, 5), "shown");
+}
+
 TEST_F(RunTest, AFedScriptIsAskedForMoreUntilItHasNoneAndOutlivesARestart) {
   int asked = 0;
   con::testing::feedScript([&]() -> std::vector<int> {

@@ -226,6 +226,63 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheProgram) {
   }
 }
 
+// With a close handler the close button asks instead: the handler runs inside the
+// key wait or sleep that notices it, the program goes on when it returns, and a
+// second press while it runs ends the program.
+TEST_F(WindowTest, TheCloseButtonRunsTheCloseHandler) {
+  bool quitEvent = false;
+  auto pushClose = [&] {
+    SDL_Event e{};
+    if (quitEvent) {
+      e.type = SDL_QUIT;
+    } else {
+      e.type = SDL_WINDOWEVENT;
+      e.window.event = SDL_WINDOWEVENT_CLOSE;
+      e.window.windowID = SDL_GetWindowID(theWindow());
+    }
+    SDL_PushEvent(&e);
+  };
+  int asked = 0;
+  bool pressAgain = false;
+  con::CloseHandlerScope handler([&] {
+    ++asked;
+    con::printAt(0, 23, "ask?", 7);
+    if (pressAgain) pushClose();
+    EXPECT_EQ(con::waitKey(), 'y');
+  });
+  struct {
+    const char* during;
+    bool quitEvent;
+    void (*wait)();
+  } cases[] = {
+      {"a key wait", false, [] { EXPECT_EQ(con::waitKey(40), 'k'); }},
+      {"a sleep", false, [] { con::sleep10(20); }},
+      {"a key wait (quit event)", true, [] { EXPECT_EQ(con::waitKey(40), 'k'); }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.during);
+    asked = 0;
+    quitEvent = c.quitEvent;
+    pushClose();
+    pushKey(SDLK_y, KMOD_NONE);  // the answer
+    pushKey(SDLK_k, KMOD_NONE);  // for the program, after the handler
+    c.wait();
+    EXPECT_EQ(asked, 1);
+    con::flushKeys();
+  }
+  pressAgain = true;
+  quitEvent = false;
+  asked = 0;
+  pushClose();
+  try {
+    con::waitKey();
+    ADD_FAILURE() << "no Quit";
+  } catch (const con::Quit& q) {
+    EXPECT_EQ(q.status, 0);
+  }
+  EXPECT_EQ(asked, 1);
+}
+
 // Only what changed is sent to the window: a change in one corner, then one far from
 // it, then both again after a resize; each time the whole window shows the frame,
 // at scale 1 and at scale 2.

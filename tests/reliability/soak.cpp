@@ -2,6 +2,7 @@
 //
 //   reliability_soak [--program zintak|quorle|both] [--keys N] [--seed S]
 //                    [--work DIR] [--hang SECONDS] [--seconds T] [--require-all]
+//                    [--close-every N]
 //
 // --seconds: no new run is started after T seconds (the figures then show what was
 // typed); without it the soak runs until each program has had its N keys.
@@ -22,6 +23,15 @@
 // program there with those keys and the printed seed (also in repeat.txt, for a
 // sanitizer report that ends the soak itself) repeats the fault. At the end the
 // figures are printed: runs, keys, and per screen how often it was reached.
+//
+// --close-every N: about once in N key draws the window's close button is pressed
+// instead ({close}) while the program waits for a key. The program must either end at
+// once (nothing unsaved) or ask its one-line question; the soak answers it at random
+// and checks that the answer did what it says: "end without saving" (and a second
+// close while the question shows) ends with status 0 and every file of the folder
+// byte for byte as at the close; "save and end" ends with status 0 and the main files
+// written anew (or says why it cannot save, and asks again); "go on" puts the screen
+// back exactly as it was at the close, and the run goes on.
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -55,11 +65,16 @@ struct ScreenKind {
   std::vector<Token> alphabet;
 };
 
+// What an answer to the close question must do.
+enum class CloseAnswer { Save, Discard, GoOn, CloseAgain };
+
 struct Program {
   const char* name;
   int (*run)(int, char**);
   std::vector<ScreenKind> screens;  // the first screen whose marker is shown counts
   std::vector<Token> otherwise;     // a screen none of the markers tells
+  const char8_t* closeQuestion = nullptr;  // on row 23 while a close request asks
+  std::vector<std::pair<const char*, CloseAnswer>> closeAnswers;
 };
 
 // What every screen also gets now and then: the keys a careless hand types.
@@ -89,7 +104,7 @@ const std::vector<Token> kYesNo = {{"Y", 4}, {"N", 4}, {"y", 1}, {"n", 1}};
 
 // The editor's screens, the more particular markers first.
 Program editorProgram() {
-  Program p{"zintak", editor::run, {}, {}};
+  Program p{"zintak", editor::run, {}, {}, nullptr, {}};
   p.screens = {
       {"rules menu", u8"ＳＹＳＴＥＭ　ＥＤＩＴＯＲ", digits("12345678", 2) + digits("0", 4)},
       {"map editor: modes", u8"１　壁の変更", digits("123", 4) + digits("0", 2) + digits("456789", 1)},
@@ -120,12 +135,17 @@ Program editorProgram() {
        digits("2", 10) + digits("1", 3) + digits("0", 1) + digits("3456789", 1)},
   };
   p.otherwise = digits("0123456789", 1) + kYesNo;
+  p.closeQuestion = u8"変更をＳＡＶＥしていません";
+  p.closeAnswers = {{"y", CloseAnswer::Save},    {"Y", CloseAnswer::Save},
+                    {"n", CloseAnswer::Discard}, {"N", CloseAnswer::Discard},
+                    {"z", CloseAnswer::GoOn},    {"{esc}", CloseAnswer::GoOn},
+                    {"@close", CloseAnswer::CloseAgain}};
   return p;
 }
 
 // The player's screens, the more particular markers first.
 Program playerProgram() {
-  Program p{"quorle", player::run, {}, {}};
+  Program p{"quorle", player::run, {}, {}, nullptr, {}};
   const std::vector<Token> customer = kNumberLines + digits("0123456789", 2);
   // The walk's keys: steps, turns, doors, the camp, the map.
   const std::vector<Token> walk = {{"8", 8}, {"F", 2}, {"6", 3}, {"4", 3}, {"2", 2}, {"R", 1}, {"L", 1},
@@ -168,6 +188,10 @@ Program playerProgram() {
   };
   // Mostly the walk, whose view no text tells.
   p.otherwise = walk + digits("0123456789", 1) + kYesNo + std::vector<Token>{{"x", 2}};
+  p.closeQuestion = u8"冒険をＳＡＶＥしていません";
+  p.closeAnswers = {{"y", CloseAnswer::Discard}, {"+", CloseAnswer::Discard},
+                    {"n", CloseAnswer::GoOn},    {"-", CloseAnswer::GoOn},
+                    {"{esc}", CloseAnswer::GoOn}, {"@close", CloseAnswer::CloseAgain}};
   return p;
 }
 
@@ -260,10 +284,42 @@ struct ScreenCount {
   long shown = 0;    // times its text was printed (also a message that goes by itself)
 };
 
+struct CloseCount {
+  long requests = 0;    // close requests made
+  long atOnce = 0;      // the program ended without a question
+  long asked = 0;       // the question was shown
+  long saved = 0;       // "save and end" ended the program with the files written
+  long refused = 0;     // "save and end" said why it could not save, and asked again
+  long discarded = 0;   // "end without saving" ended it with the files untouched
+  long closedAgain = 0; // a second close while the question showed ended it
+  long wentOn = 0;      // "go on" put the screen back and the run went on
+};
+
 struct Figures {
   long runs = 0, quits = 0, keys = 0;
   std::map<std::string, ScreenCount> screens;
+  CloseCount close;
 };
+
+// Every file of the folder, by name.
+std::map<std::string, Bytes> folderBytes(const fs::path& dir) {
+  std::map<std::string, Bytes> out;
+  for (const std::string& n : listing(dir)) out[n] = readBytes(dir / n);
+  return out;
+}
+
+// The screen dump's 24 text rows (UTF-8), and the whole dump.
+std::string textRows(const std::string& dump) {
+  size_t cut = 0;
+  for (int row = 0; row < 24 && cut != std::string::npos; ++row) cut = dump.find('\n', cut + 1);
+  return dump.substr(0, std::min(dump.size(), cut));
+}
+std::string row23(const std::string& dump) {
+  size_t at = 0;
+  for (int row = 0; row < 23 && at != std::string::npos; ++row) at = dump.find('\n', at) + 1;
+  if (at == std::string::npos || at == 0) return {};
+  return dump.substr(at, dump.find('\n', at) - at);
+}
 
 std::atomic<double> g_lastKeyAt{0};
 std::atomic<bool> g_inRun{false};
@@ -311,6 +367,7 @@ int main(int argc, char** argv) {
   double hang = 60;
   bool requireAll = false;
   double seconds = 0;
+  int closeEvery = 0;
   fs::path work;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -322,9 +379,11 @@ int main(int argc, char** argv) {
     else if (a == "--work") work = value();
     else if (a == "--seconds") seconds = std::atof(value().c_str());
     else if (a == "--require-all") requireAll = true;
+    else if (a == "--close-every") closeEvery = std::atoi(value().c_str());
     else {
       std::cerr << "usage: reliability_soak [--program zintak|quorle|both] [--keys N] [--seed S]"
-                   " [--work DIR] [--hang SECONDS] [--seconds T] [--require-all]\n";
+                   " [--work DIR] [--hang SECONDS] [--seconds T] [--require-all]"
+                   " [--close-every N]\n";
       return 2;
     }
   }
@@ -392,6 +451,13 @@ int main(int argc, char** argv) {
     writeText(work / "repeat.txt", g_repro + "\n");
     long typed = 0;
     bool logging = false;
+    // The close trial: where the run stands with a close request, what the folder and
+    // the screen were at the close, and what a run's end must show.
+    enum class Closing { None, Sent, Answered } closing = Closing::None;
+    CloseAnswer answer = CloseAnswer::GoOn;
+    std::map<std::string, Bytes> filesAtClose;
+    std::string screenAtClose;
+    std::string closeFault;
     con::testing::feedScript([&]() -> std::vector<int> {
       g_lastKeyAt = now();
       // What was printed since the last key: messages that go by themselves count too.
@@ -407,12 +473,47 @@ int main(int argc, char** argv) {
           if (printed.find(reinterpret_cast<const char*>(s.marker)) != std::string::npos)
             ++fig.screens[s.name].shown;
       }
+      const std::string fullDump = con::testing::screenDump();
+      if (closing != Closing::None) {
+        const std::string question = reinterpret_cast<const char*>(prog.closeQuestion);
+        const bool asking = row23(fullDump).find(question) != std::string::npos;
+        if (closing == Closing::Answered && answer == CloseAnswer::GoOn) {
+          // Back where it was: the screen as at the close, and keys taken again.
+          closing = Closing::None;
+          if (fullDump != screenAtClose) closeFault = "\"go on\" did not put the screen back";
+          else ++fig.close.wentOn;
+        } else if (closing == Closing::Answered && answer == CloseAnswer::Save &&
+                   row23(fullDump).find("Hit Any Key") != std::string::npos) {
+          return keyCodes("x");  // why the save cannot be made now
+        } else if (!asking) {
+          closeFault = closing == Closing::Sent ? "a close request neither asked nor ended the program"
+                                                : "the answer to the close question did not end the program";
+          return {};
+        } else {
+          if (closing == Closing::Sent) ++fig.close.asked;
+          else ++fig.close.refused;  // a save that could not be made asks again
+          const auto& a = prog.closeAnswers[size_t(typist.pick(int(prog.closeAnswers.size())))];
+          answer = a.second;
+          closing = Closing::Answered;
+          keyLog << (answer == CloseAnswer::CloseAgain ? "{close}" : a.first) << "\n";
+          keyLog.flush();
+          if (answer == CloseAnswer::CloseAgain) return {con::testing::kCloseRequest};
+          return keyCodes(a.first);
+        }
+      }
       if (typed >= budget) return {};
+      if (closeEvery > 0 && typist.pick(closeEvery) == 0) {
+        // The close button, alone in its draw: the program meets it at this key read.
+        closing = Closing::Sent;
+        ++fig.close.requests;
+        filesAtClose = folderBytes(dir);
+        screenAtClose = fullDump;
+        keyLog << "{close}\n";
+        keyLog.flush();
+        return {con::testing::kCloseRequest};
+      }
       // The screen as it stands: its text rows.
-      std::string dump = con::testing::screenDump();
-      size_t cut = 0;
-      for (int row = 0; row < 24 && cut != std::string::npos; ++row) cut = dump.find('\n', cut + 1);
-      dump.resize(std::min(dump.size(), cut));
+      std::string dump = textRows(fullDump);
       const ScreenKind* screen = nullptr;
       for (const ScreenKind& s : prog.screens)
         if (dump.find(reinterpret_cast<const char*>(s.marker)) != std::string::npos) {
@@ -446,8 +547,34 @@ int main(int argc, char** argv) {
     ++fig.runs;
     fig.keys += typed;
     if (status == 0) ++fig.quits;
-    std::string fault;
-    if (status != 0 && status != 3) fault = "exit status " + std::to_string(status);
+    std::string fault = closeFault;
+    if (fault.empty() && status != 0 && status != 3) fault = "exit status " + std::to_string(status);
+    if (fault.empty() && closing != Closing::None) {
+      // The run ended on a close request: with status 0, and with the files as the
+      // answer says.
+      if (status != 0) fault = "a close request did not end the run with status 0";
+      else if (closing == Closing::Sent) {
+        // Nothing to lose, so nothing to write either.
+        if (folderBytes(dir) != filesAtClose) fault = "ending at once changed the folder";
+        else ++fig.close.atOnce;
+      }
+      else if (answer == CloseAnswer::Save) {
+        // The main files of the open scenario are written anew (a new masking key
+        // changes every byte of their header), and whatever else changed opens again.
+        bool written = false;
+        for (const auto& [name, bytes] : folderBytes(dir))
+          if (name.size() == 7 && (name.compare(1, 6, "-S.DAT") == 0 || name.compare(1, 6, "-C.DAT") == 0))
+            written = written || filesAtClose.count(name) == 0 || filesAtClose[name] != bytes;
+        if (!written) fault = "\"save and end\" ended without saving";
+        else ++fig.close.saved;
+      } else if (answer == CloseAnswer::Discard || answer == CloseAnswer::CloseAgain) {
+        if (folderBytes(dir) != filesAtClose) fault = "ending without saving changed the folder";
+        else if (answer == CloseAnswer::Discard) ++fig.close.discarded;
+        else ++fig.close.closedAgain;
+      } else {
+        fault = "\"go on\" ended the run";
+      }
+    }
     if (fault.empty()) fault = checkFolder(dir, damaged);
     if (!fault.empty()) {
       ++failures;
@@ -472,6 +599,13 @@ int main(int argc, char** argv) {
     auto it = f.screens.find("(not recognised)");
     if (it != f.screens.end())
       std::cout << "    (not recognised): " << it->second.visits << " times, " << it->second.keys << " keys\n";
+    if (closeEvery > 0) {
+      const CloseCount& c = f.close;
+      std::cout << "  close requests: " << c.requests << ", ended at once " << c.atOnce << ", asked "
+                << c.asked << ": saved and ended " << c.saved << " (save refused and asked again "
+                << c.refused << "), ended without saving " << c.discarded << ", ended by a second close "
+                << c.closedAgain << ", went on " << c.wentOn << "\n";
+    }
   }
   std::cout << "faults: " << failures << std::endl;
   if (failures == 0 && ownWork) fs::remove_all(work);

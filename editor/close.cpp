@@ -1,0 +1,151 @@
+// The question a close request asks when there is unsaved work, and the save it offers.
+#include "editor/close.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/files.h"
+#include "console/flow.h"
+#include "editor/map/map_flow.h"
+#include "editor/shell.h"
+#include "scenario/codes.h"
+#include "scenario/datafiles.h"
+
+namespace editor {
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// Any fixed key: both sides of a comparison are made with it.
+constexpr int32_t kCompareKey = 1;
+
+// What a main save would write (the PIN it takes from ZP(0) included). A table that
+// cannot be written at all compares as changed: empty never equals a file.
+Bytes mainDataBytes(const State& s) {
+  try {
+    Bytes out = scenario::definitionFileBytes(s, kCompareKey);
+    Bytes roster = scenario::rosterFileBytes(s, kCompareKey);
+    out.insert(out.end(), roster.begin(), roster.end());
+    const auto pin = static_cast<uint32_t>(s.ZP[0]);
+    for (int b = 0; b < 4; ++b) out.push_back(static_cast<unsigned char>(pin >> (8 * b)));
+    return out;
+  } catch (const con::FileError&) {
+    return {};
+  }
+}
+
+Bytes floorBytes(const State& s) {
+  try {
+    return scenario::floorFileBytes(s, s.currentFloor, kCompareKey);
+  } catch (const con::FileError&) {
+    return {};
+  }
+}
+
+constexpr std::string_view kQuestion =
+    "変更をＳＡＶＥしていません  Y:ＳＡＶＥして終了  N:ＳＡＶＥしないで終了  Z:戻る";
+constexpr std::string_view kQuestionWhileWriting =
+    "変更をＳＡＶＥしていません  N:ＳＡＶＥしないで終了  Z:戻る";
+
+constexpr int kQuestionRow = 23;
+constexpr int kQuestionColour = 6;
+
+void showLine(std::string_view text) {
+  con::printAt(0, kQuestionRow, std::string(con::kCols - 1, ' '), kQuestionColour);
+  con::printAt((con::kCols - static_cast<int>(text.size())) / 2, kQuestionRow, text,
+               kQuestionColour);
+}
+
+// Why the save cannot be made now, shown until a key.
+void tell(std::string_view why) {
+  showLine(std::string(why) + "  Hit Any Key");
+  con::waitKey();
+}
+
+int upperKey(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
+
+// The floor's save of the map editor (its Y), then the edit menu's main save. False,
+// with the reason shown, when either cannot be made; the tables and the argument
+// block are then as the screen under the question left them, but for the floor's
+// restrictions copied into TL once the floor file holds them, as the floor's own save
+// does.
+bool saveBeforeEnding(State& s, bool floorToo) {
+  // Each file must be one the editor opens again: tables that an editor is still
+  // filling in (a value not yet in range) are not written.
+  if (floorToo && scenario::floorRangeProblem(s)) {
+    tell("この階のＤＡＴＡは今ＳＡＶＥできません");
+    return false;
+  }
+  if (floorToo && s.currentFloor == 1 && !map::hasUpStaircase(s)) {
+    tell("地下１階では必ず登り階段を設定して下さい");
+    return false;
+  }
+  if (scenario::rangeProblem(s)) {
+    tell("ＭＡＩＮ ＤＡＴＡは今ＳＡＶＥできません");
+    return false;
+  }
+  // The screen under the question may be using the slots and the name the saves set.
+  const float slot = s.TT[kTTFloorNumber];
+  const std::string fileName = s.currentFileName;
+  try {
+    if (floorToo) {
+      const int floor = s.currentFloor;
+      s.TT[kTTFloorNumber] = static_cast<float>(floor);
+      {
+        WriteUnderWay writing(s, Screen::ShowOpenedFloor);
+        writeFloorFile(s);
+      }
+      rememberSavedFloor(s);
+      using namespace scenario::codes;
+      s.TL[size_t(floor - 1)][kTLNoTeleportIn] = s.FS[kFSNoTeleportIn];
+      s.TL[size_t(floor - 1)][kTLAlignment] = s.FS[kFSAlignment];
+      s.TT[kTTFloorNumber] = slot;
+    }
+    saveMainData(s);
+  } catch (const con::ResumeAt<Screen>&) {
+    // The error handler has said why; the work goes on where it was.
+    s.TT[kTTFloorNumber] = slot;
+    s.currentFileName = fileName;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void rememberSavedMainData(State& s) { s.savedMainData = mainDataBytes(s); }
+void forgetSavedMainData(State& s) {
+  s.savedMainData.reset();
+  s.savedFloor.reset();
+}
+void rememberSavedFloor(State& s) { s.savedFloor = floorBytes(s); }
+void forgetSavedFloor(State& s) { s.savedFloor.reset(); }
+
+bool mainDataUnsaved(const State& s) {
+  return s.savedMainData && *s.savedMainData != mainDataBytes(s);
+}
+bool floorUnsaved(const State& s) { return s.savedFloor && *s.savedFloor != floorBytes(s); }
+
+void askBeforeClosing(State& s) {
+  const bool floorChanged = floorUnsaved(s);
+  if (!floorChanged && !mainDataUnsaved(s)) throw con::Quit{0};
+  // While a save is under way (its error message or disk prompt is showing) nothing
+  // can be saved from here: the author may end without saving or go back to it.
+  const bool canSave = !s.writing;
+  con::SavedScreen under;
+  for (;;) {
+    showLine(canSave ? kQuestion : kQuestionWhileWriting);
+    int key;
+    do key = upperKey(con::waitKey());  // every other key is ignored
+    while (key != 'N' && key != 'Z' && key != con::kKeyEsc && !(key == 'Y' && canSave));
+    if (key == 'N') throw con::Quit{0};
+    if (key != 'Y') break;
+    if (saveBeforeEnding(s, floorChanged && floorUnsaved(s))) throw con::Quit{0};
+  }
+  under.restore();
+}
+
+}  // namespace editor

@@ -1,0 +1,53 @@
+// The question a close request asks while the game has unsaved play.
+#include "player/close.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/files.h"
+#include "scenario/datafiles.h"
+
+namespace player {
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// The roster file a write would make now, under a fixed key; B(0) takes the message
+// pause setting as the write does. A roster that cannot be written at all compares
+// as changed.
+Bytes rosterBytes(const State& st) {
+  try {
+    scenario::Tables t = st;
+    t.B[kBMessagePause] = st.TT[kTTPause];
+    return scenario::rosterFileBytes(t, 1);
+  } catch (const con::FileError&) {
+    return {};
+  }
+}
+
+constexpr std::string_view kQuestion =
+    "冒険をＳＡＶＥしていません  ＳＡＶＥしないで終了しますか ?  Hit Y - N Key";
+
+}  // namespace
+
+void rememberSavedGame(State& st) { st.savedRoster = rosterBytes(st); }
+void forgetSavedGame(State& st) { st.savedRoster.reset(); }
+bool gameUnsaved(const State& st) { return st.savedRoster && *st.savedRoster != rosterBytes(st); }
+
+void askBeforeClosing(State& st) {
+  if (!gameUnsaved(st)) throw con::Quit{0};
+  con::SavedScreen under;
+  con::printAt(0, 23, std::string(con::kCols - 1, ' '), 7);
+  con::printAt((con::kCols - static_cast<int>(kQuestion.size())) / 2, 23, kQuestion, 7);
+  for (;;) {
+    const int k = con::waitKey();
+    if (k == 'Y' || k == 'y' || k == '+') throw con::Quit{0};
+    if (k == 'N' || k == 'n' || k == '-' || k == con::kKeyEsc) break;
+  }
+  under.restore();
+}
+
+}  // namespace player
