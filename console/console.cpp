@@ -479,7 +479,9 @@ void loadPicture(const std::string& fileName) {
   try {
     bytes = readFile(fileName, kMaxPictureBytes);
   } catch (const FileError& e) {
-    if (e.number != kErrTooLarge) throw;
+    // Missing, or the disk gone: as the file service says. Any other failure (a file
+    // that may not be opened, one beyond the bound) is a picture that cannot be read.
+    if (e.number == kErrNotFound || e.number == kErrNotReady) throw;
     throw FileError{kErrPictureUnreadable, fileName};
   }
   // SDL reads the BMP, in the SDL module.

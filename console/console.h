@@ -131,8 +131,9 @@ uint32_t pixelAt(int x, int y);
 constexpr int kErrPictureUnreadable = 60;
 
 // The one picture object: a BMP loaded by name (letter case rule of files.h; throws
-// con::FileError 63 when missing, the file's open error when it cannot be opened,
-// kErrPictureUnreadable when it is no readable BMP or larger than 64 MiB), drawn stretched into a
+// con::FileError 63 when missing, 72 when the disk stops being ready, and
+// kErrPictureUnreadable when it is there but cannot be opened, is no readable BMP or is
+// larger than 64 MiB), drawn stretched into a
 // rectangle (inclusive corners, nearest pixel), then freed. Drawing without a
 // picture draws nothing.
 void loadPicture(const std::string& fileName);

@@ -124,7 +124,12 @@ Step pictureSquare(Walk& w) {
   const std::string name = squareFileName(squareParam(w, kPlaneSquare), "G.BMP");
   if (name.empty()) return Step::WalkLoop;
   {
-    auto handler = mainHandler(st);
+    // A picture that cannot be read is a square without its picture, as a missing one
+    // is: it never ends the game.
+    con::HandlerScope handler([&st](const con::FileError& e) {
+      const bool unreadable = e.number == con::kErrPictureUnreadable || e.number == con::kErrNotReady;
+      playerErrorHandler(st, unreadable ? con::kErrNotFound : e.number);
+    });
     con::Scoped context(st.errorContext, State::ErrorContext::SquarePicture);
     if (con::guarded([&] { con::loadPicture(name); })) con::drawPicture(260, 155, 379, 274);
   }

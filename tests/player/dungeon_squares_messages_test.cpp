@@ -1,4 +1,5 @@
 // Floor messages, riddles, pictures and square message files.
+#include "console/file_helpers.h"
 #include "dungeon_squares_fixture.h"
 
 using namespace player;
@@ -157,6 +158,22 @@ TEST_F(MessageTest, AMissingOrUnnamablePictureShowsNothing) {
   for (long k : {0L, 999L}) {
     EXPECT_EQ(stepOntoDamaged(5, 6, "", [&] { loaded(5, 6, kSquarePicture, k); }), std::nullopt);
     EXPECT_NE(con::pixelAt(300, 200), 0xff0000u) << k;
+  }
+}
+
+TEST_F(MessageTest, APictureThatCannotBeReadShowsNothingAsAMissingOneDoes) {
+  // A damaged picture and one that may not be opened (mode 000) leave the square as a
+  // missing picture does: the walk goes on, no fatal error screen.
+  writeBytes("1G.BMP", {'B', 'M', 1, 2, 3});
+  writeBytes("2G.BMP", bmp(2, 2, 0xff0000));
+  file_helpers::UnreadableFile locked("2G.BMP");
+  for (long k : {1L, 2L}) {
+    square(5, 6, kSquarePicture, k);
+    EXPECT_EQ(stepOnto(5, 6, ""), Screen::EndSquarePicture) << k;
+    EXPECT_TRUE(logHas("print 19 11 6 " + std::string(50, ' '))) << k;
+    EXPECT_FALSE(shown(u8"ウィンドウを閉じてください")) << k;
+    EXPECT_NE(con::pixelAt(300, 200), 0xff0000u) << k;
+    EXPECT_EQ(st->errorContext, State::ErrorContext::None);
   }
 }
 
