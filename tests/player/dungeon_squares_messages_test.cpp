@@ -188,6 +188,35 @@ TEST_F(MessageTest, AMessageFileShowsUpToTwentyLines) {
   EXPECT_EQ(st->errorContext, State::ErrorContext::None);
 }
 
+TEST_F(MessageTest, AMessageFileOfAnyLengthShowsWhatFitsTheScreen) {
+  // Twenty lines and then megabytes more: only the lines shown count.
+  writeLinesFile("1C.DAT", 20);
+  {
+    std::ofstream out("1C.DAT", std::ios::binary | std::ios::app);
+    out << std::string(3 << 20, 'z');
+  }
+  square(5, 6, 100 + kSquareMessageFile);
+  EXPECT_EQ(stepOnto(5, 6, ""), std::nullopt);
+  EXPECT_TRUE(shown(u8"print 9 20 6 line 20, \"quoted\""));
+  EXPECT_TRUE(shown(u8"print 29 23 6 Hit Any Key"));
+  EXPECT_FALSE(shown(u8"ウィンドウを閉じてください"));
+  // One line that never ends: shown from column 9 of row 1 to the last cell of the
+  // screen, without scrolling it; nothing after it is looked for.
+  {
+    std::ofstream out("2C.DAT", std::ios::binary | std::ios::trunc);
+    out << "ア" << std::string(3 << 20, 'y');
+  }
+  square(5, 6, 200 + kSquareMessageFile);
+  con::testing::clearLog();
+  EXPECT_EQ(stepOnto(5, 6, ""), std::nullopt);
+  EXPECT_EQ(con::rowText(0), std::string(80, ' '));
+  EXPECT_EQ(con::rowText(1).substr(9, 3), std::string("ア") + "y");
+  EXPECT_EQ(con::cellAt(79, 23).byte, 'y');
+  EXPECT_EQ(con::cursorRow(), 23);
+  EXPECT_TRUE(shown(u8"print 29 23 6 Hit Any Key"));
+  EXPECT_FALSE(shown(u8"ウィンドウを閉じてください"));
+}
+
 TEST_F(MessageTest, AShortMessageFileEndsAtItsKeyWaitAndAMissingOneShowsNothing) {
   writeLinesFile("FC.DAT", 3);
   square(5, 6, 1500 + kSquareMessageFile);
