@@ -331,7 +331,8 @@ std::string inputText(std::string_view prompt, bool masked) {
 
 double inputNumber(std::string_view prompt, bool masked) {
   double result = 0;
-  detail::ask(prompt, masked, [&](const std::string& raw) {
+  detail::ask(prompt, masked, [&](const std::string& typed) {
+    const std::string raw = sjis::halfWidthNumber(typed);
     std::string text;
     if (raw.find_first_of(",:") != std::string::npos && !detail::readText(raw, text)) return false;
     size_t i = raw.find_first_not_of(' ');

@@ -58,7 +58,9 @@ int32_t MOD(double x, double m) {
   return static_cast<int32_t>(a % b);
 }
 
-double VAL(std::string_view text) {
+double VAL(std::string_view typed) {
+  const std::string folded = con::sjis::halfWidthNumber(typed);
+  const std::string_view text = folded;
   size_t p = 0;
   while (p < text.size() && text[p] == ' ') ++p;
   size_t end = text.find(' ', p);

@@ -118,6 +118,9 @@ TEST_F(ConsoleTest, NumberAnswers) {
       {"abc\r7\r", 7, 1},   {"1 2\r3\r", 3, 1},
       {"3,4\r5\r", 5, 1},   {"12abc\r.\r1e\r-\r2\r", 2, 4},
       {"\"5\"\r6\r", 6, 1}, {"1e999\r8\r", 8, 1},
+      // what the input method types: full-width digits, signs and point
+      {"５００\r", 500, 0}, {"－１．５\r", -1.5, 0},
+      {"１，２\r３\r", 3, 1}, {"５Ｘ\r６\r", 6, 1},
   };
   for (auto& c : cases) {
     con::cls();

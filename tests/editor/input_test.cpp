@@ -14,7 +14,8 @@ TEST_F(EditorTest, PinAnswers) {
   const Case cases[] = {
       {"\r", 0, 1},
       {"abc\r", 0, 1},
-      {"\x82\x50\x82\x51\r", 0, 1},  // full-width digits are no number
+      {"\x82\x50\x82\x51\r", 12, 1},  // full-width digits, as the input method types them
+      {"１２３４５６７８９\r", 12345678, 1},  // eight of them, not eight bytes
       {"12.5\r", 12, 1},
       {"13.5\r", 14, 1},
       {"0.5\r", 0, 1},

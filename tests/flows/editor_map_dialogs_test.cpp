@@ -146,7 +146,9 @@ TEST_F(EditorMapDialogs, ALongTypedLineLeavesTheFloorScreenInPlace) {
     EXPECT_EQ(r.snaps[n].text(0, 0, 20), before.text(0, 0, 20)) << n;
     EXPECT_EQ(r.snaps[n].text(47, 0, 33), before.text(47, 0, 33)) << n;
     for (int row = 1; row < 24; ++row)
-      if (row != 21) EXPECT_EQ(r.snaps[n].text(0, row, 80), before.text(0, row, 80)) << n << " row " << row;
+      if (row != 21) {
+        EXPECT_EQ(r.snaps[n].text(0, row, 80), before.text(0, row, 80)) << n << " row " << row;
+      }
   }
   EXPECT_EQ(r.snaps[2].text(0, 21, 6), " 0 C L");
   FloorFile f = placed("C1" + line + "{enter}1{enter}");

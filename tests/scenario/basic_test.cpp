@@ -62,7 +62,11 @@ TEST(Basic, ValReadsTheNumberATextBeginsWith) {
       {"&hff", 255},      {"&O17", 15},        {"&H", 0},          {"&X1", 0},
       {"abc", 0},         {"", 0},             {"   ", 0},        {"-", 0},
       {"-.", 0},          {".", 0},            {"1.2.3", 1.2},     {"0012345678", 12345678},
-      {"\x82\x4f", 0},  // a full-width digit is no number
+      // Full-width digits, signs and point, as the input method types them, read as
+      // the half-width ones they show; other full-width characters end the number.
+      {"５００", 500},     {"－７", -7},        {"＋．５", 0.5},    {"１２，３４５", 12},
+      {"1２.５x", 12.5},   {"１．５Ｅ２", 1.5}, {"　５", 0},        {"Ｘ５", 0},
+      {"\x82", 0},       // a lead byte alone
   };
   for (const Row& r : rows) EXPECT_DOUBLE_EQ(VAL(r.text), r.value) << "[" << r.text << "]";
   EXPECT_EQ(errorOf([] { VAL("1E400"); }), kErrOverflow);
