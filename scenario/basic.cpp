@@ -211,4 +211,10 @@ std::string cutText(std::string_view text, long n) {
   return std::string(text.substr(0, std::min(end, text.size())));
 }
 
+std::string fieldCut(std::string_view text, long n) {
+  std::string out = cutText(text, n);
+  if (n > 0 && text.size() >= size_t(n) && out.size() < size_t(n)) out += ' ';
+  return out;
+}
+
 }  // namespace scenario

@@ -71,7 +71,7 @@ void printSpells(const State& st, int c) {
       if (digit(st.W[s][1], 0) != v || !spellShown(st, c, s)) continue;
       const int b = s > 40 ? 1 : 0;
       const int n = slot[b]++;
-      con::printAt(n / 9 * w + 40 * b, 12 + n % 9, cutText(st.WX[s], w));
+      con::printAt(n / 9 * w + 40 * b, 12 + n % 9, scenario::fieldCut(st.WX[s], w));
     }
   }
 }

@@ -177,6 +177,12 @@ TEST(Basic, CutTextNeverEndsInsideACharacter) {
   EXPECT_EQ(cutText("ab\x82", 5), "ab\x82");
   EXPECT_EQ(cutText("abc", 10), "abc");
   EXPECT_EQ(cutText("abc", 0), "");
+  // A field's cut puts a blank where it parts a character; shorter texts stay.
+  EXPECT_EQ(fieldCut("\x82\xa0\x82\xa2", 3), "\x82\xa0 ");
+  EXPECT_EQ(fieldCut("\x82\xa0\x82\xa2", 4), "\x82\xa0\x82\xa2");
+  EXPECT_EQ(fieldCut("a\x82\xa0\x82\xa2", 4), "a\x82\xa0 ");
+  EXPECT_EQ(fieldCut("abc", 10), "abc");
+  EXPECT_EQ(fieldCut("abc", 0), "");
 }
 
 TEST(Digits, ReadingAndSettingOneFieldKeepsTheOthers) {
