@@ -119,7 +119,9 @@ void box(int x1, int y1, int x2, int y2, int colour);         // outline, inclus
 void fillBox(int x1, int y1, int x2, int y2, int colour);     // solid, inclusive
 void pset(int x, int y, int colour);
 void paint(int x, int y, int colour);  // border fill bounded by `colour`, 4-connected
-// Text in the scalable font, top-left at (x, y), `pixelHeight` tall.
+// Text in the scalable font, top-left at (x, y), `pixelHeight` tall. A headless run
+// without --png draws it in the bitmap glyphs scaled to that height (it loads no font
+// library for a picture nobody sees).
 void graphText(int x, int y, std::string_view sjis, int colour, int pixelHeight = 16);
 
 // The pixel the window shows, as 0xRRGGBB.
