@@ -191,8 +191,28 @@ std::string fieldText(double v, int width) {
     s = buf;
   }
   if (width < 0) width = 0;
-  if (s.size() > size_t(width)) return "%" + s;
+  if (s.size() > size_t(width)) {
+    // The nearest value that fits: all nines, after the minus of a negative value.
+    const bool negative = r < 0 && width > 0;
+    return (negative ? "-" : "") + std::string(size_t(width - (negative ? 1 : 0)), '9');
+  }
   return std::string(size_t(width) - s.size(), ' ') + s;
+}
+
+std::string numberField(double v, int width) {
+  if (width < 1) return {};
+  std::string t = numberText(v);
+  if (t.size() <= size_t(width)) return t;
+  if (t.size() - 1 <= size_t(width)) return t.substr(0, t.size() - 1);
+  const double r = std::isfinite(v) ? std::round(v) : 0;
+  const std::string sign = r < 0 ? "-" : " ";
+  if (std::fabs(r) < 1e18) {
+    std::string whole = sign + std::to_string(std::llabs(static_cast<long long>(r)));
+    if (whole.size() < size_t(width)) return whole + " ";
+    if (whole.size() == size_t(width)) return whole;
+  }
+  if (width == 1) return fieldText(r, 1);  // no room for a sign position
+  return sign + std::string(size_t(width - 1), '9');
 }
 
 std::string LEFT(std::string_view text, long n) {

@@ -81,9 +81,17 @@ std::string integerText(int64_t v);
 
 // A "##"-style field: the value rounded to a whole number (halves away from zero),
 // right-aligned in `width` characters without sign position or trailing blank
-// (fieldText(7, 2) = " 7", fieldText(-3, 2) = "-3"). A value that needs more room is
-// printed whole after a "%" (fieldText(123, 2) = "%123"), as formatted printing does.
+// (fieldText(7, 2) = " 7", fieldText(-3, 2) = "-3"). A value that needs more room gives
+// the nearest value that fits (fieldText(123, 2) = "99", fieldText(-123, 2) = "-9"):
+// the field never writes over what stands beside it.
 std::string fieldText(double v, int width);
+
+// The printed number form (numberText) in a field of `width` characters on the screen:
+// the form itself when it fits, else without its trailing blank; a value whose form is
+// still too wide shows as the whole number it rounds to (halves away from zero, with
+// the sign position and, when there is room, the trailing blank), and one that does not
+// fit even so as the nearest value that fits (" 99999" / "-99999" for six characters).
+std::string numberField(double v, int width);
 
 // The first n bytes of a text (a double-byte character may be cut in two). n <= 0
 // gives an empty text.

@@ -49,7 +49,7 @@ void drawLists(State& st) {
     if (aligned) con::printAt(23, n, alignmentLetter(st, r));
     con::printAt(26, n, "LV." + fieldText(whole(st.C[r][kCFloorLevel]) % 1000, 3));
     con::printAt(33, n, fieldText(st.C[r][kCHp], 4) + " /");
-    con::printAt(39, n, numberText(st.C[r][kCMaxHp]));
+    con::printAt(39, n, numberField(st.C[r][kCMaxHp], 9));  // up to the party's names
   }
 
   const int size = partySize(st);
@@ -64,7 +64,7 @@ void drawLists(State& st) {
     con::printAt(61, row, scenario::fieldCut(className(st, c), aligned ? 4 : 6));
     if (aligned) con::printAt(66, row, alignmentLetter(st, c));
     con::printAt(69, row, fieldText(st.C[c][kCHp], 4) + " /");
-    con::printAt(75, row, numberText(st.C[c][kCMaxHp]));
+    con::printAt(75, row, numberField(st.C[c][kCMaxHp], 5));
   }
 }
 

@@ -93,10 +93,33 @@ TEST(Basic, PrintedNumberForms) {
   EXPECT_EQ(fieldText(19, 2), "19");
   EXPECT_EQ(fieldText(-3, 2), "-3");
   EXPECT_EQ(fieldText(2.5, 2), " 3");
-  EXPECT_EQ(fieldText(123, 2), "%123");
   EXPECT_EQ(LEFT("\x82\xa0\x82\xa2", 3), "\x82\xa0\x82");
   EXPECT_EQ(LEFT("abc", 10), "abc");
   EXPECT_EQ(LEFT("abc", -1), "");
+}
+
+
+TEST(Basic, NumbersStayInsideTheirFields) {
+  // A "##" field and a field of the printed form: a value that needs more room gives
+  // the nearest value that fits, never more characters than the field has.
+  struct Row {
+    double v;
+    int width;
+    const char* field;    // fieldText
+    const char* printed;  // numberField
+  };
+  const Row rows[] = {
+      {7, 2, " 7", " 7"},           {123, 2, "99", " 9"},         {-123, 2, "-9", "-9"},
+      {16777216, 4, "9999", " 999"}, {-16777216, 4, "-999", "-999"},
+      {-1.67772e7, 6, "-99999", "-99999"}, {12, 4, "  12", " 12 "}, {123, 4, " 123", " 123"},
+      {16777216, 10, "  16777216", " 16777216 "}, {16777216, 9, " 16777216", " 16777216"},
+      {1e30, 3, "999", " 99"},      {-1e30, 3, "-99", "-99"},     {2.5, 2, " 3", " 3"},
+      {0.0001, 4, "   0", " 0 "},    {std::nan(""), 3, "  0", " 0 "},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(fieldText(r.v, r.width), r.field) << r.v << " in " << r.width;
+    EXPECT_EQ(numberField(r.v, r.width), r.printed) << r.v << " in " << r.width;
+  }
 }
 
 TEST(Basic, WholeNumbersOfTableValuesAreDefinedForEveryValue) {
