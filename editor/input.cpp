@@ -40,14 +40,12 @@ bool numberHasExponent(std::string_view text) {
 }
 
 void blankAnswer(int col, int row, size_t length) {
-  size_t end = static_cast<size_t>(col) + length;  // one past the last cell used
-  for (int r = row; r < con::kRows; ++r) {
-    int from = r == row ? col : 0;
-    // The last cell of the screen is left alone: printing there would scroll.
-    int to = r == con::kRows - 1 ? con::kCols - 1 : con::kCols;
-    if (from < to) con::printAt(from, r, std::string(static_cast<size_t>(to - from), ' '));
-    if (static_cast<size_t>(r - row + 1) * con::kCols >= end) break;
-  }
+  // The echo of a typed line ends at the end of its row, so nothing of a long answer
+  // stands on the rows below: they keep the screen's own text.
+  if (length == 0 || row < 0 || row >= con::kRows) return;
+  // The last cell of the screen is left alone: printing there would scroll.
+  const int to = row == con::kRows - 1 ? con::kCols - 1 : con::kCols;
+  if (col < to) con::printAt(col, row, std::string(static_cast<size_t>(to - col), ' '));
 }
 
 int32_t askPin(int col, int row) {

@@ -207,9 +207,9 @@ std::string numberField(double v, int width) {
   const double r = std::isfinite(v) ? std::round(v) : 0;
   const std::string sign = r < 0 ? "-" : " ";
   if (std::fabs(r) < 1e18) {
-    std::string whole = sign + std::to_string(std::llabs(static_cast<long long>(r)));
-    if (whole.size() < size_t(width)) return whole + " ";
-    if (whole.size() == size_t(width)) return whole;
+    const std::string digits = sign + std::to_string(std::llabs(static_cast<long long>(r)));
+    if (digits.size() < size_t(width)) return digits + " ";
+    if (digits.size() == size_t(width)) return digits;
   }
   if (width == 1) return fieldText(r, 1);  // no room for a sign position
   return sign + std::string(size_t(width - 1), '9');

@@ -46,6 +46,13 @@ TEST_F(EditorTest, ARefusedPinAnswerIsBlankedBeforeTheQuestionComesAgain) {
   EXPECT_EQ(text(29, 10, 15), "暗証番号は ?  *");
   EXPECT_EQ(text(44, 10, 36), std::string(36, ' '));
   EXPECT_TRUE(has(0, 9, "row above"));
+  // An answer longer than its row: its echo stopped at the row's end, and the blanking
+  // stops there too, so the screen's text below stays.
+  con::printAt(0, 11, "row below");
+  con::testing::type("-" + std::string(60, '1') + "\r5\r");
+  EXPECT_EQ(editor::askPin(29, 10), 5);
+  EXPECT_EQ(text(44, 10, 36), std::string(36, ' '));
+  EXPECT_TRUE(has(0, 11, "row below"));
 }
 
 TEST(NumberHasExponent, ByTheFormOfTheNumber) {
