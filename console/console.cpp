@@ -437,7 +437,12 @@ void graphText(int x, int y, std::string_view sjisText, int c, int pixelHeight) 
   uint32_t rgb = graphicsRgb(c);
   std::string utf8 = sjis::toUtf8(sjisText);
   font::Mask mask;
-  if (font::renderScalable(utf8, pixelHeight, mask)) {
+  // The TrueType font is for what someone sees: the window, or a headless run's PNG
+  // files. A headless run that writes none draws the bitmap glyphs instead, so it never
+  // loads the font's libraries (and the sixty SDL brings with them) for a picture no one
+  // looks at; its cells and its log are the same either way.
+  const bool seen = s.backend->windowed() || !s.pngFile.empty();
+  if (seen && font::renderScalable(utf8, pixelHeight, mask)) {
     s.screen.drawMask(x, y, mask.width, mask.height,
                       reinterpret_cast<const uint8_t*>(mask.bits.data()), rgb);
     return;
@@ -509,7 +514,9 @@ void loadPicture(const std::string& fileName) {
   try {
     bytes = readFile(fileName, kMaxPictureBytes);
   } catch (const FileError& e) {
-    if (e.number != kErrTooLarge) throw;
+    // Missing, or the disk gone: as the file service says. Any other failure (a file
+    // that may not be opened, one beyond the bound) is a picture that cannot be read.
+    if (e.number == kErrNotFound || e.number == kErrNotReady) throw;
     throw FileError{kErrPictureUnreadable, fileName};
   }
   // SDL reads the BMP, in the SDL module.

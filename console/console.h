@@ -124,7 +124,9 @@ void box(int x1, int y1, int x2, int y2, int colour);         // outline, inclus
 void fillBox(int x1, int y1, int x2, int y2, int colour);     // solid, inclusive
 void pset(int x, int y, int colour);
 void paint(int x, int y, int colour);  // border fill bounded by `colour`, 4-connected
-// Text in the scalable font, top-left at (x, y), `pixelHeight` tall.
+// Text in the scalable font, top-left at (x, y), `pixelHeight` tall. A headless run
+// without --png draws it in the bitmap glyphs scaled to that height (it loads no font
+// library for a picture nobody sees).
 void graphText(int x, int y, std::string_view sjis, int colour, int pixelHeight = 16);
 
 // The pixel the window shows, as 0xRRGGBB.
@@ -136,8 +138,9 @@ uint32_t pixelAt(int x, int y);
 constexpr int kErrPictureUnreadable = 60;
 
 // The one picture object: a BMP loaded by name (letter case rule of files.h; throws
-// con::FileError 63 when missing, the file's open error when it cannot be opened,
-// kErrPictureUnreadable when it is no readable BMP or larger than 64 MiB), drawn stretched into a
+// con::FileError 63 when missing, 72 when the disk stops being ready, and
+// kErrPictureUnreadable when it is there but cannot be opened, is no readable BMP or is
+// larger than 64 MiB), drawn stretched into a
 // rectangle (inclusive corners, nearest pixel), then freed. Drawing without a
 // picture draws nothing.
 void loadPicture(const std::string& fileName);

@@ -224,7 +224,10 @@ void deleteFile(const std::string& name) {
   fail(isNameError(e) ? kErrNotFound : errnoToError(e, false), name);
 }
 
-std::vector<unsigned char> readFile(const std::string& name, size_t maxBytes) {
+namespace {
+
+// readFile, or with `startOnly` the first `maxBytes` bytes of a longer file.
+std::vector<unsigned char> readBounded(const std::string& name, size_t maxBytes, bool startOnly) {
   std::string path = resolveForReading(name);
   if (path.empty()) fail(kErrNotFound, name);
   // Not blocking: a FIFO put in the file's place would hold the open until a writer
@@ -246,16 +249,18 @@ std::vector<unsigned char> readFile(const std::string& name, size_t maxBytes) {
     ::close(fd);
     fail(kErrNotFound, name);
   }
-  if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > maxBytes) {
+  if (st.st_size < 0 || (!startOnly && static_cast<unsigned long long>(st.st_size) > maxBytes)) {
     ::close(fd);
     fail(kErrTooLarge, name);
   }
   std::vector<unsigned char> data;
-  data.reserve(static_cast<size_t>(st.st_size));
+  data.reserve(std::min(static_cast<size_t>(st.st_size), maxBytes));
   // The size can still grow while the file is read: the bound holds for what is read.
   unsigned char buf[65536];
   for (;;) {
-    ssize_t r = ::read(fd, buf, sizeof buf);
+    const size_t want = startOnly ? std::min(sizeof buf, maxBytes - data.size()) : sizeof buf;
+    if (want == 0) break;
+    ssize_t r = ::read(fd, buf, want);
     if (r < 0) {
       if (errno == EINTR) continue;
       int e = errno;
@@ -271,6 +276,16 @@ std::vector<unsigned char> readFile(const std::string& name, size_t maxBytes) {
   }
   ::close(fd);
   return data;
+}
+
+}  // namespace
+
+std::vector<unsigned char> readFile(const std::string& name, size_t maxBytes) {
+  return readBounded(name, maxBytes, false);
+}
+
+std::vector<unsigned char> readFileStart(const std::string& name, size_t maxBytes) {
+  return readBounded(name, maxBytes, true);
 }
 
 // ---- atomic saving -------------------------------------------------------------------

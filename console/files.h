@@ -90,6 +90,10 @@ constexpr size_t kDefaultReadLimit = size_t(64) << 20;
 // (nothing beyond the bound is read, so a file that never ends costs nothing).
 std::vector<unsigned char> readFile(const std::string& name,
                                     size_t maxBytes = kDefaultReadLimit);
+// The first `maxBytes` bytes of a file (all of a shorter one): for a reader that uses
+// only the start of a file, however long the file is. readFile's errors, except that
+// no file is too large.
+std::vector<unsigned char> readFileStart(const std::string& name, size_t maxBytes);
 
 // Writes a whole file without ever destroying the old one: a temporary file in the
 // same folder, flushed and synced, renamed over the old name, folder synced. On any

@@ -69,7 +69,17 @@ class LineEditor {
       }
       line += ch;
       charBytes.push_back(int(ch.size()));
-      if (masked_) {
+      // The echo ends at the last column of its row: wrapping would write over the
+      // screen's own text below, and on the last row scroll the whole screen. What is
+      // typed beyond it is kept in the line all the same (and Backspace takes it away),
+      // but once one character was not shown, nothing after it is, so that what shows
+      // is always the start of the line.
+      const int cells = int(ch.size());
+      const bool shown = (charUnits.empty() || charUnits.back() > 0) &&
+                         s.screen.col() + cells <= kCols;
+      if (!shown) {
+        charUnits.push_back(0);
+      } else if (masked_) {
         for (size_t i = 0; i < ch.size(); ++i) echo("*", 1);
         charUnits.push_back(int(ch.size()));
       } else {
@@ -321,7 +331,8 @@ std::string inputText(std::string_view prompt, bool masked) {
 
 double inputNumber(std::string_view prompt, bool masked) {
   double result = 0;
-  detail::ask(prompt, masked, [&](const std::string& raw) {
+  detail::ask(prompt, masked, [&](const std::string& typed) {
+    const std::string raw = sjis::halfWidthNumber(typed);
     std::string text;
     if (raw.find_first_of(",:") != std::string::npos && !detail::readText(raw, text)) return false;
     size_t i = raw.find_first_not_of(' ');

@@ -2,9 +2,10 @@
 // own, which the console loads the first time one of them is needed: osk-sdl.so (SDL2:
 // the window and BMP pictures), osk-ttf.so (SDL2_ttf: text in the TrueType font) and
 // osk-png.so (libpng: PNG screen files). A run that needs none of them (a headless run
-// without pictures, scalable text or PNG files) never loads those libraries and the
-// sixty the system's SDL pulls in, which would otherwise be most of its start-up; a
-// window that shows no scalable text does not load the font libraries. Their sources
+// without pictures or PNG files: it draws scalable text in the bitmap glyphs) never
+// loads those libraries and the sixty the system's SDL pulls in, which would otherwise
+// be most of its start-up; a window that shows no scalable text does not load the font
+// libraries. Their sources
 // are in console/sdl/; nothing else includes those libraries.
 #pragma once
 

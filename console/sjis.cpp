@@ -146,4 +146,28 @@ std::string fromUtf8(std::string_view utf8, int* dropped) {
   return out;
 }
 
+std::string halfWidthNumber(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    const uint8_t b = uint8_t(s[i]);
+    if (!isLead(b) || i + 1 >= s.size()) {
+      out += char(b);
+      ++i;
+      continue;
+    }
+    const uint16_t code = uint16_t(b << 8 | uint8_t(s[i + 1]));
+    char half = 0;
+    if (code >= 0x824F && code <= 0x8258) half = char('0' + (code - 0x824F));
+    else if (code == 0x817B) half = '+';
+    else if (code == 0x817C) half = '-';
+    else if (code == 0x8144) half = '.';
+    else if (code == 0x8143) half = ',';
+    if (half) out += half;
+    else out.append(s.substr(i, 2));
+    i += 2;
+  }
+  return out;
+}
+
 }  // namespace con::sjis

@@ -33,4 +33,10 @@ std::string fromUtf8(std::string_view utf8, int* dropped = nullptr);
 // Decodes the code point at s[i] (advancing i); U+FFFD for a malformed sequence.
 uint32_t nextUtf8(std::string_view s, size_t& i);
 
+// A typed line with the characters of a number that the input method types in full
+// width (０-９ 0x824F-0x8258, ＋ 0x817B, － 0x817C, ． 0x8144, ， 0x8143) in the
+// half-width form they show; every other character as it is. What reads a typed line as
+// a number reads this form of it.
+std::string halfWidthNumber(std::string_view cp932);
+
 }  // namespace con::sjis

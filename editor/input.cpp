@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/sjis.h"
 #include "editor/shell.h"
 #include "scenario/basic.h"
 
@@ -39,14 +40,12 @@ bool numberHasExponent(std::string_view text) {
 }
 
 void blankAnswer(int col, int row, size_t length) {
-  size_t end = static_cast<size_t>(col) + length;  // one past the last cell used
-  for (int r = row; r < con::kRows; ++r) {
-    int from = r == row ? col : 0;
-    // The last cell of the screen is left alone: printing there would scroll.
-    int to = r == con::kRows - 1 ? con::kCols - 1 : con::kCols;
-    if (from < to) con::printAt(from, r, std::string(static_cast<size_t>(to - from), ' '));
-    if (static_cast<size_t>(r - row + 1) * con::kCols >= end) break;
-  }
+  // The echo of a typed line ends at the end of its row, so nothing of a long answer
+  // stands on the rows below: they keep the screen's own text.
+  if (length == 0 || row < 0 || row >= con::kRows) return;
+  // The last cell of the screen is left alone: printing there would scroll.
+  const int to = row == con::kRows - 1 ? con::kCols - 1 : con::kCols;
+  if (col < to) con::printAt(col, row, std::string(static_cast<size_t>(to - col), ' '));
 }
 
 int32_t askPin(int col, int row) {
@@ -55,7 +54,8 @@ int32_t askPin(int col, int row) {
   for (;;) {
     con::locate(col, row);
     std::string answer = con::inputText(kPrompt, /*masked=*/true);
-    std::string counted = scenario::LEFT(answer, 8);
+    // Eight digits, whichever width the input method typed them in.
+    std::string counted = scenario::LEFT(con::sjis::halfWidthNumber(answer), 8);
     // A PIN is a whole number of at most eight digits: a negative answer or one with
     // an exponent would be stored as a PIN that no answer opens again.
     std::optional<double> v = numberValue(counted);

@@ -17,7 +17,7 @@ constexpr int kNormal = 6, kHighlight = 7, kGreyed = 2;
 void listEntry(int n, const std::string& name) {
   con::printAt(13 * ((n - 1) / 20) + 1, (n - 1) % 20, scenario::fieldText(n, 3), kHighlight);
   con::color(kNormal);
-  con::print(scenario::cutText(name, 10));
+  con::print(scenario::fieldCut(name, 10));
 }
 
 }  // namespace

@@ -152,8 +152,8 @@ class WriteUnderWay {
 // again at the same place, so the value is always 0 to 99 999 999.
 int32_t askPin(int col, int row);
 
-// Blanks what a line input at (col, row) showed: `length` bytes of prompt and answer,
-// to the end of the row and over the rows the answer wrapped onto.
+// Blanks what a line input at (col, row) showed (`length` bytes of prompt and answer;
+// nothing when 0): to the end of the row, where the echo of a typed line ends.
 void blankAnswer(int col, int row, size_t length);
 
 // The number value of a typed text, as every answer of the editor is read; empty for a

@@ -17,6 +17,7 @@ namespace player {
 using scenario::cutText;
 using scenario::digit;
 using scenario::fieldText;
+using scenario::numberField;
 using scenario::numberText;
 using scenario::pair;
 using scenario::roundHalfEven;

@@ -117,7 +117,7 @@ void IHYJ(State& st) {
     const int row = 7 + 2 * k / slots;
     const int col = u + 1 + d * (k % h);
     const bool trueName = showsTrueName(st, code);
-    std::string name = cutText(st.IX[i][trueName ? 0 : 1], d - 2);
+    std::string name = scenario::fieldCut(st.IX[i][trueName ? 0 : 1], d - 2);
     if (!trueName) name += "?";
     con::printAt(col, row, name);
     if (digit(code, 3) != 0) {

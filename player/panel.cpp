@@ -42,9 +42,11 @@ void printCondition(const State& st, int row, int v) {
 
 void printPanelFigures(const State& st, int slot, int row) {
   const int c = memberRow(st, slot);
-  con::printAt(49, row, numberText(st.A[slot - 1][kAArmour] - st.C[c][kCAcBonus]));
+  // Each figure in its own columns: the armour class up to the HP, the maximum up to
+  // the poison mark.
+  con::printAt(49, row, numberField(st.A[slot - 1][kAArmour] - st.C[c][kCAcBonus], 6));
   con::printAt(55, row, fieldText(st.C[c][kCHp], 4) + " /");
-  con::printAt(61, row, numberText(st.C[c][kCMaxHp]));
+  con::printAt(61, row, numberField(st.C[c][kCMaxHp], 7));
 }
 
 void printPanelName(const State& st, int slot, int row) {

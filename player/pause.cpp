@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "console/files.h"
+#include "console/sjis.h"
 #include "player/routines.h"
 #include "player/detail.h"
 
@@ -60,7 +61,9 @@ namespace {
 
 // Whether a typed line begins with a number as VAL reads one (blanks, a sign, digits
 // or a point and digits, or &H / &O and a digit of that base).
-bool beginsWithNumber(std::string_view t) {
+bool beginsWithNumber(std::string_view typed) {
+  const std::string folded = con::sjis::halfWidthNumber(typed);
+  const std::string_view t = folded;
   size_t i = t.find_first_not_of(' ');
   if (i == std::string_view::npos) return false;
   auto digitAt = [&](size_t k) { return k < t.size() && t[k] >= '0' && t[k] <= '9'; };

@@ -58,7 +58,9 @@ int32_t MOD(double x, double m) {
   return static_cast<int32_t>(a % b);
 }
 
-double VAL(std::string_view text) {
+double VAL(std::string_view typed) {
+  const std::string folded = con::sjis::halfWidthNumber(typed);
+  const std::string_view text = folded;
   size_t p = 0;
   while (p < text.size() && text[p] == ' ') ++p;
   size_t end = text.find(' ', p);
@@ -189,8 +191,28 @@ std::string fieldText(double v, int width) {
     s = buf;
   }
   if (width < 0) width = 0;
-  if (s.size() > size_t(width)) return "%" + s;
+  if (s.size() > size_t(width)) {
+    // The nearest value that fits: all nines, after the minus of a negative value.
+    const bool negative = r < 0 && width > 0;
+    return (negative ? "-" : "") + std::string(size_t(width - (negative ? 1 : 0)), '9');
+  }
   return std::string(size_t(width) - s.size(), ' ') + s;
+}
+
+std::string numberField(double v, int width) {
+  if (width < 1) return {};
+  std::string t = numberText(v);
+  if (t.size() <= size_t(width)) return t;
+  if (t.size() - 1 <= size_t(width)) return t.substr(0, t.size() - 1);
+  const double r = std::isfinite(v) ? std::round(v) : 0;
+  const std::string sign = r < 0 ? "-" : " ";
+  if (std::fabs(r) < 1e18) {
+    const std::string digits = sign + std::to_string(std::llabs(static_cast<long long>(r)));
+    if (digits.size() < size_t(width)) return digits + " ";
+    if (digits.size() == size_t(width)) return digits;
+  }
+  if (width == 1) return fieldText(r, 1);  // no room for a sign position
+  return sign + std::string(size_t(width - 1), '9');
 }
 
 std::string LEFT(std::string_view text, long n) {
@@ -207,6 +229,12 @@ std::string cutText(std::string_view text, long n) {
     end += width;
   }
   return std::string(text.substr(0, std::min(end, text.size())));
+}
+
+std::string fieldCut(std::string_view text, long n) {
+  std::string out = cutText(text, n);
+  if (n > 0 && text.size() >= size_t(n) && out.size() < size_t(n)) out += ' ';
+  return out;
 }
 
 }  // namespace scenario

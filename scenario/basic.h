@@ -50,7 +50,8 @@ int32_t MOD(double x, double m);
 // case, an optional sign, digits; an exponent without digits is not part of it).
 // "&H"/"&O" take the hexadecimal/octal digits that follow (none: 0) as a whole number
 // from 0 to 2^32 - 1. A value beyond the range of a double, or an &H/&O value beyond
-// 32 bits, raises kErrOverflow.
+// 32 bits, raises kErrOverflow. Full-width digits, signs and point (as the input
+// method types them) read as the half-width ones they show (con::sjis::halfWidthNumber).
 double VAL(std::string_view text);
 
 // The printed form of a 4-byte real: a sign position (a blank, or "-"), the value in
@@ -80,9 +81,17 @@ std::string integerText(int64_t v);
 
 // A "##"-style field: the value rounded to a whole number (halves away from zero),
 // right-aligned in `width` characters without sign position or trailing blank
-// (fieldText(7, 2) = " 7", fieldText(-3, 2) = "-3"). A value that needs more room is
-// printed whole after a "%" (fieldText(123, 2) = "%123"), as formatted printing does.
+// (fieldText(7, 2) = " 7", fieldText(-3, 2) = "-3"). A value that needs more room gives
+// the nearest value that fits (fieldText(123, 2) = "99", fieldText(-123, 2) = "-9"):
+// the field never writes over what stands beside it.
 std::string fieldText(double v, int width);
+
+// The printed number form (numberText) in a field of `width` characters on the screen:
+// the form itself when it fits, else without its trailing blank; a value whose form is
+// still too wide shows as the whole number it rounds to (halves away from zero, with
+// the sign position and, when there is room, the trailing blank), and one that does not
+// fit even so as the nearest value that fits (" 99999" / "-99999" for six characters).
+std::string numberField(double v, int width);
 
 // The first n bytes of a text (a double-byte character may be cut in two). n <= 0
 // gives an empty text.
@@ -90,5 +99,10 @@ std::string LEFT(std::string_view text, long n);
 // The first n bytes of a text at most, never ending inside a double-byte character:
 // a lead byte that the cut would part from its second byte is left out with it.
 std::string cutText(std::string_view text, long n);
+// A text cut to a field of n cells on the screen: cutText's cut, with a blank in the
+// place of a double-byte character that the cut would part, so that whatever follows
+// the field keeps its column. A text of n bytes or more gives exactly n; a shorter one
+// stays as it is.
+std::string fieldCut(std::string_view text, long n);
 
 }  // namespace scenario

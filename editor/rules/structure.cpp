@@ -149,7 +149,7 @@ void runItem(State& s, int item) {
       q.hi = 120;
       q.before = [&s] {
         IHYOJI(s);
-        con::printAt(1, 0, scenario::fieldText(1, 3) + scenario::cutText(s.IX[1][0], 10), kGrey);
+        con::printAt(1, 0, scenario::fieldText(1, 3) + scenario::fieldCut(s.IX[1][0], 10), kGrey);
         con::color(kLabel);
       };
       S[kSGoalItem] = static_cast<float>(ask(q));

@@ -128,10 +128,10 @@ void itemChances(State& s, int r) {
 void itemRange(State& s, int r) {
   auto& Q = s.Q[r];
   con::cls();
-  con::printAt(2, 0, "1 " + scenario::cutText(s.IX[1][0], 10), kGrey);
+  con::printAt(2, 0, "1 " + scenario::fieldCut(s.IX[1][0], 10), kGrey);
   for (int i = 2; i <= 120; ++i) {
     con::printAt((i - 1) / 20 * 13 + 1, (i - 1) % 20, f3(i), kLabel);
-    con::printAt((i - 1) / 20 * 13 + 4, (i - 1) % 20, scenario::cutText(s.IX[i][0], 10), kValue);
+    con::printAt((i - 1) / 20 * 13 + 4, (i - 1) % 20, scenario::fieldCut(s.IX[i][0], 10), kValue);
   }
   int oldLowest = upper(Q[8], 2), range = low2(Q[7]);
   con::printAt(19, 23, "Input 2 - 120", kValue);

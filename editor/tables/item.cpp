@@ -112,7 +112,7 @@ std::string valueText(const State& s, int i, int f, int& col) {
     case 19: return get(s, i, kCurse) == 1 ? "あり" : "なし";
     case 20: {
       long k = get(s, i, kKind);
-      if (k >= 0 && k <= 6) return scenario::cutText(s.SN[static_cast<size_t>(6 + k)], 8);
+      if (k >= 0 && k <= 6) return scenario::fieldCut(s.SN[static_cast<size_t>(6 + k)], 8);
       return k == 7 ? "靴" : "";
     }
     case 21: return num(scenario::plus50(I[0], 2));
@@ -132,7 +132,7 @@ std::string valueText(const State& s, int i, int f, int& col) {
     case 44: return num(scenario::plus50(I[5], 0));
     case 45: {
       long sp = get(s, i, kSpell);
-      return sp >= 1 && sp <= 80 ? scenario::cutText(s.WX[static_cast<size_t>(sp)], 18) : "";
+      return sp >= 1 && sp <= 80 ? scenario::fieldCut(s.WX[static_cast<size_t>(sp)], 18) : "";
     }
     case 46: return num(get(s, i, kSpellBreak)) + " %";
     case 47: return num(get(s, i, kMiracle));
@@ -271,7 +271,7 @@ bool runField(ItemEdit& e, int f) {
       blankRows(20, 23);
       con::printAt(19, 21, "どれにしますか ?     Hit 1 - 8 Key", kValue);
       for (int k = 0; k < 5; ++k)
-        con::printAt(8 + 14 * k, 22, std::to_string(k + 1) + " " + scenario::cutText(s.SN[static_cast<size_t>(6 + k)], 10));
+        con::printAt(8 + 14 * k, 22, std::to_string(k + 1) + " " + scenario::fieldCut(s.SN[static_cast<size_t>(6 + k)], 10));
       con::printAt(9, 23, "6 靴          7 RING など身につけるもの   8 POTION など持ち歩く物");
       static const int kKinds[9] = {0, 0, 1, 2, 3, 4, 7, 5, 6};
       put(s, i, kKind, kKinds[askKey(1, 8)]);

@@ -141,7 +141,7 @@ TrainStep experienceTable(Training& t) {
     for (int k = first; k <= last; ++k) {
       const bool used = digit(st.L[k][0], 0) == 1;
       const int p = k % 8;
-      con::printAt(9 * p + 9, 0, cutText(st.LX[k], 8), used ? 7 : 0);
+      con::printAt(9 * p + 9, 0, scenario::fieldCut(st.LX[k], 8), used ? 7 : 0);
       for (int v = 2; v <= 20; ++v) {
         con::printAt(0, v, numberText(v), 7);
         // The value LVCALC would give a character of this class at level v - 1.

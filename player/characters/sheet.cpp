@@ -71,7 +71,7 @@ void printSpells(const State& st, int c) {
       if (digit(st.W[s][1], 0) != v || !spellShown(st, c, s)) continue;
       const int b = s > 40 ? 1 : 0;
       const int n = slot[b]++;
-      con::printAt(n / 9 * w + 40 * b, 12 + n % 9, cutText(st.WX[s], w));
+      con::printAt(n / 9 * w + 40 * b, 12 + n % 9, scenario::fieldCut(st.WX[s], w));
     }
   }
 }
@@ -79,8 +79,10 @@ void printSpells(const State& st, int c) {
 void printCapacity(const State& st, int c) {
   const auto& zc = st.ZC[c];
   if (whole(st.S[39]) == 2) {
-    con::printAt(9, 10, "ＭＰ    " + scenario::integerText(zc[2]) + " / " + scenario::integerText(zc[3]));
-    con::printAt(45, 10, scenario::integerText(zc[4]) + " / " + scenario::integerText(zc[5]));
+    // Two pairs in their halves of the row, whatever the counters hold.
+    auto points = [&](int k) { return numberField(static_cast<double>(zc[k]), 12); };
+    con::printAt(9, 10, "ＭＰ    " + points(2) + " / " + points(3));
+    con::printAt(45, 10, points(4) + " / " + points(5));
     return;
   }
   con::printAt(37, 10, "ＭＰ");
@@ -200,8 +202,9 @@ void LOOK(State& st) {
   const int level = whole(rec[kCFloorLevel]) % 1000;
   con::printAt(1, 2, "レベル  " + fieldText(level, 4));
   con::printAt(21, 2, "ＨＰ　" + fieldText(rec[kCHp], 5) + " /");
-  con::printAt(34, 2, numberText(rec[kCMaxHp]));
-  con::printAt(49, 2, "年齢　" + numberText(whole((rec[kCAge] + 32000) / 365) + 15));
+  con::printAt(34, 2, numberField(rec[kCMaxHp], 15));
+  // Up to the condition words, which begin at column 59.
+  con::printAt(49, 2, "年齢　" + numberField(whole((rec[kCAge] + 32000) / 365) + 15, 4));
   printCondition(st, status);
 
   int64_t hp = 0;
@@ -219,7 +222,7 @@ void LOOK(State& st) {
     ++n;
   }
 
-  con::printAt(2, 5, "ＡＣ  " + numberText(ac - rec[kCAcBonus]));
+  con::printAt(2, 5, "ＡＣ  " + numberField(ac - rec[kCAcBonus], 6));
   con::printAt(14, 5, "経験値　" + scenario::integerText(st.ZC[c][kZCExperience]));
   con::printAt(35, 5, "所持金　" + scenario::integerText(st.ZC[c][kZCGold]));
   if (rec[7] <= 30000) printNumberAt(56, 5, "倒したモンスター  ", numberText(rec[7]));

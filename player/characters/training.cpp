@@ -109,7 +109,7 @@ TrainStep rosterList(Training& t) {
     if (whole(st.S[2]) == 0) con::printAt(32, row, st.GX[digit(st.C[c][kCType], 3) % scenario::kRaces]);
     con::printAt(44, row, fieldText(whole(st.C[c][kCFloorLevel]) % 1000, 3));
     con::printAt(51, row, fieldText(st.C[c][kCHp], 4) + " /");
-    con::printAt(57, row, numberText(st.C[c][kCMaxHp]));
+    con::printAt(57, row, numberField(st.C[c][kCMaxHp], 10));
     con::printAt(67, row, statusWord(st, c));
   }
   return TrainStep::AskCharacter;

@@ -64,7 +64,7 @@ Step panelReport(Chest& ch, int slot, int shown) {
   State& st = ch.st;
   con::color(3 + ch.choice);
   con::locate(67, 15 + slot);
-  con::print(shown == kNoTrap ? std::string("罠は無い") : cutText(st.TX[shown], 12));
+  con::print(shown == kNoTrap ? std::string("罠は無い") : scenario::fieldCut(st.TX[shown], 12));
   TMWAIT(st);
   return Step::Menu;
 }

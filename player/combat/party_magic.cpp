@@ -150,7 +150,7 @@ void spellTargetSteps(Fight& f, int p, int k) {
   const int s = p - 1;
   const int c = memberRow(st, p);
   con::color(6);
-  con::printAt(69, 15 + p, scenario::cutText(st.WX[k], 10));
+  con::printAt(69, 15 + p, scenario::fieldCut(st.WX[k], 10));
   st.A[s][kASpell] = static_cast<float>(k);
   const bool magic = k > 40;
   blankRows(0, 6, 15, 80);

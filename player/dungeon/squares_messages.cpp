@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "console/files.h"
+#include "console/sjis.h"
 #include "player/detail.h"
 #include "player/dungeon/squares.h"
 #include "player/dungeon/view.h"
@@ -18,9 +19,46 @@ namespace player::dungeon {
 
 namespace {
 
-// A square message file holds 20 lines to show; anything this large is no such file.
-constexpr size_t kMessageFileBound = size_t(1) << 20;
+// A square message file shows its first 20 lines, each from column 9 of its own row.
 constexpr int kMessageFileLines = 20;
+constexpr int kMessageFileCol = 9;
+
+// The cells from column 9 of row `row` to the last cell of the screen: a longer line
+// wraps onto the rows below as any text does, and past the last cell it would scroll
+// the screen.
+constexpr size_t cellsFrom(int row) {
+  return size_t(con::kRows - 1 - row) * con::kCols + size_t(con::kCols - kMessageFileCol);
+}
+
+// The most of a file the screen can show: every line filling the rest of the screen,
+// with its line end. A line longer than that is cut where the screen ends and is the
+// last one shown, so nothing beyond this start of the file is ever needed, however long
+// the file (one line that never ends, say).
+constexpr size_t kMessageFileStart = [] {
+  size_t n = 0;
+  for (int row = 1; row <= kMessageFileLines; ++row) n += cellsFrom(row) + 2;
+  return n;
+}();
+
+// How many bytes of `text`, printed from column 9 of `row`, stay on the screen: a
+// double-byte character that would stand in the last column moves to the next row.
+size_t bytesShown(std::string_view text, int row) {
+  int col = kMessageFileCol;
+  size_t i = 0;
+  while (i < text.size()) {
+    const bool wide = con::sjis::isLead(uint8_t(text[i])) && i + 1 < text.size() &&
+                      con::sjis::isTrail(uint8_t(text[i + 1]));
+    const int width = wide ? 2 : 1;
+    if (col >= con::kCols || (width == 2 && col == con::kCols - 1)) {
+      if (row == con::kRows - 1) break;
+      ++row;
+      col = 0;
+    }
+    col += width;
+    i += size_t(width);
+  }
+  return i;
+}
 
 // The end of a message file's screen: "Hit Any Key", then the dungeon screen again.
 void messageFileEnd(State& st) {
@@ -94,12 +132,15 @@ Step messageFile(Walk& w) {
     con::Scoped context(st.errorContext, State::ErrorContext::SquareMessage);
     con::color(6);
     std::optional<con::LineReader> file;
-    if (!con::guarded([&] { file.emplace(name, kMessageFileBound); })) return Step::WalkLoop;
+    if (!con::guarded([&] { file.emplace(con::readFileStart(name, kMessageFileStart), name); }))
+      return Step::WalkLoop;
     con::cls();
     for (int i = 1; i <= kMessageFileLines; ++i) {
       std::string text;
       if (!con::guarded([&] { text = file->line(); })) break;
-      con::printAt(9, i, text);
+      const size_t shown = bytesShown(text, i);
+      con::printAt(kMessageFileCol, i, std::string_view(text).substr(0, shown));
+      if (shown < text.size()) break;  // the screen is full
     }
   }
   messageFileEnd(st);
@@ -124,7 +165,12 @@ Step pictureSquare(Walk& w) {
   const std::string name = squareFileName(squareParam(w, kPlaneSquare), "G.BMP");
   if (name.empty()) return Step::WalkLoop;
   {
-    auto handler = mainHandler(st);
+    // A picture that cannot be read is a square without its picture, as a missing one
+    // is: it never ends the game.
+    con::HandlerScope handler([&st](const con::FileError& e) {
+      const bool unreadable = e.number == con::kErrPictureUnreadable || e.number == con::kErrNotReady;
+      playerErrorHandler(st, unreadable ? con::kErrNotFound : e.number);
+    });
     con::Scoped context(st.errorContext, State::ErrorContext::SquarePicture);
     if (con::guarded([&] { con::loadPicture(name); })) con::drawPicture(260, 155, 379, 274);
   }

@@ -117,7 +117,7 @@ void SPS(State& st) {
     const int col = (k - 1) / 8 * (width + 6);
     const int row = base - 1 + (k - 1) % 8;
     con::printAt(col, row, fieldText(k, 2), 7);
-    con::printAt(col + 2, row, " " + cutText(st.WX[s], width), 6);
+    con::printAt(col + 2, row, " " + scenario::fieldCut(st.WX[s], width), 6);
     const int value = spellPointsMode(st) ? spellCost(st, s) : spellLevel(st, s);
     con::color(4);
     con::print(fieldText(value, 2));

@@ -85,7 +85,7 @@ void printList(const State& st, const std::vector<int>& list, int firstCol, int 
     con::color(7);
     con::print(fieldText(firstNumber + static_cast<int>(k), 2));
     con::color(6);
-    con::print(scenario::LEFT(st.WX[list[k]], 18));
+    con::print(scenario::fieldCut(st.WX[list[k]], 18));
   }
 }
 

@@ -45,11 +45,11 @@ void drawLists(State& st) {
     if (!waitingInTown(st, r)) continue;
     ++n;
     con::printAt(3, n, st.CX[r]);
-    con::printAt(16, n, scenario::LEFT(className(st, r), aligned ? 6 : 8));
+    con::printAt(16, n, scenario::fieldCut(className(st, r), aligned ? 6 : 8));
     if (aligned) con::printAt(23, n, alignmentLetter(st, r));
     con::printAt(26, n, "LV." + fieldText(whole(st.C[r][kCFloorLevel]) % 1000, 3));
     con::printAt(33, n, fieldText(st.C[r][kCHp], 4) + " /");
-    con::printAt(39, n, numberText(st.C[r][kCMaxHp]));
+    con::printAt(39, n, numberField(st.C[r][kCMaxHp], 9));  // up to the party's names
   }
 
   const int size = partySize(st);
@@ -61,10 +61,10 @@ void drawLists(State& st) {
     const int c = memberRow(st, i);
     const int row = 2 * i + 2;
     con::printAt(48, row, st.CX[c]);
-    con::printAt(61, row, scenario::LEFT(className(st, c), aligned ? 4 : 6));
+    con::printAt(61, row, scenario::fieldCut(className(st, c), aligned ? 4 : 6));
     if (aligned) con::printAt(66, row, alignmentLetter(st, c));
     con::printAt(69, row, fieldText(st.C[c][kCHp], 4) + " /");
-    con::printAt(75, row, numberText(st.C[c][kCMaxHp]));
+    con::printAt(75, row, numberField(st.C[c][kCMaxHp], 5));
   }
 }
 

@@ -51,7 +51,7 @@ Counts drawGrid(const State& st, int c) {
     ++n.carried;
     const int col = first + (width + 2) * (j % perRow);
     const int row = 18 + j / perRow;
-    con::printAt(col, row, scenario::LEFT(slotName(st, x), width));
+    con::printAt(col, row, scenario::fieldCut(slotName(st, x), width));
     if (digit(x, 3) == 1) con::printAt(col - 1, row, "*");
   }
   return n;
@@ -92,7 +92,7 @@ void printListLine(const State& st, int n, int i, int cls) {
   con::color(6);
   con::printAt(4, row, st.IX[i][0]);
   const int kind = itemKind(st, i);
-  con::printAt(21, row, kind == 7 ? std::string("靴") : scenario::LEFT(st.SN[6 + std::clamp(kind, 0, 6)], 10));
+  con::printAt(21, row, kind == 7 ? std::string("靴") : scenario::fieldCut(st.SN[6 + std::clamp(kind, 0, 6)], 10));
   con::printAt(31, row, fieldText(static_cast<double>(itemPrice(st, i)), 9));
   if (classMayUse(st, i, cls)) con::printAt(43, row, "可");
   const int ac = pair(st.I[i][0], 2) - 50;

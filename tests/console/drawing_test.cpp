@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "console/file_helpers.h"
 #include "console/files.h"
 #include "console_fixture.h"
 
@@ -170,6 +171,11 @@ TEST_F(PictureTest, MissingAndUnreadablePicturesAreNumberedErrors) {
   EXPECT_EQ(errorOf(path("2M.BMP")), con::kErrPictureUnreadable);
   std::fclose(std::fopen(path("3M.BMP").c_str(), "wb"));
   EXPECT_EQ(errorOf(path("3M.BMP")), con::kErrPictureUnreadable);
+  // A picture that is there but may not be opened is one that cannot be read, not a
+  // failure of the disk: the programs show their notice for it as for a missing one.
+  file_helpers::put(path("4M.BMP"), "BM");
+  file_helpers::UnreadableFile locked(path("4M.BMP"));
+  EXPECT_EQ(errorOf(path("4M.BMP")), con::kErrPictureUnreadable);
 }
 
 TEST_F(PictureTest, AHeaderNamingAnImpossibleSizeIsAnUnreadablePictureNotAHugeBuffer) {

@@ -209,6 +209,13 @@ TEST_F(FilesTest, OnlyRegularFilesAreReadAndNothingBlocks) {
   ASSERT_EQ(st.st_size, 0);
   EXPECT_EQ(errorOf([&] { con::readFile("/proc/self/status", 16); }), con::kErrTooLarge);
   EXPECT_GT(con::readFile("/proc/self/status").size(), 16u);
+  // A reader of a file's start takes that much of a longer file, all of a shorter one,
+  // and knows no file too large; the other errors are readFile's.
+  EXPECT_EQ(con::readFileStart(path("B.DAT"), 10), bytesOf(std::string(10, 'b')));
+  EXPECT_EQ(con::readFileStart(path("B.DAT"), 5000).size(), 1000u);
+  EXPECT_EQ(con::readFileStart("/proc/self/status", 16).size(), 16u);
+  EXPECT_EQ(errorOf([&] { con::readFileStart(path("F-S.DAT"), 10); }), 0);  // the file spelt otherwise
+  EXPECT_EQ(errorOf([&] { con::readFileStart(path("D-S.DAT"), 10); }), 63);
   ::alarm(0);
 }
 

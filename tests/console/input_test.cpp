@@ -118,6 +118,9 @@ TEST_F(ConsoleTest, NumberAnswers) {
       {"abc\r7\r", 7, 1},   {"1 2\r3\r", 3, 1},
       {"3,4\r5\r", 5, 1},   {"12abc\r.\r1e\r-\r2\r", 2, 4},
       {"\"5\"\r6\r", 6, 1}, {"1e999\r8\r", 8, 1},
+      // what the input method types: full-width digits, signs and point
+      {"５００\r", 500, 0}, {"－１．５\r", -1.5, 0},
+      {"１，２\r３\r", 3, 1}, {"５Ｘ\r６\r", 6, 1},
   };
   for (auto& c : cases) {
     con::cls();
@@ -160,12 +163,44 @@ TEST_F(ConsoleTest, EnterOnTheLastRowDoesNotScroll) {
   EXPECT_EQ(row(23, 40, 4), "? z ");
 }
 
-TEST_F(ConsoleTest, EchoWrapsAndBackspaceReturnsOverTheRowEnd) {
-  con::testing::type("abcd\b\b\bX\r");
-  con::locate(76, 4);
-  EXPECT_EQ(con::inputRaw("? "), "aX");
-  EXPECT_EQ(row(4, 76), "? aX");
-  EXPECT_EQ(row(5, 0, 3), "   ");
+TEST_F(ConsoleTest, TheEchoStopsAtTheEndOfItsRow) {
+  // The line keeps everything typed; the echo stops at the last column, so the rows
+  // below keep their text and the screen never scrolls. A double-byte character that
+  // does not fit is not split, and nothing typed after it is echoed either.
+  struct Case {
+    int col, row;
+    bool masked;
+    const char* typed;
+    const char* answer;
+    const char* shown;  // the row from `col`
+  } cases[] = {
+      {76, 4, false, "abcd\r", "abcd", "? ab"},
+      {76, 4, false, "abcd\b\b\bX\r", "aX", "? aX"},  // Backspace over what was not shown
+      {76, 4, false, "aアb\r", "aアb", "? a "},
+      {76, 4, false, "aアb\b\bc\r", "ac", "? ac"},
+      {75, 4, false, "aアb\r", "aアb", "? aア"},
+      {76, 4, true, "aア\r", "aア", "? * "},
+      {70, 23, false, "0123456789abcdef\r", "0123456789abcdef", "? 01234567"},
+  };
+  for (const Case& c : cases) {
+    con::cls();
+    con::printAt(0, 0, "top");
+    con::printAt(0, c.row == 23 ? 22 : c.row + 1, "below");
+    con::testing::type(c.typed);
+    con::locate(c.col, c.row);
+    EXPECT_EQ(con::inputRaw("? ", c.masked), c.answer) << c.typed;
+    EXPECT_EQ(row(c.row, c.col), c.shown) << c.typed;
+    EXPECT_EQ(row(0, 0, 3), "top") << c.typed;
+    EXPECT_EQ(row(c.row == 23 ? 22 : c.row + 1, 0, 6), "below ") << c.typed;
+  }
+  // A line as long as line input takes, typed on the last row: the screen stays.
+  con::cls();
+  con::printAt(0, 0, "top");
+  con::testing::type(std::string(200, 'x') + "\r");
+  con::locate(0, 23);
+  EXPECT_EQ(con::inputText("> "), std::string(200, 'x'));
+  EXPECT_EQ(row(0, 0, 3), "top");
+  EXPECT_EQ(row(23), "> " + std::string(78, 'x'));
 }
 
 TEST(LineInput, AtMost255Bytes) {

@@ -1,8 +1,13 @@
 // Text cells over the drawing layer: restoring, overprinting, wrapping, scrolling.
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "console/font.h"
 #include "console_fixture.h"
 
 using con::Cell;
@@ -182,6 +187,36 @@ TEST_F(ConsoleTest, GraphTextPaintsTheDrawingLayerInItsColour) {
       }
     }
   EXPECT_GT(ink, 20);
+}
+
+TEST(GraphText, TheTrueTypeFontIsDrawnWhereSomeoneSeesIt) {
+  // With PNG files to write, a headless run draws the text in the TrueType font, pixel
+  // for pixel as the font renders it; without, in the bitmap glyphs, which need no
+  // library (the cells are the same either way).
+  const std::string png = (std::filesystem::temp_directory_path() /
+                           ("console_ttf_" + std::to_string(::getpid()) + ".png")).string();
+  auto inked = [](const std::vector<std::string>& args) {
+    EXPECT_TRUE(con::testing::start(args));
+    con::graphText(297, 206, "  Go  ", 13, 16);
+    std::vector<uint32_t> f = con::testing::frame();
+    con::testing::reset();
+    return f;
+  };
+  const std::vector<uint32_t> seen = inked({"--headless", "--png", png});
+  const std::vector<uint32_t> unseen = inked({"--headless"});
+  con::font::Mask mask;
+  ASSERT_TRUE(con::font::renderScalable("  Go  ", 16, mask));
+  int ink = 0;
+  for (int y = 0; y < mask.height; ++y)
+    for (int x = 0; x < mask.width; ++x) {
+      const bool on = mask.bits[size_t(y) * size_t(mask.width) + size_t(x)] != 0;
+      ink += on;
+      EXPECT_EQ(seen[size_t(206 + y) * con::kWidth + size_t(297 + x)], on ? 0xFFFF00u : 0u) << x << "," << y;
+    }
+  EXPECT_GT(ink, 20);
+  EXPECT_NE(seen, unseen);
+  EXPECT_GT(std::count(unseen.begin(), unseen.end(), 0xFFFF00u), 20);
+  std::filesystem::remove(png);
 }
 
 // Clearing leaves the old text's pixels until each cell is written again or the frame

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "console_fixture.h"
@@ -42,6 +43,13 @@ void drawScreen() {
   con::printAt(75, 23, "12345", 3);
 }
 
+// A headless run that writes its screen as PNG files: its frame is the picture the
+// window shows (without them the scalable text takes the bitmap glyphs). Nothing is
+// written before the run ends, which these tests never let it do.
+std::vector<std::string> headlessAsPictured() {
+  return {"--headless", "--png", (std::filesystem::temp_directory_path() / "window_test_unwritten.png").string()};
+}
+
 void pushKey(SDL_Keycode sym, Uint16 mod) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
@@ -57,7 +65,7 @@ TEST_F(WindowTest, WindowPixelsEqualTheHeadlessFrame) {
   drawScreen();
   std::vector<uint32_t> window = con::testing::windowPixels();
   ASSERT_EQ(window.size(), size_t(con::kWidth) * con::kHeight);
-  ASSERT_TRUE(con::testing::start({"--headless"}));
+  ASSERT_TRUE(con::testing::start(headlessAsPictured()));
   drawScreen();
   std::vector<uint32_t> headless = con::testing::frame();
   int differ = 0, ink = 0;
@@ -102,7 +110,7 @@ int pixelsOffTheFrame() {
 // whole multiples and centred; a window smaller than the picture shows its middle
 // (and never draws outside the window).
 TEST_F(WindowTest, ResizedWindowShowsTheFrameScaledAndCentred) {
-  ASSERT_TRUE(con::testing::start({"--headless"}));
+  ASSERT_TRUE(con::testing::start(headlessAsPictured()));
   drawScreen();
   std::vector<uint32_t> frame = con::testing::frame();
   ASSERT_TRUE(con::testing::start({}));

@@ -14,7 +14,8 @@ TEST_F(EditorTest, PinAnswers) {
   const Case cases[] = {
       {"\r", 0, 1},
       {"abc\r", 0, 1},
-      {"\x82\x50\x82\x51\r", 0, 1},  // full-width digits are no number
+      {"\x82\x50\x82\x51\r", 12, 1},  // full-width digits, as the input method types them
+      {"１２３４５６７８９\r", 12345678, 1},  // eight of them, not eight bytes
       {"12.5\r", 12, 1},
       {"13.5\r", 14, 1},
       {"0.5\r", 0, 1},
@@ -45,6 +46,13 @@ TEST_F(EditorTest, ARefusedPinAnswerIsBlankedBeforeTheQuestionComesAgain) {
   EXPECT_EQ(text(29, 10, 15), "暗証番号は ?  *");
   EXPECT_EQ(text(44, 10, 36), std::string(36, ' '));
   EXPECT_TRUE(has(0, 9, "row above"));
+  // An answer longer than its row: its echo stopped at the row's end, and the blanking
+  // stops there too, so the screen's text below stays.
+  con::printAt(0, 11, "row below");
+  con::testing::type("-" + std::string(60, '1') + "\r5\r");
+  EXPECT_EQ(editor::askPin(29, 10), 5);
+  EXPECT_EQ(text(44, 10, 36), std::string(36, ' '));
+  EXPECT_TRUE(has(0, 11, "row below"));
 }
 
 TEST(NumberHasExponent, ByTheFormOfTheNumber) {

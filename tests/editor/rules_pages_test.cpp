@@ -82,6 +82,10 @@ TEST_F(RulesPagesTest, TownFees) {
   EXPECT_EQ(s->S[41], 20);
   EXPECT_EQ(s->S[43], 50);
   EXPECT_EQ(s->S[19], 77);
+  // Typed with the input method on: full-width digits are the number they show.
+  EXPECT_FALSE(page(editor::townPage, "1" "７０\r５０\r"));
+  EXPECT_EQ(s->S[46], 70);
+  EXPECT_EQ(s->S[51], 50);
   s->S[54] = 1;
   EXPECT_TRUE(page(editor::townPage, "1\r0"));
   EXPECT_EQ(s->S[46], 0);  // an empty answer is 0

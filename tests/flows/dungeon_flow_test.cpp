@@ -67,6 +67,22 @@ TEST_F(DungeonFlow, ANewDescentSuspendedAndResumedAfterARestart) {
   EXPECT_TRUE(second.screen.at(13, 16, u8"アリス"));
 }
 
+TEST_F(DungeonFlow, AHeadlessWalkLoadsNoWindowLibraries) {
+  // The move words are drawn in the TrueType font in the window; a headless run that
+  // writes no picture of its screen draws them without it, and loads neither the font's
+  // libraries nor the window's. The loader's own record of what it loaded tells.
+  writeFloor(1);
+  ::setenv("LD_DEBUG", "files", 1);
+  const Played r = run("A{enter}70N888{snap}66");
+  ::unsetenv("LD_DEBUG");
+  ASSERT_EQ(r.status, 3) << r.screen.dump();
+  ASSERT_EQ(r.snaps.size(), 1u);
+  EXPECT_TRUE(r.snaps[0].at(13, 16, u8"アリス"));
+  EXPECT_NE(r.stderrText.find("file=libstdc++"), std::string::npos) << "no record of the loader";
+  for (const char* module : {"osk-ttf.so", "osk-sdl.so", "libSDL2", "libSDL2_ttf"})
+    EXPECT_EQ(r.stderrText.find(module), std::string::npos) << module;
+}
+
 TEST_F(DungeonFlow, AMissingOrForeignFloorFileLeavesTheRosterAsItWas) {
   writeFloor(1);
   ASSERT_EQ(run("A{enter}7{snap}6Y").status, 0);

@@ -155,6 +155,29 @@ TEST_F(EditorMapDialogs, FloorMessagesAreCutAtACharacterAndFilledWithBlanks) {
   EXPECT_EQ(f.messages[0], std::string(28, ' '));
 }
 
+TEST_F(EditorMapDialogs, ALongTypedLineLeavesTheFloorScreenInPlace) {
+  // A message and a riddle typed far past the end of their row: the floor mode comes
+  // back as it was (its title, the axis, the key list), only the squares' symbols new,
+  // and what is stored is cut as ever.
+  const std::string line(130, 'x');
+  Outcome r = run("1Z{enter}{enter}" "22{enter}2" "{snap}"
+                  "C1" + line + "{enter}1{enter}{snap}"
+                  "6L2" + line + "{enter}5" + line + "{enter}1{enter}1{enter}1{enter}1{enter}{snap}");
+  ASSERT_EQ(r.snaps.size(), 3u) << r.stderrText;
+  const Dump& before = r.snaps[0];
+  for (size_t n = 1; n < r.snaps.size(); ++n) {
+    EXPECT_EQ(r.snaps[n].text(0, 0, 20), before.text(0, 0, 20)) << n;
+    EXPECT_EQ(r.snaps[n].text(47, 0, 33), before.text(47, 0, 33)) << n;
+    for (int row = 1; row < 24; ++row)
+      if (row != 21) {
+        EXPECT_EQ(r.snaps[n].text(0, row, 80), before.text(0, row, 80)) << n << " row " << row;
+      }
+  }
+  EXPECT_EQ(r.snaps[2].text(0, 21, 6), " 0 C L");
+  FloorFile f = placed("C1" + line + "{enter}1{enter}");
+  EXPECT_EQ(f.messages[0], std::string(28, 'x'));
+}
+
 TEST_F(EditorMapDialogs, DialogScreens) {
   Outcome r = run("1Z{enter}{enter}" "22{enter}2"
                   "E{snap}1{enter}3{enter}"          // 1: the elevator's first question

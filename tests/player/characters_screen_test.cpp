@@ -137,6 +137,27 @@ TEST_F(ScreenTest, SheetDrawsEveryPartAtItsCells) {
   EXPECT_EQ(cells(0, 15, 10), std::string(10, ' '));
 }
 
+TEST_F(ScreenTest, SheetFiguresTooWideForTheirFieldsAreBounded) {
+  // A damaged roster's figures each stay in their field: the words beside them keep
+  // their places.
+  auto& r = st->C[0];
+  r[kCHp] = 16777216;
+  r[kCMaxHp] = -16777216;
+  r[kCAge] = 1e9f;
+  r[kCAcBonus] = -1.7e7f;
+  r[kCStatus] = 1001;  // poisoned: the condition begins at column 59
+  st->S[39] = 2;       // spell points
+  st->ZC[0][2] = INT32_MIN;
+  st->ZC[0][3] = INT32_MAX;
+  st->TT[kTTRow] = 0;
+  LOOK(*st);
+  EXPECT_EQ(cells(21, 2, 13), con::sjis::fromUtf8(u8s(u8"ＨＰ　99999 /")));
+  EXPECT_EQ(cells(34, 2, 15), "-1.67772E+07   ");  // the printed form fits here
+  EXPECT_EQ(cells(49, 2, 10), con::sjis::fromUtf8(u8s(u8"年齢　 999")));
+  EXPECT_EQ(cells(2, 5, 14), con::sjis::fromUtf8(u8s(u8"ＡＣ   99999経")));
+  EXPECT_EQ(cells(9, 10, 39), con::sjis::fromUtf8(u8s(u8"ＭＰ    -2.14748E+09 /  2.14748E+09  0 ")));
+}
+
 TEST_F(ScreenTest, OneArmourClassForTheSheetAndTheCombatValues) {
   // A fighter-thief holding only a carried item: the class rule applies in both.
   st->L[6][0] = 10011;

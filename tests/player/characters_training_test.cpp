@@ -57,6 +57,21 @@ TEST_F(CharactersTest, RosterListShowsStatusWordsAndTheMenuFollowsTheRules) {
   EXPECT_TRUE(printed(u8s(u8"0 -") + " 9 "));
 }
 
+TEST_F(CharactersTest, RosterListFiguresStayInTheirColumns) {
+  // A damaged roster's figures: bounded to their fields, the status word in its place.
+  makeCharacter(0, "C0", 16777216, 16777216);
+  makeCharacter(1, "C1", -16777216, -1.7e9);
+  st->C[0][2] = 999;
+  st->S[36] = 1;
+  train("2" "0\r" "0");
+  EXPECT_TRUE(printedAt(44, 1, "999"));
+  EXPECT_TRUE(printedAt(51, 1, "9999 /"));
+  EXPECT_TRUE(printedAt(57, 1, " 16777216 "));
+  EXPECT_TRUE(printedAt(51, 2, "-999 /"));
+  EXPECT_TRUE(printedAt(57, 2, "-1.7E+09 "));
+  EXPECT_TRUE(printedAt(67, 1, u8s(u8"正常")));
+}
+
 TEST_F(CharactersTest, RenamingCutsAtACharacterBoundary) {
   makeCharacter(0, "OLD");
   makeCharacter(1, "SECOND");

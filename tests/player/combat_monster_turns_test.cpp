@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "combat_fixture.h"
+#include "console/file_helpers.h"
 #include "console/flow.h"
 #include "player/combat/common.h"
 
@@ -282,6 +283,17 @@ TEST_F(MonsterTurnTest, AnUnreadablePictureShowsTheNoticeToo) {
   showMonsterPicture(*f);
   EXPECT_EQ(cells(1, 3, 12), "Graphic Data");
   EXPECT_EQ(cells(3, 4, 6), "No. 1 ");
+  // A picture file that may not be opened (mode 000): the same notice, and the fight
+  // goes on instead of ending on the fatal error screen.
+  writeRedBmp("2M.BMP");
+  file_helpers::UnreadableFile locked("2M.BMP");
+  st->M[0][19] = 200;
+  con::cls();
+  showMonsterPicture(*f);
+  EXPECT_EQ(cells(1, 3, 12), "Graphic Data");
+  EXPECT_EQ(cells(3, 4, 6), "No. 2 ");
+  EXPECT_EQ(cells(2, 5, 9), "Not Found");
+  EXPECT_NE(con::testing::drawingPixelAt(10, 10), 0xFF0000u);
 }
 
 // ---- the same turns chosen by the tactics in a whole fight ----------------------------

@@ -1,4 +1,5 @@
 // Floor messages, riddles, pictures and square message files.
+#include "console/file_helpers.h"
 #include "dungeon_squares_fixture.h"
 
 using namespace player;
@@ -160,6 +161,22 @@ TEST_F(MessageTest, AMissingOrUnnamablePictureShowsNothing) {
   }
 }
 
+TEST_F(MessageTest, APictureThatCannotBeReadShowsNothingAsAMissingOneDoes) {
+  // A damaged picture and one that may not be opened (mode 000) leave the square as a
+  // missing picture does: the walk goes on, no fatal error screen.
+  writeBytes("1G.BMP", {'B', 'M', 1, 2, 3});
+  writeBytes("2G.BMP", bmp(2, 2, 0xff0000));
+  file_helpers::UnreadableFile locked("2G.BMP");
+  for (long k : {1L, 2L}) {
+    square(5, 6, kSquarePicture, k);
+    EXPECT_EQ(stepOnto(5, 6, ""), Screen::EndSquarePicture) << k;
+    EXPECT_TRUE(logHas("print 19 11 6 " + std::string(50, ' '))) << k;
+    EXPECT_FALSE(shown(u8"ウィンドウを閉じてください")) << k;
+    EXPECT_NE(con::pixelAt(300, 200), 0xff0000u) << k;
+    EXPECT_EQ(st->errorContext, State::ErrorContext::None);
+  }
+}
+
 TEST_F(MessageTest, AMessageFileShowsUpToTwentyLines) {
   writeLinesFile("1C.DAT", 30);
   square(5, 6, 100 + kSquareMessageFile);
@@ -169,6 +186,35 @@ TEST_F(MessageTest, AMessageFileShowsUpToTwentyLines) {
   EXPECT_FALSE(shown(u8"line 21"));
   EXPECT_TRUE(shown(u8"print 29 23 6 Hit Any Key"));
   EXPECT_EQ(st->errorContext, State::ErrorContext::None);
+}
+
+TEST_F(MessageTest, AMessageFileOfAnyLengthShowsWhatFitsTheScreen) {
+  // Twenty lines and then megabytes more: only the lines shown count.
+  writeLinesFile("1C.DAT", 20);
+  {
+    std::ofstream out("1C.DAT", std::ios::binary | std::ios::app);
+    out << std::string(3 << 20, 'z');
+  }
+  square(5, 6, 100 + kSquareMessageFile);
+  EXPECT_EQ(stepOnto(5, 6, ""), std::nullopt);
+  EXPECT_TRUE(shown(u8"print 9 20 6 line 20, \"quoted\""));
+  EXPECT_TRUE(shown(u8"print 29 23 6 Hit Any Key"));
+  EXPECT_FALSE(shown(u8"ウィンドウを閉じてください"));
+  // One line that never ends: shown from column 9 of row 1 to the last cell of the
+  // screen, without scrolling it; nothing after it is looked for.
+  {
+    std::ofstream out("2C.DAT", std::ios::binary | std::ios::trunc);
+    out << "ア" << std::string(3 << 20, 'y');
+  }
+  square(5, 6, 200 + kSquareMessageFile);
+  con::testing::clearLog();
+  EXPECT_EQ(stepOnto(5, 6, ""), std::nullopt);
+  EXPECT_EQ(con::rowText(0), std::string(80, ' '));
+  EXPECT_EQ(con::rowText(1).substr(9, 3), std::string("ア") + "y");
+  EXPECT_EQ(con::cellAt(79, 23).byte, 'y');
+  EXPECT_EQ(con::cursorRow(), 23);
+  EXPECT_TRUE(shown(u8"print 29 23 6 Hit Any Key"));
+  EXPECT_FALSE(shown(u8"ウィンドウを閉じてください"));
 }
 
 TEST_F(MessageTest, AShortMessageFileEndsAtItsKeyWaitAndAMissingOneShowsNothing) {

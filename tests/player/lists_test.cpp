@@ -114,6 +114,13 @@ TEST_F(PlayerTest, CharacterSheetItemListLayout) {
   con::cls();
   IHYJ(*st);
   EXPECT_EQ(cells(6, 7, 17), "*１２３４５６７８");
+  // An unidentified name cut inside a double-byte character: a blank in its place, so
+  // its "?" stands where a name of the full width puts it.
+  st->S[37] = 10;
+  st->IX[2][1] = "A１２３４５６７";
+  con::cls();
+  IHYJ(*st);
+  EXPECT_EQ(cells(17, 7, 15), "A１２３４５６ ?");
 }
 
 TEST_F(PlayerTest, RetirementOnlyPastTheLifespan) {

@@ -25,6 +25,30 @@ TEST_F(PlayerTest, PanelRowPutsEveryFieldAtItsColumn) {
   EXPECT_EQ(con::currentColor(), 6);
 }
 
+TEST_F(PlayerTest, PanelFiguresTooWideForTheirColumnsAreBounded) {
+  // A damaged roster's figures: each stays in its columns, the condition in its own.
+  struct Case {
+    float acBonus, hp, max;
+    const char* figures;  // columns 49 to 72
+  } cases[] = {
+      {1.7e7f, 16777216, 16777216, "-999999999 / 999999 正常"},
+      {-1.7e7f, -16777216, 1e30f, " 99999-999 / 1E+30  正常"},  // the printed form fits
+      {-123456, 12345, 1234567, " 99999" "9999 /" " 999999 " "正常"},
+  };
+  st->LX[0] = "戦士";
+  st->TT[kTTPanelRow] = 15;
+  for (const Case& c : cases) {
+    makeCharacter(0, "ボルグ");
+    st->C[0][kCAcBonus] = c.acBonus;
+    st->C[0][kCHp] = c.hp;
+    st->C[0][kCMaxHp] = c.max;
+    makeParty({0});
+    st->P[kPPosition] = 100;
+    HYOJI(*st);
+    EXPECT_EQ(cells(49, 16, 24), c.figures) << c.acBonus;
+  }
+}
+
 TEST_F(PlayerTest, PanelOmitsAlignmentWithoutAlignmentsAndConditionsInTown) {
   makeCharacter(0, "A");
   st->C[0][kCStatus] = 1001;

@@ -71,7 +71,8 @@ TEST_F(PlayerTest, MessageTimeDialogRoundsAndAsksAgainOutOfRange) {
   for (Case c : {Case{"2.5\r", 2}, Case{"3.5\r", 4}, Case{"-0.4\r", 0}, Case{"\r", 0},
                  Case{"word\r7\r", 7}, Case{" .5x\r", 0}, Case{"&h\r&H10\r", 16},
                  Case{"10000\r", 10000}, Case{"-1\r10001\r1e99\r50\r", 50},
-                 Case{"1,0\r", 1}, Case{"20:5\r", 20}}) {
+                 Case{"1,0\r", 1}, Case{"20:5\r", 20},
+                 Case{"５００\r", 500}, Case{"－１\r２．５\r", 2}}) {
     st->TT[kTTPause] = kPauseNotSet;
     con::testing::type(c.typed);
     TWC(*st);

@@ -62,7 +62,11 @@ TEST(Basic, ValReadsTheNumberATextBeginsWith) {
       {"&hff", 255},      {"&O17", 15},        {"&H", 0},          {"&X1", 0},
       {"abc", 0},         {"", 0},             {"   ", 0},        {"-", 0},
       {"-.", 0},          {".", 0},            {"1.2.3", 1.2},     {"0012345678", 12345678},
-      {"\x82\x4f", 0},  // a full-width digit is no number
+      // Full-width digits, signs and point, as the input method types them, read as
+      // the half-width ones they show; other full-width characters end the number.
+      {"５００", 500},     {"－７", -7},        {"＋．５", 0.5},    {"１２，３４５", 12},
+      {"1２.５x", 12.5},   {"１．５Ｅ２", 1.5}, {"　５", 0},        {"Ｘ５", 0},
+      {"\x82", 0},       // a lead byte alone
   };
   for (const Row& r : rows) EXPECT_DOUBLE_EQ(VAL(r.text), r.value) << "[" << r.text << "]";
   EXPECT_EQ(errorOf([] { VAL("1E400"); }), kErrOverflow);
@@ -89,10 +93,33 @@ TEST(Basic, PrintedNumberForms) {
   EXPECT_EQ(fieldText(19, 2), "19");
   EXPECT_EQ(fieldText(-3, 2), "-3");
   EXPECT_EQ(fieldText(2.5, 2), " 3");
-  EXPECT_EQ(fieldText(123, 2), "%123");
   EXPECT_EQ(LEFT("\x82\xa0\x82\xa2", 3), "\x82\xa0\x82");
   EXPECT_EQ(LEFT("abc", 10), "abc");
   EXPECT_EQ(LEFT("abc", -1), "");
+}
+
+
+TEST(Basic, NumbersStayInsideTheirFields) {
+  // A "##" field and a field of the printed form: a value that needs more room gives
+  // the nearest value that fits, never more characters than the field has.
+  struct Row {
+    double v;
+    int width;
+    const char* field;    // fieldText
+    const char* printed;  // numberField
+  };
+  const Row rows[] = {
+      {7, 2, " 7", " 7"},           {123, 2, "99", " 9"},         {-123, 2, "-9", "-9"},
+      {16777216, 4, "9999", " 999"}, {-16777216, 4, "-999", "-999"},
+      {-1.67772e7, 6, "-99999", "-99999"}, {12, 4, "  12", " 12 "}, {123, 4, " 123", " 123"},
+      {16777216, 10, "  16777216", " 16777216 "}, {16777216, 9, " 16777216", " 16777216"},
+      {1e30, 3, "999", " 99"},      {-1e30, 3, "-99", "-99"},     {2.5, 2, " 3", " 3"},
+      {0.0001, 4, "   0", " 0 "},    {std::nan(""), 3, "  0", " 0 "},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(fieldText(r.v, r.width), r.field) << r.v << " in " << r.width;
+    EXPECT_EQ(numberField(r.v, r.width), r.printed) << r.v << " in " << r.width;
+  }
 }
 
 TEST(Basic, WholeNumbersOfTableValuesAreDefinedForEveryValue) {
@@ -173,6 +200,12 @@ TEST(Basic, CutTextNeverEndsInsideACharacter) {
   EXPECT_EQ(cutText("ab\x82", 5), "ab\x82");
   EXPECT_EQ(cutText("abc", 10), "abc");
   EXPECT_EQ(cutText("abc", 0), "");
+  // A field's cut puts a blank where it parts a character; shorter texts stay.
+  EXPECT_EQ(fieldCut("\x82\xa0\x82\xa2", 3), "\x82\xa0 ");
+  EXPECT_EQ(fieldCut("\x82\xa0\x82\xa2", 4), "\x82\xa0\x82\xa2");
+  EXPECT_EQ(fieldCut("a\x82\xa0\x82\xa2", 4), "a\x82\xa0 ");
+  EXPECT_EQ(fieldCut("abc", 10), "abc");
+  EXPECT_EQ(fieldCut("abc", 0), "");
 }
 
 TEST(Digits, ReadingAndSettingOneFieldKeepsTheOthers) {

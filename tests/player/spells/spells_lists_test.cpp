@@ -62,6 +62,16 @@ TEST_F(ListTest, OneListIsTakenWithoutAQuestionAndListedByLevelThenNumber) {
   st->W[5][1] = 7002;
   sps(23, 14);
   EXPECT_EQ(cells(21, 15, 2), " 7");  // after the 18 bytes of the name
+  // A cut that falls inside a double-byte character leaves a blank in its place: the
+  // level stands in the same column as on every other row.
+  listSpell(11, 3, "Aアイウエオカキクケ");
+  listSpell(12, 3, "ABCDEFGHIJKLMNOPQRS");
+  know(11);
+  know(12);
+  st->S[39] = 0;
+  sps(23, 14);
+  EXPECT_EQ(cells(0, 16, 23), " 4 Aアイウエオカキク  3");
+  EXPECT_EQ(cells(0, 17, 23), " 5 ABCDEFGHIJKLMNOPQR 3");
 }
 
 TEST_F(ListTest, BothListsAskAndTheLayoutFollowsTheRow) {
