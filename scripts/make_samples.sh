@@ -11,14 +11,24 @@
 # in samples/N/files/. The letter is stored in none of the files, so the renamed files
 # are the scenario N as they are.
 #
+# The editor has no screen for the player's message time, which a new scenario leaves at
+# 0 (no pause: every timed message flashes by). So the player is started once on the
+# files the editor made and types samples/player.keys: the tavern's "5 表示時間を変更する"
+# sets a time a first-time player can read, and leaving the game from the town writes it
+# into the roster. Nothing else of the scenario changes.
+#
 # With --check nothing is written: each sample is made again and compared byte for byte
-# with the files kept, so the samples never drift from what the editor makes.
+# with the files kept, so the samples never drift from what the programs make.
+#
+#   ZINTAK and QUORLE default to build/release/zintak and the quorle beside ZINTAK.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 check=0
 if [ "${1:-}" = --check ]; then check=1; shift; fi
 zintak=${1:-$root/build/release/zintak}
 zintak=$(cd "$(dirname "$zintak")" && pwd)/$(basename "$zintak")
+quorle=${2:-$(dirname "$zintak")/quorle}
+quorle=$(cd "$(dirname "$quorle")" && pwd)/$(basename "$quorle")
 samples=${SAMPLES:-1 2 3}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -48,6 +58,16 @@ for n in $samples; do
   made=$(cd "$dir" && ls S-*.DAT 2>/dev/null | wc -l)
   if [ "$made" -ne 17 ] || [ "$(ls "$dir" | wc -l)" -ne 17 ]; then
     echo "sample $n: the editor left $(ls "$dir" | wc -l) files, $made of them the scenario's (17 expected)" >&2
+    failed=1
+    continue
+  fi
+  sed '/^#/d' "$root/samples/player.keys" > "$work/player.keys"
+  status=0
+  (cd "$dir" && "$quorle" --headless --seed $((20261226 + n)) --keys "$work/player.keys" \
+      --screen "$work/$n.player.screen") || status=$?
+  if [ "$status" -ne 0 ] || [ "$(ls "$dir" | wc -l)" -ne 17 ]; then
+    echo "sample $n: the player ended with status $status and $(ls "$dir" | wc -l) files; its last screen:" >&2
+    head -n 24 "$work/$n.player.screen" >&2 || true
     failed=1
     continue
   fi

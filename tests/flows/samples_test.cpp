@@ -17,6 +17,7 @@
 #include "console/flow.h"
 #include "console/testing.h"
 #include "editor_flow.h"
+#include "editor_rules_decode.h"
 #include "floor_layout.h"
 #include "flow_scenario.h"
 #include "flow_harness.h"
@@ -80,6 +81,9 @@ Layout readDefinitionLayout(const Lines& f) {
   return l;
 }
 
+// A second and a half (2000 is one second).
+constexpr double kMessageTime = 3000;
+
 const char* const kFloorNames[] = {"1", "2", "3", "4", "5", "6", "7", "8",
                                    "9", "A", "B", "C", "D", "E", "F"};
 
@@ -118,6 +122,9 @@ TEST_P(Sample, TheKeptFilesHaveTheLayoutOfAScenario) {
   EXPECT_EQ(roster.lines.size(), 2283u);
   EXPECT_TRUE(roster.crlf);
   EXPECT_TRUE(roster.endByte);
+  // The message time the player starts with (kept in the roster's first shop-stock
+  // value): long enough to read a timed message, and not a wait for a key at every hit.
+  EXPECT_EQ(rules_decode::Roster(file("-C.DAT")).B(0), kMessageTime);
   // The twenty names come first: a character is ready when its name is not empty.
   bool ready = false;
   for (int c = 0; c < 20 && c < int(roster.lines.size()); ++c) ready |= !roster.lines[size_t(c)].empty();
@@ -167,6 +174,7 @@ TEST_P(Sample, ThePlayerLoadsItAndEveryFloor) {
       next = player::Screen::End;  // a refusal waited for a key
     }
     EXPECT_EQ(next, player::Screen::TownMenu);
+    EXPECT_EQ(st->TT[player::kTTPause], kMessageTime);
     if (next == player::Screen::TownMenu) {
       // The castle takes the goal item only identified (or when items have no other
       // names), and the shop identifies only an item with a price: a goal without one
@@ -175,8 +183,9 @@ TEST_P(Sample, ThePlayerLoadsItAndEveryFloor) {
       const int goal = int(st->S[scenario::codes::kSGoalItem]);
       const bool named = goal > 0 && goal <= 120 && !st->IX[size_t(goal)][0].empty() &&
                          st->IX[size_t(goal)][0].find_first_not_of(' ') != std::string::npos;
-      if (named && st->S[scenario::codes::kSNoItemAliases] != 1)
+      if (named && st->S[scenario::codes::kSNoItemAliases] != 1) {
         EXPECT_GT(player::itemPrice(*st, goal), 0) << "goal item " << goal << " cannot be identified";
+      }
       const int floors = int(st->S[scenario::codes::kSFloors]);
       EXPECT_EQ(floors, readDefinitionLayout(splitDataFile(file("-S.DAT"))).floors);
       for (int f = 1; f <= floors; ++f) {
