@@ -1,8 +1,6 @@
 #!/usr/bin/env bash
 # Makes the sample scenarios 1, 2 and 3 with the editor itself, from their key scripts.
 #
-#   bash scripts/make_samples.sh [--check] [ZINTAK]
-#
 # Each sample N has its key scripts in samples/N/keys/*.keys, typed in name order into
 # one headless run of the editor with a fixed seed, in an empty folder. A script line
 # that begins with "#" is a comment; line breaks are not keys. The scripts create the
@@ -20,7 +18,13 @@
 # With --check nothing is written: each sample is made again and compared byte for byte
 # with the files kept, so the samples never drift from what the programs make.
 #
-#   ZINTAK and QUORLE default to build/release/zintak and the quorle beside ZINTAK.
+# A sample with monster pictures lists them in samples/N/pictures.list; they are made
+# from their text forms in samples/pictures by the sample_pictures tool (built with the
+# programs) and kept beside the scenario's files, as <number in hexadecimal>M.BMP.
+#
+#   bash scripts/make_samples.sh [--check] [ZINTAK [QUORLE [SAMPLE_PICTURES]]]
+#
+# QUORLE and SAMPLE_PICTURES default to the programs beside ZINTAK (build/release/zintak).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 check=0
@@ -29,6 +33,7 @@ zintak=${1:-$root/build/release/zintak}
 zintak=$(cd "$(dirname "$zintak")" && pwd)/$(basename "$zintak")
 quorle=${2:-$(dirname "$zintak")/quorle}
 quorle=$(cd "$(dirname "$quorle")" && pwd)/$(basename "$quorle")
+pictures=${3:-$(dirname "$zintak")/sample_pictures}
 samples=${SAMPLES:-1 2 3}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -72,19 +77,24 @@ for n in $samples; do
     continue
   fi
   for f in "$dir"/S-*.DAT; do mv "$f" "$dir/$n-${f##*/S-}"; done
+  if [ -f "$src/pictures.list" ] && ! "$pictures" "$root/samples/pictures" "$src/pictures.list" "$dir"; then
+    echo "sample $n: its pictures could not be made" >&2
+    failed=1
+    continue
+  fi
   if [ "$check" -eq 1 ]; then
     if ! diff -r "$dir" "$src/files" > "$work/$n.diff" 2>&1; then
       echo "sample $n: made from its scripts, it differs from the files kept:" >&2
       cat "$work/$n.diff" >&2
       failed=1
     else
-      echo "sample $n: the 17 files kept are what its scripts make"
+      echo "sample $n: the $(ls "$dir" | wc -l) files kept are what its scripts make"
     fi
   else
     rm -rf "$src/files"
     mkdir -p "$src/files"
-    cp "$dir"/*.DAT "$src/files/"
-    echo "sample $n: 17 files made into samples/$n/files"
+    cp "$dir"/* "$src/files/"
+    echo "sample $n: $(ls "$dir" | wc -l) files made into samples/$n/files"
   fi
 done
 exit $failed

@@ -69,7 +69,9 @@ class SampleOnePlay : public PlayerFlow {
 
 TEST_F(SampleOnePlay, AFirstPartyGoesDownFightsComesBackAndIsSaved) {
   const auto kept = keptFiles();
-  ASSERT_EQ(kept.size(), 17u) << kKept;
+  size_t scenarioFiles = 0;
+  for (const auto& [name, bytes] : kept) scenarioFiles += name.ends_with(".DAT");
+  ASSERT_EQ(scenarioFiles, 17u) << kKept;
   const rules_decode::Roster before(kKept / "1-C.DAT");
 
   // The scenario typed at the title; the tavern (1) takes the first waiting character
