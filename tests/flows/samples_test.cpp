@@ -26,6 +26,7 @@
 #include "player/combat/common.h"
 #include "player/combat/fight.h"
 #include "player/dungeon/floor.h"
+#include "player/dungeon/view.h"
 #include "player/routines.h"
 #include "player/screens.h"
 #include "player/state.h"
@@ -348,6 +349,45 @@ TEST_P(Sample, EveryMonsterShowsItsPictureInAFight) {
     ++drawn;
   }
   EXPECT_GT(drawn, 0);
+  con::testing::reset();
+}
+
+// A new descent's first view, as a party of the ready characters without a light sees
+// it from floor 1's first up staircase facing north: the wire frame draws more than its
+// border (a wall or a door of the two near rows), so the first sight of the dungeon is
+// a place and not an empty frame.
+TEST_P(Sample, TheFirstViewOfTheDungeonShowsWalls) {
+  using namespace scenario::codes;
+  ASSERT_TRUE(con::testing::start({"--headless", "--seed", "3"}));
+  auto st = std::make_unique<player::State>();
+  flow::InFolder in(files());  // the floor is read, nothing is written
+  player::setNameTables(*st);
+  st->DA1 = letter();
+  ASSERT_EQ(player::loadScenario(*st), player::Screen::TownMenu);
+  for (int c = 0; c < int(st->S[kSMaxParty]) && !st->CX[size_t(c)].empty(); ++c) {
+    st->P[kPSize] = float(c + 1);
+    st->P[size_t(kPMembers + c)] = float(c + 1);
+  }
+  ASSERT_GT(st->P[kPSize], 0);
+  st->P[kPPosition] = 100;  // floor 1, facing north
+  st->TT[player::kTTRow] = 1000;
+  player::dungeon::FLREAD(*st, player::dungeon::LoadFrom::Entry);
+  bool found = false;
+  for (int x = 0; x < 20 && !found; ++x)
+    for (int y = 0; y < 20 && !found; ++y)
+      if (int64_t(st->F[size_t(x)][size_t(y)][0]) % 100 == kSquareUpStairs) {
+        st->P[kPSquare] = float(x * 100 + y);
+        found = true;
+      }
+  ASSERT_TRUE(found);
+  ASSERT_EQ(st->P[kPLight], 0);
+  player::dungeon::redrawView(*st);
+  // Inside the frame, above the party panel's rows.
+  int lit = 0;
+  for (int y = player::dungeon::kFrameY1 + 2; y < 270; ++y)
+    for (int x = player::dungeon::kFrameX1 + 2; x < player::dungeon::kFrameX2 - 1; ++x)
+      lit += con::testing::drawingPixelAt(x, y) != 0;
+  EXPECT_GT(lit, 200) << "the first view is an empty frame";
   con::testing::reset();
 }
 
