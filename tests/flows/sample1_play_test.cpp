@@ -303,7 +303,8 @@ class SampleOnePlayThrough : public flow::FreshFolder {
 // README promises a first party. Nearly every party finishes (a wipe at the guardian or
 // on the way home can happen, and then the game is lost as it would be for anyone);
 // the ones that finish need 30 to 50 fights, a fight comes every dozen or two steps,
-// the guardian falls to a party of level 5, and nobody ends much above it.
+// the guardian falls to a party of level 5, and nobody ends much above it. The camp's
+// setting shows every group's picture, and no fight misses one.
 // SAMPLE1_SEEDS="1 2 3 ..." plays other seeds and prints their figures.
 TEST_F(SampleOnePlayThrough, SixReadyCharactersFinishItAtLowLevelsInAFewDozenFights) {
   std::vector<unsigned> seeds = {1, 2, 3, 4, 5};
@@ -327,6 +328,8 @@ TEST_F(SampleOnePlayThrough, SixReadyCharactersFinishItAtLowLevelsInAFewDozenFig
       continue;
     }
     fights.push_back(f.fights);
+    EXPECT_TRUE(f.picturesOn);
+    EXPECT_EQ(f.missingPictures, 0);
     EXPECT_GE(f.fights, 25);
     EXPECT_LE(f.fights, 60);
     EXPECT_LE(f.guardianLevel, 5);

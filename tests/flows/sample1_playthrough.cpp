@@ -136,7 +136,8 @@ class Bot {
       levelSeen = lowestLevel();
       fig.fightsToLevel[std::min(levelSeen, 9)] = fig.fights;
     }
-    for (const std::string& line : con::testing::log())
+    for (const std::string& line : con::testing::log()) {
+      if (line.find("Graphic Data") != std::string::npos) ++fig.missingPictures;
       if (line.rfind("note encounter", 0) == 0) {
         ++fig.fights;
         const int f = floor();
@@ -144,6 +145,7 @@ class Bot {
         if (!guardianBeaten) fig.fightsBeforeGuardian = fig.fights;
         if (fig.stepsToFirstFight < 0) fig.stepsToFirstFight = fig.steps;
       }
+    }
     con::testing::clearLog();
   }
 
@@ -545,7 +547,10 @@ class Bot {
     }
     // The dungeon.
     // The camp: once, all four groups' pictures on; at each descent the gold shared out.
-    if (has(u8"何番目までのモンスターのグラフィックを表示しますか")) return picturesChosen = true, "4";
+    if (has(u8"何番目までのモンスターのグラフィックを表示しますか")) {
+      picturesChosen = fig.picturesOn = true;
+      return "4";
+    }
     if (has(u8"どれを変更しますか ?")) return picturesChosen ? "0" : "4";
     if (has(u8"パーティーは休息しています")) {
       if (!picturesChosen) return "8";

@@ -31,6 +31,8 @@ struct Figures {
   int lowestLevel = 0;      // at the end
   int highestLevel = 0;
   int fightsToLevel[10] = {};  // fights until the whole party had level n
+  bool picturesOn = false;  // the camp's setting chose the pictures of all four groups
+  int missingPictures = 0;  // fights that showed "Graphic Data ... Not Found" instead
   long keys = 0;
   std::string stuck;        // why the run stopped, when it did not finish
 };
