@@ -1,8 +1,6 @@
 #!/usr/bin/env bash
 # Makes the sample scenarios 1, 2 and 3 with the editor itself, from their key scripts.
 #
-#   bash scripts/make_samples.sh [--check] [ZINTAK]
-#
 # Each sample N has its key scripts in samples/N/keys/*.keys, typed in name order into
 # one headless run of the editor with a fixed seed, in an empty folder. A script line
 # that begins with "#" is a comment; line breaks are not keys. The scripts create the
@@ -11,14 +9,31 @@
 # in samples/N/files/. The letter is stored in none of the files, so the renamed files
 # are the scenario N as they are.
 #
+# The editor has no screen for the player's message time, which a new scenario leaves at
+# 0 (no pause: every timed message flashes by). So the player is started once on the
+# files the editor made and types samples/player.keys: the tavern's "5 表示時間を変更する"
+# sets a time a first-time player can read, and leaving the game from the town writes it
+# into the roster. Nothing else of the scenario changes.
+#
 # With --check nothing is written: each sample is made again and compared byte for byte
-# with the files kept, so the samples never drift from what the editor makes.
+# with the files kept, so the samples never drift from what the programs make.
+#
+# A sample with monster pictures lists them in samples/N/pictures.list; they are made
+# from their text forms in samples/pictures by the sample_pictures tool (built with the
+# programs) and kept beside the scenario's files, as <number in hexadecimal>M.BMP.
+#
+#   bash scripts/make_samples.sh [--check] [ZINTAK [QUORLE [SAMPLE_PICTURES]]]
+#
+# QUORLE and SAMPLE_PICTURES default to the programs beside ZINTAK (build/release/zintak).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 check=0
 if [ "${1:-}" = --check ]; then check=1; shift; fi
 zintak=${1:-$root/build/release/zintak}
 zintak=$(cd "$(dirname "$zintak")" && pwd)/$(basename "$zintak")
+quorle=${2:-$(dirname "$zintak")/quorle}
+quorle=$(cd "$(dirname "$quorle")" && pwd)/$(basename "$quorle")
+pictures=${3:-$(dirname "$zintak")/sample_pictures}
 samples=${SAMPLES:-1 2 3}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -51,20 +66,35 @@ for n in $samples; do
     failed=1
     continue
   fi
+  sed '/^#/d' "$root/samples/player.keys" > "$work/player.keys"
+  status=0
+  (cd "$dir" && "$quorle" --headless --seed $((20261226 + n)) --keys "$work/player.keys" \
+      --screen "$work/$n.player.screen") || status=$?
+  if [ "$status" -ne 0 ] || [ "$(ls "$dir" | wc -l)" -ne 17 ]; then
+    echo "sample $n: the player ended with status $status and $(ls "$dir" | wc -l) files; its last screen:" >&2
+    head -n 24 "$work/$n.player.screen" >&2 || true
+    failed=1
+    continue
+  fi
   for f in "$dir"/S-*.DAT; do mv "$f" "$dir/$n-${f##*/S-}"; done
+  if [ -f "$src/pictures.list" ] && ! "$pictures" "$root/samples/pictures" "$src/pictures.list" "$dir"; then
+    echo "sample $n: its pictures could not be made" >&2
+    failed=1
+    continue
+  fi
   if [ "$check" -eq 1 ]; then
     if ! diff -r "$dir" "$src/files" > "$work/$n.diff" 2>&1; then
       echo "sample $n: made from its scripts, it differs from the files kept:" >&2
       cat "$work/$n.diff" >&2
       failed=1
     else
-      echo "sample $n: the 17 files kept are what its scripts make"
+      echo "sample $n: the $(ls "$dir" | wc -l) files kept are what its scripts make"
     fi
   else
     rm -rf "$src/files"
     mkdir -p "$src/files"
-    cp "$dir"/*.DAT "$src/files/"
-    echo "sample $n: 17 files made into samples/$n/files"
+    cp "$dir"/* "$src/files/"
+    echo "sample $n: $(ls "$dir" | wc -l) files made into samples/$n/files"
   fi
 done
 exit $failed

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Prepares a play folder: copies of the files of the sample scenarios 1, 2 and 3.
+# Prepares a play folder: copies of the files of the sample scenarios 1, 2 and 3 and of
+# their monster pictures (which carry no scenario letter: two samples may ship the same
+# picture, the same file).
 #
 #   bash scripts/play_folder.sh DIR
 #
@@ -13,7 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:?usage: play_folder.sh DIR}
 mkdir -p "$dir"
 shopt -s nullglob
-for src in "$root"/samples/[123]/files/*.DAT; do
+for src in "$root"/samples/[123]/files/*.DAT "$root"/samples/[123]/files/*.BMP; do
   dest=$dir/${src##*/}
   # A dangling link counts as present too: it is the user's, and cp would write through it.
   if [ -e "$dest" ] || [ -L "$dest" ]; then continue; fi

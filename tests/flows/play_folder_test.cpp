@@ -1,5 +1,6 @@
-// The play folder the run command prepares: copies of the 51 sample files, each copied
-// only when the folder has no file of its name, never a link to the files kept.
+// The play folder the run command prepares: copies of the sample files (the 51 files of
+// the three scenarios and the monster pictures two of them ship), each copied only when
+// the folder has no file of its name, never a link to the files kept.
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -20,8 +21,12 @@ class PlayFolder : public flow::FreshFolder {
     const std::string cmd = std::string("bash '") + OSK_PLAY_FOLDER_SCRIPT + "' '" + play().string() + "'";
     return std::system(cmd.c_str());
   }
+  // The kept file of that name: a scenario's file in its own sample's folder, a
+  // picture (no scenario letter) in the first sample that ships it.
   static fs::path sample(const std::string& name) {
-    return fs::path(OSK_SAMPLES_DIR) / name.substr(0, 1) / "files" / name;
+    for (const char* n : {"1", "2", "3"})
+      if (fs::exists(fs::path(OSK_SAMPLES_DIR) / n / "files" / name)) return fs::path(OSK_SAMPLES_DIR) / n / "files" / name;
+    return {};
   }
   std::set<std::string> sampleNames() const {
     std::set<std::string> out;
@@ -43,7 +48,10 @@ TEST_F(PlayFolder, MissingFilesAreCopiedAndNothingIsOverwritten) {
   // A folder that is not there yet: made, and every sample file in it, a copy.
   ASSERT_EQ(prepare(), 0);
   const std::set<std::string> names = sampleNames();
-  ASSERT_EQ(names.size(), 51u);
+  size_t data = 0;
+  for (const std::string& n : names) data += n.ends_with(".DAT");
+  ASSERT_EQ(data, 51u);
+  EXPECT_GT(names.size(), data) << "the monster pictures";
   EXPECT_EQ(playNames(), names);
   for (const std::string& n : names) {
     const fs::path p = play() / n;

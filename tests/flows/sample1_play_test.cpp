@@ -11,12 +11,18 @@
 // screen). The checks are what a player sees: the town again, the roster as saved,
 // the party's members in town with what the fight gave them, and the kept sample
 // untouched.
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <ranges>
+#include <sstream>
 #include <map>
 #include <regex>
 
 #include "editor_rules_decode.h"
 #include "floor_layout.h"
 #include "player_flow.h"
+#include "sample1_playthrough.h"
 #include "scenario/codes.h"
 
 #ifndef OSK_SAMPLES_DIR
@@ -69,7 +75,9 @@ class SampleOnePlay : public PlayerFlow {
 
 TEST_F(SampleOnePlay, AFirstPartyGoesDownFightsComesBackAndIsSaved) {
   const auto kept = keptFiles();
-  ASSERT_EQ(kept.size(), 17u) << kKept;
+  size_t scenarioFiles = 0;
+  for (const auto& [name, bytes] : kept) scenarioFiles += name.ends_with(".DAT");
+  ASSERT_EQ(scenarioFiles, 17u) << kKept;
   const rules_decode::Roster before(kKept / "1-C.DAT");
 
   // The scenario typed at the title; the tavern (1) takes the first waiting character
@@ -185,7 +193,8 @@ TEST_F(SampleOnePlay, AFirstPartyGoesDownFightsComesBackAndIsSaved) {
 }
 
 // The kept floors as their files read, independently of the program's reader: the
-// stairs join town, floor 1, floor 2 and floor 3 both ways, and the squares the
+// stairs join town, floor 1, floor 2 and floor 3 both ways (floor 3's way up behind
+// floor 2's gatekeeper), and the squares the
 // adventure needs hold what the scenario's monsters and items expect.
 TEST(SampleOneFloors, TheStairsJoinUpAndTheSquaresHoldTheirPrizes) {
   using namespace scenario::codes;
@@ -220,7 +229,17 @@ TEST(SampleOneFloors, TheStairsJoinUpAndTheSquaresHoldTheirPrizes) {
     EXPECT_FALSE(squares(f, kSquareUpStairs).empty());
     for (auto [x, y] : squares(f, kSquareUpStairs)) {
       const int ex = int(param(f, x, y, 1)), ny = int(param(f, x, y, 2));
-      EXPECT_EQ(code(f - 1, ex, ny), kSquareDownStairs) << x << "," << y;
+      // Floor 3's way up comes out on floor 2 on the town side of the gatekeeper (the
+      // riddle lets a party pass only towards the stairs down): on a plain square west
+      // of the riddle.
+      if (f == 3) {
+        EXPECT_EQ(code(2, ex, ny), kSquareFloor) << x << "," << y;
+        const auto riddle = squares(2, kSquareRiddle);
+        ASSERT_EQ(riddle.size(), 1u);
+        EXPECT_LT(ex, riddle[0].first);
+      } else {
+        EXPECT_EQ(code(f - 1, ex, ny), kSquareDownStairs) << x << "," << y;
+      }
     }
   }
   EXPECT_EQ(squares(1, kSquareDownStairs).size(), 1u);
@@ -273,3 +292,54 @@ TEST(SampleOneFloors, TheStairsJoinUpAndTheSquaresHoldTheirPrizes) {
 }
 
 }  // namespace
+
+class SampleOnePlayThrough : public flow::FreshFolder {
+ protected:
+  SampleOnePlayThrough() : FreshFolder("sample1-through") {}
+};
+
+// The whole adventure, played plainly to its end by the six ready characters (see
+// sample1_playthrough.h for what the player does), with five seeds: what the
+// README promises a first party. Nearly every party finishes (a wipe at the guardian or
+// on the way home can happen, and then the game is lost as it would be for anyone);
+// the ones that finish need 30 to 50 fights, a fight comes every dozen or two steps,
+// the guardian falls to a party of level 5, and nobody ends much above it. The camp's
+// setting shows every group's picture, and no fight misses one.
+// SAMPLE1_SEEDS="1 2 3 ..." plays other seeds and prints their figures.
+TEST_F(SampleOnePlayThrough, SixReadyCharactersFinishItAtLowLevelsInAFewDozenFights) {
+  std::vector<unsigned> seeds = {1, 2, 3, 4, 5};
+  if (const char* e = std::getenv("SAMPLE1_SEEDS")) {
+    seeds.clear();
+    for (std::istringstream in(e); unsigned s : std::views::istream<unsigned>(in)) seeds.push_back(s);
+  }
+  std::vector<int> fights;
+  for (unsigned seed : seeds) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    const sample1_play::Figures f = sample1_play::play(work, seed);
+    std::cout << "seed " << seed << ": " << (f.finished ? "finished" : "not finished") << " after " << f.fights
+              << " fights (floor 1 " << f.fightsOnFloor[1] << ", 2 " << f.fightsOnFloor[2] << ", 3 "
+              << f.fightsOnFloor[3] << "; the whole party at level 2, 3, 4, 5 after " << f.fightsToLevel[2] << ", "
+              << f.fightsToLevel[3] << ", " << f.fightsToLevel[4] << ", " << f.fightsToLevel[5]
+              << "), guardian beaten at level " << f.guardianLevel << " after " << f.fightsBeforeGuardian
+              << " fights, " << f.returns << " returns to town, " << f.steps << " moves (the first fight after "
+              << f.stepsToFirstFight << "), levels " << f.lowestLevel << "-" << f.highestLevel << " at the end\n";
+    if (!f.finished) {
+      std::cout << f.stuck << "\n";
+      continue;
+    }
+    fights.push_back(f.fights);
+    EXPECT_TRUE(f.picturesOn);
+    EXPECT_EQ(f.missingPictures, 0);
+    EXPECT_GE(f.fights, 25);
+    EXPECT_LE(f.fights, 60);
+    EXPECT_LE(f.guardianLevel, 5);
+    EXPECT_LE(f.highestLevel, 6);
+    EXPECT_LT(f.steps, 30 * f.fights) << "fights come too seldom";
+  }
+  ASSERT_GE(fights.size() * 5, seeds.size() * 4) << "fewer than four parties in five finish";
+  std::sort(fights.begin(), fights.end());
+  const int median = fights[fights.size() / 2];
+  EXPECT_GE(median, 30);
+  EXPECT_LE(median, 50);
+}
+

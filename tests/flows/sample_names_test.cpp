@@ -15,9 +15,10 @@ class SampleFolder : public PlayerFlow {
  protected:
   void SetUp() override {
     PlayerFlow::SetUp();
+    // A monster picture two samples share is one file (its name has no scenario letter).
     for (const char* n : {"1", "2", "3"})
       for (const auto& e : fs::directory_iterator(fs::path(OSK_SAMPLES_DIR) / n / "files"))
-        fs::copy_file(e.path(), work / e.path().filename());
+        fs::copy_file(e.path(), work / e.path().filename(), fs::copy_options::skip_existing);
     kept = contents();
   }
   // Every file of the folder with its bytes.
