@@ -1,12 +1,17 @@
 // The editor's file routines: the main save and the floor files, each operation under
 // the error handler.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "console/files.h"
 #include "editor/shell.h"
+#include "editor/tables/ask.h"
+#include "scenario/codes.h"
 #include "scenario/datafiles.h"
+#include "scenario/saved.h"
 
 namespace editor {
 
@@ -26,12 +31,83 @@ void writeMainFiles(State& s, const std::function<void(con::FileSet&)>& more = {
   });
   s.savedFloorRestrictions = s.TL;
   s.TT[kTTFloorSettingsChanged] = 0;
+  // The files as written: the tables with the keys the save drew give the same bytes.
+  rememberMainFiles(
+      s, scenario::contentHash(scenario::definitionFileBytes(s, static_cast<int32_t>(s.S[scenario::kSKey]))),
+      scenario::contentHash(scenario::rosterFileBytes(s, static_cast<int32_t>(s.TT[kTTRosterKey]))));
+}
+
+// Another program has saved what this save would write over: the author decides.
+bool askWriteOver() {
+  con::cls();
+  con::color(6);
+  con::printAt(16, 11, "他のプログラムがＳＡＶＥしました　上書きしますか ?");
+  con::printAt(33, 14, "Hit Y - N Key");
+  const bool yes = waitYesNo() == 'Y';
+  con::cls();
+  return yes;
+}
+
+// A roster with the definition's follow-ups since the last read or write done to it.
+scenario::Roster followedUp(const State& s, const scenario::Roster& r) {
+  auto t = std::make_unique<scenario::Tables>();
+  scenario::putRoster(*t, r);
+  for (const auto& change : s.rosterFollowUps) change(*t);
+  return scenario::rosterOf(*t);
+}
+
+// The roster on the disk, checked as the next load checks it; false when it does not
+// open (then it holds nobody's game).
+bool rosterOnDisk(const State& s, scenario::Roster& out) {
+  uint64_t hash = 0;
+  try {
+    return scenario::readRosterAgainst(s, out, hash) == scenario::Check::Ok;
+  } catch (const con::FileError&) {
+    return false;
+  }
 }
 
 }  // namespace
 
+void followInRoster(State& s, std::function<void(scenario::Tables&)> change) {
+  change(s);
+  s.rosterFollowUps.push_back(std::move(change));
+}
+
+void rememberMainFiles(State& s, uint64_t definitionHash, uint64_t rosterHash) {
+  s.definitionSeen = definitionHash;
+  s.rosterSeen = rosterHash;
+  s.definitionTablesSeen = scenario::definitionFingerprint(s, s.ZP[0]);
+  s.rosterAsSeen = scenario::rosterOf(s);
+  s.rosterFollowUps.clear();
+}
+
 void saveMainData(State& s) {
   WriteUnderWay writing(s, Screen::EditMenu);
+  // A file that is gone holds nobody's work; tables that no read of the files gave
+  // have nothing to compare.
+  auto savedSince = [](const std::string& name, uint64_t seen) {
+    if (seen == 0) return false;
+    const uint64_t now = scenario::fileHash(name);
+    return now != 0 && now != seen;
+  };
+  const bool definitionSaved = savedSince(scenario::definitionFileName(s.DA1), s.definitionSeen);
+  const bool rosterSaved = savedSince(scenario::rosterFileName(s.DA1), s.rosterSeen);
+  if (definitionSaved) {
+    // Another editor's definition: written over only when the author says so, and
+    // then with this editor's roster, which belongs to this definition.
+    const bool ownChanges = scenario::definitionFingerprint(s, s.ZP[0]) != s.definitionTablesSeen ||
+                            scenario::rosterOf(s) != s.rosterAsSeen;
+    if (!ownChanges || !askWriteOver()) return;
+  } else if (rosterSaved) {
+    // A game saved while the author worked on the definition: kept, unless the author
+    // changed the roster too and chooses to write over it.
+    const bool ownRoster = scenario::rosterOf(s) != followedUp(s, s.rosterAsSeen);
+    if (!ownRoster || !askWriteOver()) {
+      scenario::Roster theirs;
+      if (rosterOnDisk(s, theirs)) scenario::putRoster(s, followedUp(s, theirs));
+    }
+  }
   writeMainFiles(s);
 }
 

@@ -99,7 +99,24 @@ Screen quitEditor(State& s);
 // Writes the scenario definition file and the roster file from the tables. Returns
 // only when both are written; a write that cannot be completed leaves through the
 // error handler (to the edit menu), with the previous files and the tables unchanged.
+// When another program has saved either file since the editor read or wrote it:
+// - only the roster, and the author has not changed the roster: the roster on the
+//   disk is kept (taken into memory, with the definition's follow-ups done to it);
+// - otherwise, when the editor has changes of its own for a file another program
+//   saved, the author is asked whether to write over it; no keeps the other save
+//   (the roster on the disk, followed up, with the new definition; or, when the
+//   definition was saved by another program, nothing written at all);
+// - with nothing of its own to write, nothing is written.
 void saveMainData(State& s);
+// The roster's part of a change of the definition: done to the roster in memory now,
+// and kept so that a save can do it again to a roster another program saved since
+// the editor read it. `change` touches only the roster's tables (CX, C, ZC, D, P, B)
+// and carries with it whatever of the definition it depends on.
+void followInRoster(State& s, std::function<void(scenario::Tables&)> change);
+// Takes the main files just read (s.mainFiles) or just written, with the tables as they
+// stand, as what the next save compares the disk with.
+void rememberMainFiles(State& s, uint64_t definitionHash, uint64_t rosterHash);
+
 // Writes the floor file of floor TT(8) from F, FS and the floor messages; the tables
 // are not changed. A write that cannot be completed leaves through the error handler
 // for the caller's s.failedWriteResume, with the previous file unchanged.

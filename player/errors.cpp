@@ -96,6 +96,36 @@ Screen playerDataMismatch(State& st) {
   return Screen::StartScenario;
 }
 
+namespace {
+
+enum class RosterWrite { Write, Keep, Declined };
+
+// Before the roster is written: whether another program has saved the roster file
+// since this one read or wrote it, and if so what becomes of this save. With nothing
+// of its own to add the player keeps the other save as it is; otherwise the player
+// is asked whether to write over it. Declined, the game stays in memory as after a
+// failed write, to be saved later.
+RosterWrite beforeRosterWrite(State& st) {
+  // Tables that no read of the file gave (set up by hand) have nothing to compare.
+  if (st.rosterSeen == 0) return RosterWrite::Write;
+  const uint64_t onDisk = scenario::fileHash(scenario::rosterFileName(st.DA1));
+  // No file at all: nothing of anybody's to lose.
+  if (onDisk == st.rosterSeen || onDisk == 0) return RosterWrite::Write;
+  scenario::Roster now = scenario::rosterOf(st);
+  now.B[kBMessagePause] = st.TT[kTTPause];
+  if (now == st.rosterAsSeen) return RosterWrite::Keep;
+  con::cls();
+  con::color(6);
+  con::printAt(16, 11, "他のプログラムがＳＡＶＥしました　上書きしますか ?");
+  con::printAt(33, 14, "Hit Y - N Key");
+  con::flushKeys();
+  const char answer = askYesNo(st);
+  con::cls();
+  return answer == 'Y' ? RosterWrite::Write : RosterWrite::Declined;
+}
+
+}  // namespace
+
 bool CHWRT(State& st) {
   // The roster file is replaced only by a complete new one: a failed write leaves the
   // previous file as it was. The user is told why, and the flow goes on where the save
@@ -112,7 +142,16 @@ bool CHWRT(State& st) {
     reportAndWait(st, text);
     return con::HandlerAnswer::Skip;
   });
-  return con::guarded([&st] { scenario::writeRosterFile(st, st.TT[kTTPause]); });
+  switch (beforeRosterWrite(st)) {
+    case RosterWrite::Write: break;
+    case RosterWrite::Keep: return true;
+    case RosterWrite::Declined: return false;
+  }
+  return con::guarded([&st] {
+    const int32_t key = scenario::writeRosterFile(st, st.TT[kTTPause]);
+    st.rosterSeen = scenario::contentHash(scenario::rosterFileBytes(st, key));
+    st.rosterAsSeen = scenario::rosterOf(st);
+  });
 }
 
 bool clearPartyAndSave(State& st) {

@@ -107,6 +107,9 @@ Screen loadScenario(State& st) {
   if (definition != scenario::Check::Ok || roster != scenario::Check::Ok) return Screen::DataMismatch;
   if (scenario::verifyMainData(st, files) != scenario::Check::Ok) return Screen::DataMismatch;
   applyCorrections(st);
+  st.rosterSeen = files.rosterHash;
+  st.rosterAsSeen = scenario::rosterOf(st);
+  st.rosterAsSeen.B[kBMessagePause] = st.TT[kTTPause];
   return Screen::TownMenu;
 }
 

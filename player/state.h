@@ -10,6 +10,7 @@
 #include <string>
 
 #include "scenario/codes.h"
+#include "scenario/saved.h"
 #include "scenario/tables.h"
 
 namespace player {
@@ -150,6 +151,13 @@ struct State : scenario::Tables {
   // next step; no encounter test while it is above 0. A slot of its own, so no
   // routine's scratch use of the argument block can keep encounters away.
   int floorGuard = 0;
+
+  // The roster file as this program last read or wrote it: the fingerprint of its
+  // bytes and its tables (B(0) as the message pause setting it stands for). A save
+  // compares the disk with them, so that a roster another program saved meanwhile is
+  // not written over unseen.
+  uint64_t rosterSeen = 0;
+  scenario::Roster rosterAsSeen{};
 };
 
 }  // namespace player
