@@ -56,15 +56,8 @@ scenario::Roster followedUp(const State& s, const scenario::Roster& r) {
   return scenario::rosterOf(*t);
 }
 
-// The roster on the disk, checked as the next load checks it; false when it does not
-// open (then it holds nobody's game).
-bool rosterOnDisk(const State& s, scenario::Roster& out) {
-  uint64_t hash = 0;
-  try {
-    return scenario::readRosterAgainst(s, out, hash) == scenario::Check::Ok;
-  } catch (const con::FileError&) {
-    return false;
-  }
+uint64_t definitionFingerprint(const State& s) {
+  return scenario::definitionFingerprint(s, scenario::pinHalves(s.ZP[0]));
 }
 
 }  // namespace
@@ -77,36 +70,27 @@ void followInRoster(State& s, std::function<void(scenario::Tables&)> change) {
 void rememberMainFiles(State& s, uint64_t definitionHash, uint64_t rosterHash) {
   s.definitionSeen = definitionHash;
   s.rosterSeen = rosterHash;
-  s.definitionTablesSeen = scenario::definitionFingerprint(s, s.ZP[0]);
+  s.definitionTablesSeen = definitionFingerprint(s);
   s.rosterAsSeen = scenario::rosterOf(s);
   s.rosterFollowUps.clear();
 }
 
 void saveMainData(State& s) {
   WriteUnderWay writing(s, Screen::EditMenu);
-  // A file that is gone holds nobody's work; tables that no read of the files gave
-  // have nothing to compare.
-  auto savedSince = [](const std::string& name, uint64_t seen) {
-    if (seen == 0) return false;
-    const uint64_t now = scenario::fileHash(name);
-    return now != 0 && now != seen;
-  };
-  const bool definitionSaved = savedSince(scenario::definitionFileName(s.DA1), s.definitionSeen);
-  const bool rosterSaved = savedSince(scenario::rosterFileName(s.DA1), s.rosterSeen);
-  if (definitionSaved) {
+  const scenario::OnDisk definition = scenario::definitionOnDisk(s, s.definitionSeen, s.definitionTablesSeen);
+  const scenario::OnDisk roster = scenario::rosterOnDisk(s, s.rosterSeen, s.rosterAsSeen);
+  if (definition.changed) {
     // Another editor's definition: written over only when the author says so, and
     // then with this editor's roster, which belongs to this definition.
-    const bool ownChanges = scenario::definitionFingerprint(s, s.ZP[0]) != s.definitionTablesSeen ||
-                            scenario::rosterOf(s) != s.rosterAsSeen;
+    const bool ownChanges =
+        definitionFingerprint(s) != s.definitionTablesSeen || scenario::rosterOf(s) != s.rosterAsSeen;
     if (!ownChanges || !askWriteOver()) return;
-  } else if (rosterSaved) {
+  } else if (roster.changed) {
     // A game saved while the author worked on the definition: kept, unless the author
-    // changed the roster too and chooses to write over it.
+    // changed the roster too and chooses to write over it. A roster that does not
+    // open holds nobody's game.
     const bool ownRoster = scenario::rosterOf(s) != followedUp(s, s.rosterAsSeen);
-    if (!ownRoster || !askWriteOver()) {
-      scenario::Roster theirs;
-      if (rosterOnDisk(s, theirs)) scenario::putRoster(s, followedUp(s, theirs));
-    }
+    if (roster.opens && (!ownRoster || !askWriteOver())) scenario::putRoster(s, followedUp(s, roster.roster));
   }
   writeMainFiles(s);
 }

@@ -106,11 +106,9 @@ enum class RosterWrite { Write, Keep, Declined };
 // is asked whether to write over it. Declined, the game stays in memory as after a
 // failed write, to be saved later.
 RosterWrite beforeRosterWrite(State& st) {
-  // Tables that no read of the file gave (set up by hand) have nothing to compare.
-  if (st.rosterSeen == 0) return RosterWrite::Write;
-  const uint64_t onDisk = scenario::fileHash(scenario::rosterFileName(st.DA1));
-  // No file at all: nothing of anybody's to lose.
-  if (onDisk == st.rosterSeen || onDisk == 0) return RosterWrite::Write;
+  // A file that is gone, or one that does not open, holds nobody's game.
+  const scenario::OnDisk disk = scenario::rosterOnDisk(st, st.rosterSeen, st.rosterRead);
+  if (!disk.changed || !disk.opens) return RosterWrite::Write;
   scenario::Roster now = scenario::rosterOf(st);
   now.B[kBMessagePause] = st.TT[kTTPause];
   if (now == st.rosterAsSeen) return RosterWrite::Keep;
@@ -150,7 +148,7 @@ bool CHWRT(State& st) {
   return con::guarded([&st] {
     const int32_t key = scenario::writeRosterFile(st, st.TT[kTTPause]);
     st.rosterSeen = scenario::contentHash(scenario::rosterFileBytes(st, key));
-    st.rosterAsSeen = scenario::rosterOf(st);
+    st.rosterRead = st.rosterAsSeen = scenario::rosterOf(st);
   });
 }
 

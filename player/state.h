@@ -153,10 +153,12 @@ struct State : scenario::Tables {
   int floorGuard = 0;
 
   // The roster file as this program last read or wrote it: the fingerprint of its
-  // bytes and its tables (B(0) as the message pause setting it stands for). A save
-  // compares the disk with them, so that a roster another program saved meanwhile is
-  // not written over unseen.
+  // bytes, its plain tables, and the tables as the game then stood in memory (after
+  // the load-time corrections, B(0) as the message pause setting). A save compares
+  // the disk with the first two and the game with the third, so that a roster another
+  // program saved meanwhile is not written over unseen.
   uint64_t rosterSeen = 0;
+  scenario::Roster rosterRead{};
   scenario::Roster rosterAsSeen{};
 };
 

@@ -34,11 +34,10 @@ void putRoster(Tables& t, const Roster& r) {
   t.B = r.B;
 }
 
-uint64_t definitionFingerprint(const Tables& t, int32_t pin) {
+uint64_t definitionFingerprint(const Tables& t, PinHalves pin) {
   auto copy = std::make_unique<Tables>(t);
-  PinHalves h = pinHalves(pin);
-  copy->RD[kRDPinFirst] = float(h.first);
-  copy->RD[kRDPinSecond] = float(h.second);
+  copy->RD[kRDPinFirst] = float(pin.first);
+  copy->RD[kRDPinSecond] = float(pin.second);
   return contentHash(definitionFileBytes(*copy, 3000));
 }
 
@@ -61,6 +60,45 @@ Check readRosterAgainst(const Tables& t, Roster& out, uint64_t& hash) {
   if (c == Check::Ok) c = verifyMainData(*scratch, f);
   if (c == Check::Ok) out = rosterOf(*scratch);
   return c;
+}
+
+OnDisk rosterOnDisk(const Tables& t, uint64_t seen, const Roster& read) {
+  OnDisk out;
+  const uint64_t now = seen == 0 ? 0 : fileHash(rosterFileName(t.DA1));
+  if (now == 0 || now == seen) return out;
+  uint64_t hash = 0;
+  try {
+    out.opens = readRosterAgainst(t, out.roster, hash) == Check::Ok;
+  } catch (const con::FileError&) {
+    out.opens = false;
+  }
+  out.changed = !out.opens || out.roster != read;
+  return out;
+}
+
+OnDisk definitionOnDisk(const Tables& t, uint64_t seen, uint64_t read) {
+  OnDisk out;
+  const uint64_t now = seen == 0 ? 0 : fileHash(definitionFileName(t.DA1));
+  if (now == 0 || now == seen) return out;
+  std::vector<unsigned char> bytes;
+  try {
+    bytes = con::readFile(definitionFileName(t.DA1), kMaxBytes);
+  } catch (const con::FileError&) {
+    out.changed = true;
+    return out;
+  }
+  // Unmasked as a load does, beside the roster in memory (whose checks do not matter
+  // here: the load leaves every table plain whatever they find).
+  auto scratch = std::make_unique<Tables>(t);
+  MainFiles f;
+  Check c = parseDefinitionFile(bytes, *scratch, f);
+  if (c == Check::Ok) c = parseRosterFile(rosterFileBytes(t, 3000), *scratch, f);
+  if (c == Check::Ok) verifyMainData(*scratch, f);
+  out.opens = c == Check::Ok;
+  out.changed =
+      !out.opens ||
+      definitionFingerprint(*scratch, {int32_t(scratch->RD[kRDPinFirst]), int32_t(scratch->RD[kRDPinSecond])}) != read;
+  return out;
 }
 
 }  // namespace scenario

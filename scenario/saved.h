@@ -39,14 +39,29 @@ Roster rosterOf(const Tables& t);
 void putRoster(Tables& t, const Roster& r);
 
 // A fingerprint of the definition file's tables (the texts and the plain numbers, the
-// masking key left out) with the PIN `pin` in place of the stored halves: equal for
+// masking key left out) with the PIN halves `pin` in place of RD(1), RD(2): equal for
 // two states of the tables that a save writes alike.
-uint64_t definitionFingerprint(const Tables& t, int32_t pin);
+uint64_t definitionFingerprint(const Tables& t, PinHalves pin);
 
 // The roster file of t.DA1 as it stands on the disk, read into `out` and checked
 // against the definition held in `t`, as the next load will check it: Check::Ok and
 // the roster's plain tables in `out`, or the first failed check (`out` unchanged).
 // `hash` gets the bytes' fingerprint. con::FileError 63 when the file is missing.
 Check readRosterAgainst(const Tables& t, Roster& out, uint64_t& hash);
+
+// What became of a main file since a program last read or wrote it, when the bytes
+// then had the fingerprint `seen` and held the plain tables the program kept. A new
+// save of the same tables (under a new key) is no change: only other tables are.
+struct OnDisk {
+  bool changed = false;  // other tables than those seen
+  bool opens = false;    // the file opens (the roster file: and passes the checks, and
+                         // `roster` holds it)
+  Roster roster{};
+};
+// The roster file of t.DA1, checked against the definition in `t`. A file that is
+// gone, or a `seen` of 0 (tables no read gave), is no change.
+OnDisk rosterOnDisk(const Tables& t, uint64_t seen, const Roster& read);
+// The definition file of t.DA1, compared by definitionFingerprint with `read`.
+OnDisk definitionOnDisk(const Tables& t, uint64_t seen, uint64_t read);
 
 }  // namespace scenario

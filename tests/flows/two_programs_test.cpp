@@ -186,3 +186,25 @@ TEST_F(TwoPrograms, TwoPlayersOnOneScenario) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every save draws new masking keys, so the bytes differ each time: a save of the same
+// tables by the other program is no change, and nobody is asked.
+TEST_F(TwoPrograms, ASaveOfTheSameTablesIsNoChange) {
+  {
+    SCOPED_TRACE("the player after an editor that only opened and saved");
+    const auto p = player({"Z{enter}", "7"}, [&](size_t) { otherEditor(kOpen + "00"); });
+    EXPECT_FALSE(p.anyStopShows(kQuestion));
+    EXPECT_TRUE(inDungeon(now()));
+  }
+  {
+    SCOPED_TRACE("the editor after another that only opened and saved");
+    two_programs::makeScenario(work);
+    const auto e = editor({kOpen + kRuleChange, "00"}, [&](size_t) { otherEditor(kOpen + "00"); });
+    EXPECT_FALSE(e.anyStopShows(kQuestion));
+    EXPECT_EQ(now().S[20], 25);
+  }
+}
+
+}  // namespace
