@@ -113,12 +113,29 @@ void createScenarioFiles(State& s) {
   s.currentFloor = scenario::kFloors + 1;
 }
 
+namespace {
+// The floor in memory as its file now holds it.
+void rememberFloor(State& s, int floor) {
+  s.floorSeenNumber = floor;
+  s.floorSeen = scenario::fileHash(scenario::floorFileName(s.DA1, floor));
+  s.floorAsSeen = scenario::floorOf(s);
+}
+}  // namespace
+
+bool mayWriteFloor(State& s, int floor) {
+  if (floor != s.floorSeenNumber || !scenario::floorChangedOnDisk(s, floor, s.floorSeen, s.floorAsSeen))
+    return true;
+  if (scenario::floorOf(s) == s.floorAsSeen) return false;
+  return askWriteOver();
+}
+
 void writeFloorFile(State& s) {
   int floor = static_cast<int>(s.TT[kTTFloorNumber]);
   con::guarded([&] {
     s.currentFileName = scenario::floorFileName(s.DA1, floor);
     scenario::writeFloorFile(s, floor);
   });
+  rememberFloor(s, floor);
 }
 
 void writeFloorFiles(State& s, const std::vector<int>& floors,
@@ -135,6 +152,8 @@ void writeFloorFiles(State& s, const std::vector<int>& floors,
       throw;
     }
   });
+  // No floor stands in memory as its file holds it now.
+  s.floorSeenNumber = 0;
 }
 
 void readFloorFile(State& s) {
@@ -144,6 +163,7 @@ void readFloorFile(State& s) {
       [&] { return scenario::readFloorFile(s, s.currentFloor); });
   // Another scenario's floor, another floor's file, or a damaged one.
   if (c != scenario::Check::Ok) con::resumeAt(Screen::FloorDataMismatch);
+  rememberFloor(s, s.currentFloor);
 }
 
 }  // namespace editor

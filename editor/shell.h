@@ -117,6 +117,11 @@ void followInRoster(State& s, std::function<void(scenario::Tables&)> change);
 // stand, as what the next save compares the disk with.
 void rememberMainFiles(State& s, uint64_t definitionHash, uint64_t rosterHash);
 
+// Whether the map editor may write floor `floor` now: yes, unless another program has
+// saved that floor's file since the editor read or wrote it; then no when the floor in
+// memory is as it was (the other save stays), else the author is asked.
+bool mayWriteFloor(State& s, int floor);
+
 // Writes the floor file of floor TT(8) from F, FS and the floor messages; the tables
 // are not changed. A write that cannot be completed leaves through the error handler
 // for the caller's s.failedWriteResume, with the previous file unchanged.

@@ -107,6 +107,10 @@ struct State : scenario::Tables {
   // definition. Changes made to the roster itself (the character editor, the party
   // position) are not here.
   std::vector<std::function<void(scenario::Tables&)>> rosterFollowUps;
+  // The same for the floor file the map editor last read or wrote (0: none).
+  int floorSeenNumber = 0;
+  uint64_t floorSeen = 0;
+  scenario::Floor floorAsSeen{};
 
   int currentFloor = 0;               // the floor the map editor works on
 

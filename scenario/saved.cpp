@@ -62,6 +62,25 @@ Check readRosterAgainst(const Tables& t, Roster& out, uint64_t& hash) {
   return c;
 }
 
+Floor floorOf(const Tables& t) {
+  Floor f{t.F, t.FS, t.MSX};
+  for (auto& m : f.MSX) m = floorMessageAsStored(m);
+  return f;
+}
+
+bool floorChangedOnDisk(const Tables& t, int floor, uint64_t seen, const Floor& read) {
+  const std::string name = floorFileName(t.DA1, floor);
+  const uint64_t now = seen == 0 || name.empty() ? 0 : fileHash(name);
+  if (now == 0 || now == seen) return false;
+  auto scratch = std::make_unique<Tables>(t);
+  try {
+    if (parseFloorFile(con::readFile(name, kMaxBytes), *scratch, floor) != Check::Ok) return true;
+  } catch (const con::FileError&) {
+    return true;
+  }
+  return floorOf(*scratch) != read;
+}
+
 OnDisk rosterOnDisk(const Tables& t, uint64_t seen, const Roster& read) {
   OnDisk out;
   const uint64_t now = seen == 0 ? 0 : fileHash(rosterFileName(t.DA1));

@@ -49,6 +49,16 @@ uint64_t definitionFingerprint(const Tables& t, PinHalves pin);
 // `hash` gets the bytes' fingerprint. con::FileError 63 when the file is missing.
 Check readRosterAgainst(const Tables& t, Roster& out, uint64_t& hash);
 
+// The tables of a floor file: what a floor save writes, the messages in the form the
+// file gives them back (floorMessageAsStored).
+struct Floor {
+  Cube<float, kMapSize, kMapSize, 4> F{};
+  std::array<float, 4> FS{};
+  std::array<std::string, 5> MSX{};
+  bool operator==(const Floor&) const = default;
+};
+Floor floorOf(const Tables& t);
+
 // What became of a main file since a program last read or wrote it, when the bytes
 // then had the fingerprint `seen` and held the plain tables the program kept. A new
 // save of the same tables (under a new key) is no change: only other tables are.
@@ -63,5 +73,9 @@ struct OnDisk {
 OnDisk rosterOnDisk(const Tables& t, uint64_t seen, const Roster& read);
 // The definition file of t.DA1, compared by definitionFingerprint with `read`.
 OnDisk definitionOnDisk(const Tables& t, uint64_t seen, uint64_t read);
+// Whether floor `floor`'s file of t.DA1 holds other tables than `read` (its bytes had
+// the fingerprint `seen` then): a file that is gone is no change, one that does not
+// open is.
+bool floorChangedOnDisk(const Tables& t, int floor, uint64_t seen, const Floor& read);
 
 }  // namespace scenario

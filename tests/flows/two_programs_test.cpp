@@ -208,3 +208,45 @@ TEST_F(TwoPrograms, ASaveOfTheSameTablesIsNoChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two editors on one floor: the one that finishes the floor last is asked before it
+// writes over the other's; no leaves the other's floor file as it stands.
+TEST_F(TwoPrograms, TwoEditorsOnOneFloor) {
+  // Floor 1 in wall mode, a wall set under the cursor (the other editor one square east).
+  const std::string floorOne = kOpen + "2" "1{enter}" "1";
+  auto floorOnDisk = [&] {
+    scenario::Tables t;
+    scenario::Tables main;
+    EXPECT_EQ(reload("Z", main), scenario::Check::Ok);
+    t.DA1 = "Z";
+    t.RD = main.RD;
+    flow::InFolder in(work);
+    EXPECT_EQ(scenario::readFloorFile(t, 1), scenario::Check::Ok);
+    return t.F;
+  };
+  for (const char* answer : {"Y", "N"}) {
+    SCOPED_TRACE(answer);
+    two_programs::makeScenario(work);
+    const auto start = floorOnDisk();
+    decltype(floorOnDisk()) theirs{};
+    const auto e = editor({floorOne + "A", "QY", std::string(answer) + "0" "0" "0"}, [&](size_t i) {
+      if (i != 0) return;
+      otherEditor(floorOne + "6A" "QY");
+      theirs = floorOnDisk();
+    });
+    ASSERT_NE(theirs, start);
+    ASSERT_EQ(e.stops.size(), 2u);
+    EXPECT_TRUE(e.stops[1].has(16, 11, kQuestion)) << e.stops[1].all();
+    const auto now = floorOnDisk();
+    if (answer[0] == 'Y') {
+      EXPECT_NE(now, theirs);
+      EXPECT_NE(now, start);
+    } else {
+      EXPECT_EQ(now, theirs);
+    }
+  }
+}
+
+}  // namespace
