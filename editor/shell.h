@@ -99,14 +99,14 @@ Screen quitEditor(State& s);
 // Writes the scenario definition file and the roster file from the tables. Returns
 // only when both are written; a write that cannot be completed leaves through the
 // error handler (to the edit menu), with the previous files and the tables unchanged.
-// When another program has saved either file since the editor read or wrote it:
-// - only the roster, and the author has not changed the roster: the roster on the
-//   disk is kept (taken into memory, with the definition's follow-ups done to it);
-// - otherwise, when the editor has changes of its own for a file another program
-//   saved, the author is asked whether to write over it; no keeps the other save
-//   (the roster on the disk, followed up, with the new definition; or, when the
-//   definition was saved by another program, nothing written at all);
-// - with nothing of its own to write, nothing is written.
+// When another program has saved other tables into either file since the editor read
+// or wrote it:
+// - the roster only: when the author has not changed the roster, the roster on the
+//   disk is kept (taken into memory, with the definition's follow-ups done to it) and
+//   written with the new definition; when the author has, the author is asked: yes
+//   writes the editor's roster, no keeps the one on the disk as above;
+// - the definition: with nothing of its own changed the editor writes nothing; else
+//   the author is asked: yes writes both files of the editor, no writes nothing.
 void saveMainData(State& s);
 // The roster's part of a change of the definition: done to the roster in memory now,
 // and kept so that a save can do it again to a roster another program saved since

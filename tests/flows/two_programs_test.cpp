@@ -139,19 +139,23 @@ TEST_F(TwoPrograms, ThePlayerAfterTheEditorSaved) {
   };
   for (const Case& c : {Case{"quit", {"Z{enter}", "0"}, false, 5000, false},
                         Case{"yes", {"Z{enter}", "7", "Y"}, true, 100000, true},
-                        Case{"no", {"Z{enter}", "7", "N"}, true, 5000, false}}) {
+                        Case{"no", {"Z{enter}", "7", "N"}, true, 5000, false},
+                        // Kept in memory, the game is saved at the camp's save and end
+                        // (asked again).
+                        Case{"no, then yes at the camp", {"Z{enter}", "7", "N6Y", "Y"}, true, 100000, true}}) {
     SCOPED_TRACE(c.name);
     two_programs::makeScenario(work);
     const auto p = player(c.chunks, [&](size_t i) {
       if (i == 0) otherEditor(kOpen + kGoldChange + "00");
     });
-    EXPECT_EQ(p.status, c.chunks.size() == 2 ? 0 : 3);
+    EXPECT_EQ(p.status, c.chunks.size() == 3 ? 3 : 0);
     EXPECT_EQ(p.anyStopShows(kQuestion), c.asked);
-    if (c.asked) {
-      EXPECT_TRUE(p.stops[1].has(16, 11, kQuestion)) << p.stops[1].all();
-      // Either way the expedition goes on into the camp.
+    if (c.asked) EXPECT_TRUE(p.stops[1].has(16, 11, kQuestion)) << p.stops[1].all();
+    // Either way the expedition goes on into the camp, where the save and end asks
+    // again while the other's save stands.
+    if (c.chunks.size() == 3)
       EXPECT_TRUE(p.stops.back().anywhere(u8"パーティーは休息しています")) << p.stops.back().all();
-    }
+    if (c.chunks.size() == 4) EXPECT_TRUE(p.stops[2].has(16, 11, kQuestion)) << p.stops[2].all();
     const scenario::Tables t = now();
     EXPECT_EQ(t.ZC[0][scenario::kZCGold], c.gold);
     EXPECT_EQ(inDungeon(t), c.partyDown);
