@@ -77,22 +77,35 @@ void rememberMainFiles(State& s, uint64_t definitionHash, uint64_t rosterHash) {
 
 void saveMainData(State& s) {
   WriteUnderWay writing(s, Screen::EditMenu);
-  const scenario::OnDisk definition = scenario::definitionOnDisk(s, s.definitionSeen, s.definitionTablesSeen);
-  const scenario::OnDisk roster = scenario::rosterOnDisk(s, s.rosterSeen, s.rosterAsSeen);
-  if (definition.changed) {
-    // Another editor's definition: written over only when the author says so, and
-    // then with this editor's roster, which belongs to this definition.
-    const bool ownChanges =
-        definitionFingerprint(s) != s.definitionTablesSeen || scenario::rosterOf(s) != s.rosterAsSeen;
-    if (!ownChanges || !askWriteOver()) return;
-  } else if (roster.changed) {
-    // A game saved while the author worked on the definition: kept, unless the author
-    // changed the roster too and chooses to write over it. A roster that does not
-    // open holds nobody's game.
-    const bool ownRoster = scenario::rosterOf(s) != followedUp(s, s.rosterAsSeen);
-    if (roster.opens && (!ownRoster || !askWriteOver())) scenario::putRoster(s, followedUp(s, roster.roster));
+  for (;;) {
+    const scenario::OnDisk definition = scenario::definitionOnDisk(s, s.definitionSeen, s.definitionTablesSeen);
+    const scenario::OnDisk roster = scenario::rosterOnDisk(s, s.rosterSeen, s.rosterAsSeen);
+    enum class Plan { Ours, TheirRoster, Nothing } plan = Plan::Ours;
+    bool asked = false;
+    if (definition.changed) {
+      // Another editor's definition: written over only when the author says so, and
+      // then with this editor's roster, which belongs to this definition.
+      const bool ownChanges =
+          definitionFingerprint(s) != s.definitionTablesSeen || scenario::rosterOf(s) != s.rosterAsSeen;
+      asked = ownChanges;
+      plan = ownChanges && askWriteOver() ? Plan::Ours : Plan::Nothing;
+    } else if (roster.changed && roster.opens) {
+      // A game saved while the author worked on the definition: kept, unless the
+      // author changed the roster too and chooses to write over it. (A roster that
+      // does not open holds nobody's game.)
+      const bool ownRoster = scenario::rosterOf(s) != followedUp(s, s.rosterAsSeen);
+      asked = ownRoster;
+      plan = ownRoster && askWriteOver() ? Plan::Ours : Plan::TheirRoster;
+    }
+    // A save made while the author was answering is another save: asked about anew.
+    if (asked && (scenario::fileHash(scenario::definitionFileName(s.DA1)) != definition.hash ||
+                  scenario::fileHash(scenario::rosterFileName(s.DA1)) != roster.hash))
+      continue;
+    if (plan == Plan::Nothing) return;
+    if (plan == Plan::TheirRoster) scenario::putRoster(s, followedUp(s, roster.roster));
+    writeMainFiles(s);
+    return;
   }
-  writeMainFiles(s);
 }
 
 void createScenarioFiles(State& s) {
@@ -123,10 +136,16 @@ void rememberFloor(State& s, int floor) {
 }  // namespace
 
 bool mayWriteFloor(State& s, int floor) {
-  if (floor != s.floorSeenNumber || !scenario::floorChangedOnDisk(s, floor, s.floorSeen, s.floorAsSeen))
-    return true;
-  if (scenario::floorOf(s) == s.floorAsSeen) return false;
-  return askWriteOver();
+  const std::string name = scenario::floorFileName(s.DA1, floor);
+  for (;;) {
+    const uint64_t found = scenario::fileHash(name);
+    if (floor != s.floorSeenNumber || !scenario::floorChangedOnDisk(s, floor, s.floorSeen, s.floorAsSeen))
+      return true;
+    if (scenario::floorOf(s) == s.floorAsSeen) return false;
+    const bool yes = askWriteOver();
+    // A save made while the author was answering is another save: asked about anew.
+    if (scenario::fileHash(name) == found) return yes;
+  }
 }
 
 void writeFloorFile(State& s) {

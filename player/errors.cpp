@@ -106,20 +106,24 @@ enum class RosterWrite { Write, Keep, Declined };
 // is asked whether to write over it. Declined, the game stays in memory as after a
 // failed write, to be saved later.
 RosterWrite beforeRosterWrite(State& st) {
-  // A file that is gone, or one that does not open, holds nobody's game.
-  const scenario::OnDisk disk = scenario::rosterOnDisk(st, st.rosterSeen, st.rosterRead);
-  if (!disk.changed || !disk.opens) return RosterWrite::Write;
-  scenario::Roster now = scenario::rosterOf(st);
-  now.B[kBMessagePause] = st.TT[kTTPause];
-  if (now == st.rosterAsSeen) return RosterWrite::Keep;
-  con::cls();
-  con::color(6);
-  con::printAt(16, 11, "他のプログラムがＳＡＶＥしました　上書きしますか ?");
-  con::printAt(33, 14, "Hit Y - N Key");
-  con::flushKeys();
-  const char answer = askYesNo(st);
-  con::cls();
-  return answer == 'Y' ? RosterWrite::Write : RosterWrite::Declined;
+  for (;;) {
+    // A file that is gone, or one that does not open, holds nobody's game.
+    const scenario::OnDisk disk = scenario::rosterOnDisk(st, st.rosterSeen, st.rosterRead);
+    if (!disk.changed || !disk.opens) return RosterWrite::Write;
+    scenario::Roster now = scenario::rosterOf(st);
+    now.B[kBMessagePause] = st.TT[kTTPause];
+    if (now == st.rosterAsSeen) return RosterWrite::Keep;
+    con::cls();
+    con::color(6);
+    con::printAt(16, 11, "他のプログラムがＳＡＶＥしました　上書きしますか ?");
+    con::printAt(33, 14, "Hit Y - N Key");
+    con::flushKeys();
+    const char answer = askYesNo(st);
+    con::cls();
+    // A save made while the player was answering is another save: asked about anew.
+    if (scenario::fileHash(scenario::rosterFileName(st.DA1)) != disk.hash) continue;
+    return answer == 'Y' ? RosterWrite::Write : RosterWrite::Declined;
+  }
 }
 
 }  // namespace

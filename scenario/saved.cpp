@@ -83,8 +83,8 @@ bool floorChangedOnDisk(const Tables& t, int floor, uint64_t seen, const Floor& 
 
 OnDisk rosterOnDisk(const Tables& t, uint64_t seen, const Roster& read) {
   OnDisk out;
-  const uint64_t now = seen == 0 ? 0 : fileHash(rosterFileName(t.DA1));
-  if (now == 0 || now == seen) return out;
+  const uint64_t now = out.hash = fileHash(rosterFileName(t.DA1));
+  if (seen == 0 || now == 0 || now == seen) return out;
   uint64_t hash = 0;
   try {
     out.opens = readRosterAgainst(t, out.roster, hash) == Check::Ok;
@@ -97,8 +97,8 @@ OnDisk rosterOnDisk(const Tables& t, uint64_t seen, const Roster& read) {
 
 OnDisk definitionOnDisk(const Tables& t, uint64_t seen, uint64_t read) {
   OnDisk out;
-  const uint64_t now = seen == 0 ? 0 : fileHash(definitionFileName(t.DA1));
-  if (now == 0 || now == seen) return out;
+  const uint64_t now = out.hash = fileHash(definitionFileName(t.DA1));
+  if (seen == 0 || now == 0 || now == seen) return out;
   std::vector<unsigned char> bytes;
   try {
     bytes = con::readFile(definitionFileName(t.DA1), kMaxBytes);

@@ -63,6 +63,7 @@ Floor floorOf(const Tables& t);
 // then had the fingerprint `seen` and held the plain tables the program kept. A new
 // save of the same tables (under a new key) is no change: only other tables are.
 struct OnDisk {
+  uint64_t hash = 0;     // the fingerprint of the file as it was found (0: no file)
   bool changed = false;  // other tables than those seen
   bool opens = false;    // the file opens (the roster file: and passes the checks, and
                          // `roster` holds it)

@@ -254,3 +254,22 @@ TEST_F(TwoPrograms, TwoEditorsOnOneFloor) {
 }
 
 }  // namespace
+
+namespace {
+
+// While the question stands, the other program may save again: that save is asked
+// about anew before anything is written.
+TEST_F(TwoPrograms, ASaveWhileTheQuestionStandsIsAskedAboutAnew) {
+  const auto p = player({"Z{enter}", "7", "Y", "Y"}, [&](size_t i) {
+    if (i == 0) otherEditor(kOpen + kGoldChange + "00");
+    if (i == 1) otherEditor(kOpen + "5" "2{enter}" "20{enter}7000{enter}" "0{enter}" "0{enter}" "00");
+  });
+  ASSERT_EQ(p.stops.size(), 4u);
+  EXPECT_TRUE(p.stops[1].has(16, 11, kQuestion)) << p.stops[1].all();
+  EXPECT_TRUE(p.stops[2].has(16, 11, kQuestion)) << p.stops[2].all();
+  const scenario::Tables t = now();
+  EXPECT_TRUE(inDungeon(t));
+  EXPECT_EQ(t.ZC[1][scenario::kZCGold], 100000);
+}
+
+}  // namespace
