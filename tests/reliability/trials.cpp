@@ -309,7 +309,10 @@ bool diskTrials(const Kind& k, const fs::path& work, int step) {
 // A asks whether to write over B's save, the trial answers yes or no at random. The
 // folder must then open, and B's change must be in it unless A asked and was told yes,
 // and A's change unless A asked and was told no. Anything else is a save lost unseen.
-// A question from a program that had nothing of its own to save is a fault too.
+// A question from a program that had nothing of its own to save is a fault too. In a
+// third of the trials where A asks, an editor saves once more while the question
+// stands, changing what A asks about: A must then ask again, and that last save takes
+// B's place in the judgement.
 
 struct Change {
   const char* name;
@@ -369,41 +372,58 @@ bool alternateTrials(const fs::path& work, int count, unsigned seed) {
   const Change look{"nothing", false, "0", [](const scenario::Tables&) { return true; }};
 
   std::map<std::string, int> pairs;
-  int trials = 0, asked = 0, yes = 0, faults = 0;
+  int trials = 0, asked = 0, yes = 0, faults = 0, askedAgain = 0;
   for (int i = 0; i < count; ++i) {
     const bool aEditor = pick(2) == 0, bEditor = pick(2) == 0;
     const Change a = aEditor ? editorChange(pick(3)) : (pick(3) == 0 ? look : descent);
     const Change b = bEditor ? editorChange(pick(3)) : (pick(2) == 0 ? descent : disband);
     const char answer = pick(2) == 0 ? 'Y' : 'N';
+    const bool again = pick(3) == 0;
+    // The player asks about the roster only: the save made while it asks changes that.
+    const Change b2 = editorChange(aEditor ? pick(3) : 1 + pick(2));
+    bool ranAgain = false;
     const std::string open = aEditor ? "2Z{enter}" : "Z{enter}";
     fs::path dir = work / ("alternate-" + std::to_string(i));
     copyFolder(start, dir);
     std::string fault;
     bool wasAsked = false;
     int stop = 0;
+    // A whole run of the other program, between A's reading and A's save.
+    auto other = [&](bool editor, const Change& c) {
+      const fs::path keys = work / "alternate-b.keys";
+      writeText(keys, (editor ? "2Z{enter}" + c.keys + "00" : "Z{enter}" + c.keys));
+      Ended e = runProgram(editor ? ZINTAK_BIN : QUORLE_BIN, dir, keys, seed + unsigned(i) * 2 + ranAgain, {},
+                           work / "alternate-b.err", 60);
+      std::string f = endFault(e, work / "alternate-b.err");
+      InFolder in(dir);
+      scenario::Tables t;
+      t.DA1 = kLetter;
+      if (f.empty() && (scenario::loadMainData(t) != scenario::Check::Ok || !c.there(t)))
+        f = "the other program's save is not in the folder";
+      if (fault.empty()) fault = f;
+    };
+    const std::string after = aEditor ? "0" : "";
     con::testing::feedScript([&]() -> std::vector<int> {
-      const std::string screen = con::testing::screenDump();
+      const bool question = con::testing::screenDump().find(kQuestion) != std::string::npos;
       ++stop;
       if (stop == 1) {
-        // B's whole run, between A's reading and A's save.
-        const fs::path keys = work / "alternate-b.keys";
-        writeText(keys, (bEditor ? "2Z{enter}" + b.keys + "00" : "Z{enter}" + b.keys));
-        Ended e = runProgram(bEditor ? ZINTAK_BIN : QUORLE_BIN, dir, keys, seed + unsigned(i), {},
-                             work / "alternate-b.err", 60);
-        fault = endFault(e, work / "alternate-b.err");
-        InFolder in(dir);
-        scenario::Tables t;
-        t.DA1 = kLetter;
-        if (fault.empty() && (scenario::loadMainData(t) != scenario::Check::Ok || !b.there(t)))
-          fault = "B's save is not in the folder";
+        other(bEditor, b);
         // A's change, and its save (the editor's edit menu entry 0).
         return codes(a.keys + (aEditor ? "0" : ""));
       }
-      if (stop == 2 && screen.find(kQuestion) != std::string::npos) {
+      if (stop == 2 && question) {
         wasAsked = true;
-        return codes(std::string(1, answer) + (aEditor ? "0" : ""));
+        if (!again) return codes(answer + after);
+        ranAgain = true;
+        other(true, b2);
+        return codes(std::string(1, answer));
       }
-      if (stop == 2 && aEditor) return codes("0");
+      if (stop == 3 && ranAgain) {
+        if (!question && fault.empty()) fault = "a save made while the question stood was not asked about";
+        askedAgain += question;
+        return codes(answer + after);
+      }
+      if (stop == 2) return codes(after);
       return {};
     });
     const fs::path keys = work / "alternate-a.keys";
@@ -426,7 +446,8 @@ bool alternateTrials(const fs::path& work, int count, unsigned seed) {
       scenario::Tables t;
       t.DA1 = kLetter;
       scenario::loadMainData(t);
-      if ((!wasAsked || answer == 'N') && !b.there(t)) fault = "B's save was written over unseen";
+      const Change& last = ranAgain ? b2 : b;
+      if ((!wasAsked || answer == 'N') && !last.there(t)) fault = "B's save was written over unseen";
       else if ((!wasAsked || answer == 'Y') && !a.there(t)) fault = "A's change is not saved";
       else if (wasAsked && a.name == look.name) fault = "A asked with nothing of its own to save";
     }
@@ -436,7 +457,7 @@ bool alternateTrials(const fs::path& work, int count, unsigned seed) {
     yes += wasAsked && answer == 'Y';
     if (!fault.empty()) {
       ++faults;
-      std::cout << "alternate trial " << i << " (A " << (aEditor ? "editor" : "player") << " with " << a.name
+      std::cout << "alternate trial " << i << " [again " << (ranAgain ? b2.name : "-") << "] (A " << (aEditor ? "editor" : "player") << " with " << a.name
                 << ", B " << (bEditor ? "editor" : "player") << " with " << b.name << ", answer " << answer
                 << "): " << fault << "\n";
       continue;
@@ -445,7 +466,8 @@ bool alternateTrials(const fs::path& work, int count, unsigned seed) {
   }
   std::cout << "trials alternate: " << trials << " runs";
   for (const auto& [name, n] : pairs) std::cout << ", " << n << " " << name;
-  std::cout << "; " << asked << " asked (" << yes << " yes, " << asked - yes << " no), " << faults << " faults\n";
+  std::cout << "; " << asked << " asked (" << yes << " yes, " << asked - yes << " no; " << askedAgain
+            << " asked again after a save while the question stood), " << faults << " faults\n";
   return faults == 0;
 }
 
