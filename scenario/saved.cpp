@@ -12,6 +12,8 @@ namespace {
 constexpr size_t kMaxBytes = size_t(4) << 20;
 // The fingerprint of a file that is there but cannot be read.
 constexpr uint64_t kUnreadable = 2;
+// Any valid key: files made only to be compared are all made with this one.
+constexpr int32_t kCompareKey = 3000;
 }  // namespace
 
 uint64_t fileHash(const std::string& name) {
@@ -38,7 +40,7 @@ uint64_t definitionFingerprint(const Tables& t, PinHalves pin) {
   auto copy = std::make_unique<Tables>(t);
   copy->RD[kRDPinFirst] = float(pin.first);
   copy->RD[kRDPinSecond] = float(pin.second);
-  return contentHash(definitionFileBytes(*copy, 3000));
+  return contentHash(definitionFileBytes(*copy, kCompareKey));
 }
 
 Check readRosterAgainst(const Tables& t, Roster& out, uint64_t& hash) {
@@ -55,7 +57,7 @@ Check readRosterAgainst(const Tables& t, Roster& out, uint64_t& hash) {
   // checked exactly as the next load will check it.
   auto scratch = std::make_unique<Tables>(t);
   MainFiles f;
-  Check c = parseDefinitionFile(definitionFileBytes(t, 3000), *scratch, f);
+  Check c = parseDefinitionFile(definitionFileBytes(t, kCompareKey), *scratch, f);
   if (c == Check::Ok) c = parseRosterFile(bytes, *scratch, f);
   if (c == Check::Ok) c = verifyMainData(*scratch, f);
   if (c == Check::Ok) out = rosterOf(*scratch);
@@ -111,7 +113,7 @@ OnDisk definitionOnDisk(const Tables& t, uint64_t seen, uint64_t read) {
   auto scratch = std::make_unique<Tables>(t);
   MainFiles f;
   Check c = parseDefinitionFile(bytes, *scratch, f);
-  if (c == Check::Ok) c = parseRosterFile(rosterFileBytes(t, 3000), *scratch, f);
+  if (c == Check::Ok) c = parseRosterFile(rosterFileBytes(t, kCompareKey), *scratch, f);
   if (c == Check::Ok) verifyMainData(*scratch, f);
   out.opens = c == Check::Ok;
   out.changed =

@@ -2,12 +2,12 @@
 // never writes over what another program (the other one, or a second copy of the
 // same one, on the same folder) has saved since, without the user knowing.
 //
-// A program keeps, for each main file, the fingerprint of the bytes it last read or
-// wrote (contentHash; every save draws a new masking key, so two saves of the same
-// tables differ on the disk) and the plain tables that went with them. Just before a
-// save it compares the file on the disk with the fingerprint: when they differ another
-// program has saved the file meanwhile, and the tables tell whether this program has
-// anything of its own to put into it.
+// A program keeps, for each file it saves, the fingerprint of the bytes it last read
+// or wrote (contentHash) and the plain tables that went with them. Just before a save
+// it compares the file on the disk with the fingerprint; when they differ it reads the
+// file, and only other tables count as another program's save (every save draws a new
+// masking key, so two saves of the same tables differ byte for byte). The tables kept
+// also tell whether this program has anything of its own to put into the file.
 #pragma once
 
 #include <array>
