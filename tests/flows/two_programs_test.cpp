@@ -150,12 +150,17 @@ TEST_F(TwoPrograms, ThePlayerAfterTheEditorSaved) {
     });
     EXPECT_EQ(p.status, c.chunks.size() == 3 ? 3 : 0);
     EXPECT_EQ(p.anyStopShows(kQuestion), c.asked);
-    if (c.asked) EXPECT_TRUE(p.stops[1].has(16, 11, kQuestion)) << p.stops[1].all();
+    if (c.asked) {
+      EXPECT_TRUE(p.stops[1].has(16, 11, kQuestion)) << p.stops[1].all();
+    }
     // Either way the expedition goes on into the camp, where the save and end asks
     // again while the other's save stands.
-    if (c.chunks.size() == 3)
+    if (c.chunks.size() == 3) {
       EXPECT_TRUE(p.stops.back().anywhere(u8"パーティーは休息しています")) << p.stops.back().all();
-    if (c.chunks.size() == 4) EXPECT_TRUE(p.stops[2].has(16, 11, kQuestion)) << p.stops[2].all();
+    }
+    if (c.chunks.size() == 4) {
+      EXPECT_TRUE(p.stops[2].has(16, 11, kQuestion)) << p.stops[2].all();
+    }
     const scenario::Tables t = now();
     EXPECT_EQ(t.ZC[0][scenario::kZCGold], c.gold);
     EXPECT_EQ(inDungeon(t), c.partyDown);

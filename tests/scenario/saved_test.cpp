@@ -69,7 +69,9 @@ TEST(SavedFiles, WhatTheRosterOnTheDiskHoldsSinceItWasRead) {
     const scenario::OnDisk d = scenario::rosterOnDisk(*t, seen, read);
     EXPECT_EQ(d.changed, r.changed);
     EXPECT_EQ(d.opens, r.opens);
-    if (r.opens) EXPECT_EQ(d.roster.ZC, other->ZC);
+    if (r.opens) {
+      EXPECT_EQ(d.roster.ZC, other->ZC);
+    }
     // Tables that no read gave have nothing to compare with.
     EXPECT_FALSE(scenario::rosterOnDisk(*t, 0, read).changed);
   }
