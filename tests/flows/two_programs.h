@@ -98,8 +98,9 @@ inline Stopped runStopping(Program program, const fs::path& work, const fs::path
 }
 
 // A scenario "Z" as play leaves it: two characters with 100000 gold each, the first
-// carrying items 101 and 102 of which the shop has 7 and 9, both in the party, in
-// town; the message pause set; floor 1 with the up staircase a descent arrives on.
+// carrying items 101 and 102 of which the shop has 7 and 9 and knowing divine spell 1,
+// both in the party, in town; the message pause set; floor 1 with the up staircase a
+// descent arrives on.
 inline void makeScenario(const fs::path& work) {
   auto t = flow::newScenario("Z", 4321);
   flow::character(*t, 0, u8"ALDA", 0, 3, 12, 15, 12);
@@ -107,6 +108,7 @@ inline void makeScenario(const fs::path& work) {
   t->ZC[0][scenario::kZCGold] = t->ZC[1][scenario::kZCGold] = 100000;
   t->C[0][14] = 10000 + 101;
   t->C[0][15] = 102;
+  t->C[0][scenario::kCKnownSpells] = 1;
   t->B[101] = 7;
   t->B[102] = 9;
   t->B[0] = 0;

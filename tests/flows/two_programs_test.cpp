@@ -71,6 +71,19 @@ TEST_F(TwoPrograms, TheEditorKeepsTheGameSavedWhileItWasOpen) {
   EXPECT_TRUE(resumed.screen.anywhere(u8"パーティーは休息しています")) << resumed.screen.dump();
 }
 
+// A spell moved in the list takes the characters' knowledge of it along: in the
+// player's roster saved meanwhile too.
+TEST_F(TwoPrograms, AMovedSpellIsFollowedInTheGameSavedMeanwhile) {
+  // Divine spell 1 moved to place 3: 2 and 3 move up, and what was known as 1 is 3.
+  const std::string spellMoved = "16" "1" "1{enter}" "9" "3{enter}" "0" "0{enter}" "0" "0";
+  const auto e = editor({kOpen + spellMoved, "00"}, [&](size_t) { otherPlayer(kDescent); });
+  EXPECT_EQ(e.status, 0);
+  EXPECT_FALSE(e.anyStopShows(kQuestion));
+  const scenario::Tables t = now();
+  EXPECT_TRUE(inDungeon(t));
+  EXPECT_EQ(t.C[0][scenario::kCKnownSpells], 100);
+}
+
 // The author changed a character while the player saved: asked, yes writes the
 // editor's roster, no keeps the player's (and the rule change is saved either way).
 TEST_F(TwoPrograms, BothChangedTheRosterTheAuthorChooses) {
