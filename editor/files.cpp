@@ -1,13 +1,18 @@
 // The editor's file routines: the main save and the floor files, each operation under
 // the error handler.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "console/files.h"
 #include "editor/close.h"
 #include "editor/shell.h"
+#include "editor/tables/ask.h"
+#include "scenario/codes.h"
 #include "scenario/datafiles.h"
+#include "scenario/saved.h"
 
 namespace editor {
 
@@ -28,13 +33,81 @@ void writeMainFiles(State& s, const std::function<void(con::FileSet&)>& more = {
   s.savedFloorRestrictions = s.TL;
   s.TT[kTTFloorSettingsChanged] = 0;
   rememberSavedMainData(s);
+  // The files as written: the tables with the keys the save drew give the same bytes.
+  rememberMainFiles(
+      s, scenario::contentHash(scenario::definitionFileBytes(s, static_cast<int32_t>(s.S[scenario::kSKey]))),
+      scenario::contentHash(scenario::rosterFileBytes(s, static_cast<int32_t>(s.TT[kTTRosterKey]))));
+}
+
+// Another program has saved what this save would write over: the author decides.
+bool askWriteOver() {
+  con::cls();
+  con::color(6);
+  con::printAt(16, 11, "他のプログラムがＳＡＶＥしました　上書きしますか ?");
+  con::printAt(33, 14, "Hit Y - N Key");
+  const bool yes = waitYesNo() == 'Y';
+  con::cls();
+  return yes;
+}
+
+// A roster with the definition's follow-ups since the last read or write done to it.
+scenario::Roster followedUp(const State& s, const scenario::Roster& r) {
+  auto t = std::make_unique<scenario::Tables>();
+  scenario::putRoster(*t, r);
+  for (const auto& change : s.rosterFollowUps) change(*t);
+  return scenario::rosterOf(*t);
+}
+
+uint64_t definitionFingerprint(const State& s) {
+  return scenario::definitionFingerprint(s, scenario::pinHalves(s.ZP[0]));
 }
 
 }  // namespace
 
+void followInRoster(State& s, std::function<void(scenario::Tables&)> change) {
+  change(s);
+  s.rosterFollowUps.push_back(std::move(change));
+}
+
+void rememberMainFiles(State& s, uint64_t definitionHash, uint64_t rosterHash) {
+  s.definitionSeen = definitionHash;
+  s.rosterSeen = rosterHash;
+  s.definitionTablesSeen = definitionFingerprint(s);
+  s.rosterAsSeen = scenario::rosterOf(s);
+  s.rosterFollowUps.clear();
+}
+
 void saveMainData(State& s) {
   WriteUnderWay writing(s, Screen::EditMenu);
-  writeMainFiles(s);
+  for (;;) {
+    const scenario::OnDisk definition = scenario::definitionOnDisk(s, s.definitionSeen, s.definitionTablesSeen);
+    const scenario::OnDisk roster = scenario::rosterOnDisk(s, s.rosterSeen, s.rosterAsSeen);
+    enum class Plan { Ours, TheirRoster, Nothing } plan = Plan::Ours;
+    bool asked = false;
+    if (definition.changed) {
+      // Another editor's definition: written over only when the author says so, and
+      // then with this editor's roster, which belongs to this definition.
+      const bool ownChanges =
+          definitionFingerprint(s) != s.definitionTablesSeen || scenario::rosterOf(s) != s.rosterAsSeen;
+      asked = ownChanges;
+      plan = ownChanges && askWriteOver() ? Plan::Ours : Plan::Nothing;
+    } else if (roster.changed && roster.opens) {
+      // A game saved while the author worked on the definition: kept, unless the
+      // author changed the roster too and chooses to write over it. (A roster that
+      // does not open holds nobody's game.)
+      const bool ownRoster = scenario::rosterOf(s) != followedUp(s, s.rosterAsSeen);
+      asked = ownRoster;
+      plan = ownRoster && askWriteOver() ? Plan::Ours : Plan::TheirRoster;
+    }
+    // A save made while the author was answering is another save: asked about anew.
+    if (asked && (scenario::fileHash(scenario::definitionFileName(s.DA1)) != definition.hash ||
+                  scenario::fileHash(scenario::rosterFileName(s.DA1)) != roster.hash))
+      continue;
+    if (plan == Plan::Nothing) return;
+    if (plan == Plan::TheirRoster) scenario::putRoster(s, followedUp(s, roster.roster));
+    writeMainFiles(s);
+    return;
+  }
 }
 
 void createScenarioFiles(State& s) {
@@ -55,12 +128,35 @@ void createScenarioFiles(State& s) {
   s.currentFloor = scenario::kFloors + 1;
 }
 
+namespace {
+// The floor in memory as its file now holds it.
+void rememberFloor(State& s, int floor) {
+  s.floorSeenNumber = floor;
+  s.floorSeen = scenario::fileHash(scenario::floorFileName(s.DA1, floor));
+  s.floorAsSeen = scenario::floorOf(s);
+}
+}  // namespace
+
+bool mayWriteFloor(State& s, int floor) {
+  const std::string name = scenario::floorFileName(s.DA1, floor);
+  for (;;) {
+    const uint64_t found = scenario::fileHash(name);
+    if (floor != s.floorSeenNumber || !scenario::floorChangedOnDisk(s, floor, s.floorSeen, s.floorAsSeen))
+      return true;
+    if (scenario::floorOf(s) == s.floorAsSeen) return false;
+    const bool yes = askWriteOver();
+    // A save made while the author was answering is another save: asked about anew.
+    if (scenario::fileHash(name) == found) return yes;
+  }
+}
+
 void writeFloorFile(State& s) {
   int floor = static_cast<int>(s.TT[kTTFloorNumber]);
   con::guarded([&] {
     s.currentFileName = scenario::floorFileName(s.DA1, floor);
     scenario::writeFloorFile(s, floor);
   });
+  rememberFloor(s, floor);
 }
 
 void writeFloorFiles(State& s, const std::vector<int>& floors,
@@ -77,6 +173,8 @@ void writeFloorFiles(State& s, const std::vector<int>& floors,
       throw;
     }
   });
+  // No floor stands in memory as its file holds it now.
+  s.floorSeenNumber = 0;
 }
 
 void readFloorFile(State& s) {
@@ -90,6 +188,7 @@ void readFloorFile(State& s) {
   // one that does not read as a floor is refused.
   if (c != scenario::Check::Ok && c != scenario::Check::SquareValue)
     con::resumeAt(Screen::FloorDataMismatch);
+  rememberFloor(s, s.currentFloor);
 }
 
 }  // namespace editor

@@ -84,6 +84,7 @@ Screen verifyMainData(State& s) {
     int32_t rest = scenario::MOD(*whole, 1000);
     w = static_cast<float>(1000 * level + rest);
   }
+  rememberMainFiles(s, s.mainFiles.definitionHash, s.mainFiles.rosterHash);
   return Screen::EditMenu;
 }
 

@@ -99,7 +99,29 @@ Screen quitEditor(State& s);
 // Writes the scenario definition file and the roster file from the tables. Returns
 // only when both are written; a write that cannot be completed leaves through the
 // error handler (to the edit menu), with the previous files and the tables unchanged.
+// When another program has saved other tables into either file since the editor read
+// or wrote it:
+// - the roster only: when the author has not changed the roster, the roster on the
+//   disk is kept (taken into memory, with the definition's follow-ups done to it) and
+//   written with the new definition; when the author has, the author is asked: yes
+//   writes the editor's roster, no keeps the one on the disk as above;
+// - the definition: with nothing of its own changed the editor writes nothing; else
+//   the author is asked: yes writes both files of the editor, no writes nothing.
 void saveMainData(State& s);
+// The roster's part of a change of the definition: done to the roster in memory now,
+// and kept so that a save can do it again to a roster another program saved since
+// the editor read it. `change` touches only the roster's tables (CX, C, ZC, D, P, B)
+// and carries with it whatever of the definition it depends on.
+void followInRoster(State& s, std::function<void(scenario::Tables&)> change);
+// Takes the main files just read (s.mainFiles) or just written, with the tables as they
+// stand, as what the next save compares the disk with.
+void rememberMainFiles(State& s, uint64_t definitionHash, uint64_t rosterHash);
+
+// Whether the map editor may write floor `floor` now: yes, unless another program has
+// saved that floor's file since the editor read or wrote it; then no when the floor in
+// memory is as it was (the other save stays), else the author is asked.
+bool mayWriteFloor(State& s, int floor);
+
 // Writes the floor file of floor TT(8) from F, FS and the floor messages; the tables
 // are not changed. A write that cannot be completed leaves through the error handler
 // for the caller's s.failedWriteResume, with the previous file unchanged.

@@ -4,12 +4,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "scenario/codes.h"
 #include "scenario/datafiles.h"
+#include "scenario/saved.h"
 #include "scenario/tables.h"
 
 namespace editor {
@@ -92,6 +94,24 @@ struct State : scenario::Tables {
   // file's identity number, PIN halves and growth factor parts and the roster header,
   // still masked, with every other number read
   scenario::MainFiles mainFiles;
+
+  // ---- the two main files as this editor last read or wrote them: the fingerprints
+  // of their bytes, and the tables that went with them. A save compares the disk with
+  // them, so that what another program saved meanwhile is not written over unseen.
+  uint64_t definitionSeen = 0;
+  uint64_t rosterSeen = 0;
+  uint64_t definitionTablesSeen = 0;     // scenario::definitionFingerprint then
+  scenario::Roster rosterAsSeen{};
+  // What changes of the definition since then did to the roster (the slots of a
+  // renumbered item, the known spells of a moved spell ...), in order: done again to
+  // a roster that another program saved meanwhile, so that it agrees with the new
+  // definition. Changes made to the roster itself (the character editor, the party
+  // position) are not here.
+  std::vector<std::function<void(scenario::Tables&)>> rosterFollowUps;
+  // The same for the floor file the map editor last read or wrote (0: none).
+  int floorSeenNumber = 0;
+  uint64_t floorSeen = 0;
+  scenario::Floor floorAsSeen{};
 
   int currentFloor = 0;               // the floor the map editor works on
 

@@ -97,6 +97,38 @@ Screen playerDataMismatch(State& st) {
   return Screen::StartScenario;
 }
 
+namespace {
+
+enum class RosterWrite { Write, Keep, Declined };
+
+// Before the roster is written: whether another program has saved the roster file
+// since this one read or wrote it, and if so what becomes of this save. With nothing
+// of its own to add the player keeps the other save as it is; otherwise the player
+// is asked whether to write over it. Declined, the game stays in memory as after a
+// failed write, to be saved later.
+RosterWrite beforeRosterWrite(State& st) {
+  for (;;) {
+    // A file that is gone, or one that does not open, holds nobody's game.
+    const scenario::OnDisk disk = scenario::rosterOnDisk(st, st.rosterSeen, st.rosterRead);
+    if (!disk.changed || !disk.opens) return RosterWrite::Write;
+    scenario::Roster now = scenario::rosterOf(st);
+    now.B[kBMessagePause] = st.TT[kTTPause];
+    if (now == st.rosterAsSeen) return RosterWrite::Keep;
+    con::cls();
+    con::color(6);
+    con::printAt(16, 11, "他のプログラムがＳＡＶＥしました　上書きしますか ?");
+    con::printAt(33, 14, "Hit Y - N Key");
+    con::flushKeys();
+    const char answer = askYesNo(st);
+    con::cls();
+    // A save made while the player was answering is another save: asked about anew.
+    if (scenario::fileHash(scenario::rosterFileName(st.DA1)) != disk.hash) continue;
+    return answer == 'Y' ? RosterWrite::Write : RosterWrite::Declined;
+  }
+}
+
+}  // namespace
+
 bool CHWRT(State& st) {
   // The roster file is replaced only by a complete new one: a failed write leaves the
   // previous file as it was. The user is told why, and the flow goes on where the save
@@ -113,7 +145,16 @@ bool CHWRT(State& st) {
     reportAndWait(st, text);
     return con::HandlerAnswer::Skip;
   });
-  const bool written = con::guarded([&st] { scenario::writeRosterFile(st, st.TT[kTTPause]); });
+  switch (beforeRosterWrite(st)) {
+    case RosterWrite::Write: break;
+    case RosterWrite::Keep: return true;
+    case RosterWrite::Declined: return false;
+  }
+  const bool written = con::guarded([&st] {
+    const int32_t key = scenario::writeRosterFile(st, st.TT[kTTPause]);
+    st.rosterSeen = scenario::contentHash(scenario::rosterFileBytes(st, key));
+    st.rosterRead = st.rosterAsSeen = scenario::rosterOf(st);
+  });
   if (written) rememberSavedGame(st);
   return written;
 }

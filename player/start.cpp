@@ -106,7 +106,11 @@ Screen loadScenario(State& st) {
   con::guarded([&] { roster = scenario::readRosterFile(st, files); });
   if (definition != scenario::Check::Ok || roster != scenario::Check::Ok) return Screen::DataMismatch;
   if (scenario::verifyMainData(st, files) != scenario::Check::Ok) return Screen::DataMismatch;
+  st.rosterSeen = files.rosterHash;
+  st.rosterRead = scenario::rosterOf(st);
   applyCorrections(st);
+  st.rosterAsSeen = scenario::rosterOf(st);
+  st.rosterAsSeen.B[kBMessagePause] = st.TT[kTTPause];
   return Screen::TownMenu;
 }
 

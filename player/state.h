@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "scenario/codes.h"
+#include "scenario/saved.h"
 #include "scenario/tables.h"
 
 namespace player {
@@ -156,6 +157,15 @@ struct State : scenario::Tables {
   // The roster file as the last load or roster write left it, compared with the tables
   // when the window is asked to close (player/close.h); empty while no game is open.
   std::optional<std::vector<unsigned char>> savedRoster;
+
+  // The roster file as this program last read or wrote it: the fingerprint of its
+  // bytes, its plain tables, and the tables as the game then stood in memory (after
+  // the load-time corrections, B(0) as the message pause setting). A save compares
+  // the disk with the first two and the game with the third, so that a roster another
+  // program saved meanwhile is not written over unseen.
+  uint64_t rosterSeen = 0;
+  scenario::Roster rosterRead{};
+  scenario::Roster rosterAsSeen{};
 };
 
 }  // namespace player

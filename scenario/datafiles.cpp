@@ -505,6 +505,12 @@ int64_t rosterChecksum(const Tables& t) {
 
 // ---- reading the main files -----------------------------------------------------------------
 
+uint64_t contentHash(std::span<const unsigned char> bytes) {
+  uint64_t h = 14695981039346656037ull;
+  for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
+  return h == 0 ? 1 : h;
+}
+
 Check parseDefinitionFile(std::span<const unsigned char> bytes, Tables& t, MainFiles& f) {
   std::vector<std::string> lines;
   std::vector<double> numbers;
@@ -515,6 +521,7 @@ Check parseDefinitionFile(std::span<const unsigned char> bytes, Tables& t, MainF
   eachDefinitionText(t, [&](std::string& s) { s = lines[n++]; });
   f.definitionKey = static_cast<int32_t>(numbers[kDefinitionKeyAt]);
   f.definitionNumbers = std::move(numbers);
+  f.definitionHash = contentHash(bytes);
   t.S[kSKey] = float(f.definitionKey);
   return Check::Ok;
 }
@@ -528,6 +535,7 @@ Check parseRosterFile(std::span<const unsigned char> bytes, Tables& t, MainFiles
   for (int c = 0; c < kRoster; ++c) t.CX[c] = lines[size_t(c)];
   f.rosterKey = static_cast<int32_t>(numbers[kRosterKeyAt]);
   f.rosterNumbers = std::move(numbers);
+  f.rosterHash = contentHash(bytes);
   return Check::Ok;
 }
 

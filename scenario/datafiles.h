@@ -139,7 +139,14 @@ struct MainFiles {
   std::vector<double> definitionNumbers;    // the 5933 number lines, as stored
   int32_t rosterKey = 0;                    // the first roster header value
   std::vector<double> rosterNumbers;        // the 2263 number lines, as stored
+  // contentHash of the bytes each file was read from: what a later save compares the
+  // disk with, to find out whether another program has saved the file since.
+  uint64_t definitionHash = 0;
+  uint64_t rosterHash = 0;
 };
+
+// A fingerprint of a file's bytes (64-bit FNV-1a); never 0, which stands for no file.
+uint64_t contentHash(std::span<const unsigned char> bytes);
 
 // From the disk (con::readFile: con::FileError 63 when the file is missing, or is no
 // regular file). Reading the definition file opens the scenario: it first finishes a

@@ -168,6 +168,9 @@ Step finishFloor(MapWork& w) {
     break;
   }
   if (w.floor() == 1 && !hasUpStaircase(s)) return refuseFloorOne();
+  // Another editor's save of this floor that the author chose to keep: nothing is
+  // written or copied, as when the floor is left without saving.
+  if (!mayWriteFloor(s, w.floor())) return Step::FloorDoneMenu;
   if (!writeFloor(w)) return Step::RedrawFloorMode;
   rememberSavedFloor(s);
   // TL follows the floor file: copied only once the file holds these settings.

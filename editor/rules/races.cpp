@@ -162,8 +162,10 @@ void alignmentPage(State& s) {
     return;
   }
   if (s.S[kSAlignments] != 1) {
-    for (auto& C : s.C)
-      if (C[kCStatus] > 0) writeDigits(C[kCType], {2, 1}, kNeutral);
+    followInRoster(s, [](scenario::Tables& t) {
+      for (auto& C : t.C)
+        if (C[kCStatus] > 0) writeDigits(C[kCType], {2, 1}, kNeutral);
+    });
     s.S[kSAlignments] = 1;
   }
   con::printAt(26, 15, "性格が異なるキャラクターが", kValue);

@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "editor/rules/rules.h"
+#include "editor/shell.h"
 #include "editor/tables/ask.h"
 #include "scenario/basic.h"
 #include "scenario/codes.h"
@@ -92,7 +93,7 @@ void drawMenu(const Spled& e) {
 // Spells move from `from` to `to` within one list; the roster's known-spell digits and
 // the items' spell numbers go with them, so every reference keeps its spell.
 void reorder(State& s, int from, int to) {
-  auto where = [&](int sp) {  // the new number of spell sp
+  auto where = [from, to](int sp) {  // the new number of spell sp
     if (sp == from) return to;
     if (from < to && sp > from && sp <= to) return sp - 1;
     if (to < from && sp >= to && sp < from) return sp + 1;
@@ -104,12 +105,14 @@ void reorder(State& s, int from, int to) {
     s.W[where(sp)] = W[sp];
     s.WX[where(sp)] = WX[sp];
   }
-  for (auto& C : s.C) {
-    std::array<int, 81> known{};
-    for (int sp = 1; sp <= 80; ++sp)
-      known[where(sp)] = scenario::digit(C[kCKnownSpells + (sp - 1) / 5], (sp - 1) % 5);
-    for (int sp = 1; sp <= 80; ++sp) scenario::setDigit(C[kCKnownSpells + (sp - 1) / 5], (sp - 1) % 5, known[sp]);
-  }
+  followInRoster(s, [where](scenario::Tables& t) {
+    for (auto& C : t.C) {
+      std::array<int, 81> known{};
+      for (int sp = 1; sp <= 80; ++sp)
+        known[where(sp)] = scenario::digit(C[kCKnownSpells + (sp - 1) / 5], (sp - 1) % 5);
+      for (int sp = 1; sp <= 80; ++sp) scenario::setDigit(C[kCKnownSpells + (sp - 1) / 5], (sp - 1) % 5, known[sp]);
+    }
+  });
   for (int i = 1; i < scenario::kItems; ++i) {
     long sp = readDigits(s.I[i][11], {0, 2});
     if (sp >= 1 && sp <= 80) writeDigits(s.I[i][11], {0, 2}, where(static_cast<int>(sp)));

@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "editor/lists.h"
+#include "editor/shell.h"
 #include "editor/tables/ask.h"
 #include "editor/tables/tables.h"
 #include "scenario/basic.h"
@@ -299,7 +300,9 @@ bool runField(ItemEdit& e, int f) {
       q.accept = [](double v) { return v <= 1000 || v == 9999; };
       q.before = hintAt(19, 23, "0 - 1000     無制限の場合は 9999");
       double v = ask(q);
-      s.BO[i] = s.B[i] = static_cast<float>(v);
+      // The shop's stock now starts from it too.
+      s.BO[i] = static_cast<float>(v);
+      followInRoster(s, [i, v](scenario::Tables& t) { t.B[i] = static_cast<float>(v); });
       if (v == 9999) {
         con::printAt(67, 1, "無制限", kValue);
       } else {
@@ -453,9 +456,11 @@ void copyItem(State& s, int from, int to) {
   moveRecord(s, from, to);
   // A character's copy of the target is another item now: it is no longer worn.
   const int slots = std::clamp(static_cast<int>(s.S[kSItemSlots]), 0, 10);
-  for (auto& C : s.C)
-    for (int j = 0; j < slots; ++j)
-      if (readDigits(C[kCItems + j], {0, 3}) == to) writeDigits(C[kCItems + j], {3, 1}, 0);
+  followInRoster(s, [slots, to](scenario::Tables& t) {
+    for (auto& C : t.C)
+      for (int j = 0; j < slots; ++j)
+        if (readDigits(C[kCItems + j], {0, 3}) == to) writeDigits(C[kCItems + j], {3, 1}, 0);
+  });
 }
 
 void itemTableMenu(ItemEdit& e) {

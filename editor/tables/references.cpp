@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/files.h"
+#include "editor/shell.h"
 #include "editor/tables/ask.h"
 #include "editor/tables/tables.h"
 #include "scenario/basic.h"
@@ -283,6 +284,11 @@ void renumberItemReferences(State& s, int n, bool deleting) {
     writeDigits(s.Q[r][8], {2, 0}, to.first);
     scenario::setPair(s.Q[r][7], 0, to.second - to.first + 1);
   }
+  const int slots = std::clamp(static_cast<int>(s.S[kSItemSlots]), 0, 10);
+  followInRoster(s, [n, deleting, slots](scenario::Tables& t) { renumberRosterItems(t, n, deleting, slots); });
+}
+
+void renumberRosterItems(scenario::Tables& s, int n, bool deleting, int slots) {
   // The shop's stock follows its item; the new empty record has none.
   if (deleting) {
     for (int i = n; i < kLast; ++i) s.B[i] = s.B[i + 1];
@@ -293,7 +299,6 @@ void renumberItemReferences(State& s, int n, bool deleting) {
   }
   // The characters' item slots: a slot of the removed item goes and the slots behind
   // it close up; the others follow their items.
-  const int slots = std::clamp(static_cast<int>(s.S[kSItemSlots]), 0, 10);
   for (int c = 0; c < scenario::kRoster; ++c) {
     auto& C = s.C[c];
     std::vector<float> kept;

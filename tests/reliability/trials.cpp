@@ -3,6 +3,7 @@
 //   reliability_trials kill KIND|all COUNT [SEED]   kill -9 at random moments of the save
 //   reliability_trials disk KIND|all [STEP]         the save on a small file system with
 //                                                   0, STEP, 2 STEP ... pages left free
+//   reliability_trials alternate COUNT [SEED]       two programs saving on one folder
 //
 // Each trial starts from the same folder (a scenario with characters, a formed party and
 // items, or an empty folder for a create), runs the program headless with the keys of
@@ -20,6 +21,10 @@
 #include <map>
 #include <random>
 
+#include "console/console.h"
+#include "console/testing.h"
+#include "editor/zintak.h"
+#include "player/quorle.h"
 #include "runner.h"
 
 namespace {
@@ -296,11 +301,181 @@ bool diskTrials(const Kind& k, const fs::path& work, int step) {
   return report(k, "disk", f);
 }
 
+// ---- two programs on one folder -----------------------------------------------------
+//
+// Each trial starts from the same scenario. Program A (the editor or the player, run in
+// this process) opens it and makes a change; program B (either, a process of its own)
+// then opens the same folder, makes a change of its own and saves; then A saves. When
+// A asks whether to write over B's save, the trial answers yes or no at random. The
+// folder must then open, and B's change must be in it unless A asked and was told yes,
+// and A's change unless A asked and was told no. Anything else is a save lost unseen.
+// A question from a program that had nothing of its own to save is a fault too. In a
+// third of the trials where A asks, an editor saves once more while the question
+// stands, changing what A asks about: A must then ask again, and that last save takes
+// B's place in the judgement.
+
+struct Change {
+  const char* name;
+  bool editor;
+  std::string keys;  // after the scenario is opened; for A, up to the save
+  std::function<bool(const scenario::Tables&)> there;
+};
+
+constexpr char kQuestion[] = "他のプログラムがＳＡＶＥしました　上書きしますか ?";
+
+std::vector<int> codes(const std::string& keys) {
+  std::vector<int> out;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (keys.compare(i, 7, "{enter}") == 0) {
+      out.push_back(con::kKeyEnter);
+      i += 6;
+    } else {
+      out.push_back(static_cast<unsigned char>(keys[i]));
+    }
+  }
+  return out;
+}
+
+bool alternateTrials(const fs::path& work, int count, unsigned seed) {
+  const fs::path start = work / "alternate-start";
+  emptyFolder(start);
+  makeScenario(start, kLetter);
+  scenario::Tables before;
+  if (!openAndCheck(start, kLetter, false).empty()) return false;
+  {
+    InFolder in(start);
+    before.DA1 = kLetter;
+    scenario::loadMainData(before);
+  }
+  std::mt19937_64 rng(seed);
+  auto pick = [&](int n) { return int(rng() % uint64_t(n)); };
+  // The changes, with values drawn for each trial.
+  auto editorChange = [&](int kind) {
+    int fee = 11 + pick(39);
+    if (fee == int(before.S[20])) ++fee;
+    const int gold = 100 + pick(9999000);
+    const std::string rule = "15" "2" "1" + std::to_string(fee) + "{enter}" "000";
+    const std::string money = "5" "1{enter}" "20{enter}" + std::to_string(gold) + "{enter}" "0{enter}" "0{enter}";
+    auto feeThere = [fee](const scenario::Tables& t) { return int(t.S[20]) == fee; };
+    auto goldThere = [gold](const scenario::Tables& t) { return t.ZC[0][scenario::kZCGold] == gold; };
+    if (kind == 0) return Change{"a rule", true, rule, feeThere};
+    if (kind == 1) return Change{"a character", true, money, goldThere};
+    return Change{"a rule and a character", true, rule + money,
+                  [=](const scenario::Tables& t) { return feeThere(t) && goldThere(t); }};
+  };
+  const Change descent{"a descent", false, "7", [](const scenario::Tables& t) {
+                         return t.P[0] == 2 && int(t.P[9]) / 100 == 1 && int(t.C[0][2]) / 1000 == 1;
+                       }};
+  const Change disband{"a disbanded party", false, "73Y", [](const scenario::Tables& t) {
+                         return t.P[0] == 0 && int(t.C[0][2]) / 1000 == 1;
+                       }};
+  const Change look{"nothing", false, "0", [](const scenario::Tables&) { return true; }};
+
+  std::map<std::string, int> pairs;
+  int trials = 0, asked = 0, yes = 0, faults = 0, askedAgain = 0;
+  for (int i = 0; i < count; ++i) {
+    const bool aEditor = pick(2) == 0, bEditor = pick(2) == 0;
+    const Change a = aEditor ? editorChange(pick(3)) : (pick(3) == 0 ? look : descent);
+    const Change b = bEditor ? editorChange(pick(3)) : (pick(2) == 0 ? descent : disband);
+    const char answer = pick(2) == 0 ? 'Y' : 'N';
+    const bool again = pick(3) == 0;
+    // The player asks about the roster only: the save made while it asks changes that.
+    const Change b2 = editorChange(aEditor ? pick(3) : 1 + pick(2));
+    bool ranAgain = false;
+    const std::string open = aEditor ? "2Z{enter}" : "Z{enter}";
+    fs::path dir = work / ("alternate-" + std::to_string(i));
+    copyFolder(start, dir);
+    std::string fault;
+    bool wasAsked = false;
+    int stop = 0;
+    // A whole run of the other program, between A's reading and A's save.
+    auto other = [&](bool editor, const Change& c) {
+      const fs::path keys = work / "alternate-b.keys";
+      writeText(keys, (editor ? "2Z{enter}" + c.keys + "00" : "Z{enter}" + c.keys));
+      Ended e = runProgram(editor ? ZINTAK_BIN : QUORLE_BIN, dir, keys, seed + unsigned(i) * 2 + ranAgain, {},
+                           work / "alternate-b.err", 60);
+      std::string f = endFault(e, work / "alternate-b.err");
+      InFolder in(dir);
+      scenario::Tables t;
+      t.DA1 = kLetter;
+      if (f.empty() && (scenario::loadMainData(t) != scenario::Check::Ok || !c.there(t)))
+        f = "the other program's save is not in the folder";
+      if (fault.empty()) fault = f;
+    };
+    const std::string after = aEditor ? "0" : "";
+    con::testing::feedScript([&]() -> std::vector<int> {
+      const bool question = con::testing::screenDump().find(kQuestion) != std::string::npos;
+      ++stop;
+      if (stop == 1) {
+        other(bEditor, b);
+        // A's change, and its save (the editor's edit menu entry 0).
+        return codes(a.keys + (aEditor ? "0" : ""));
+      }
+      if (stop == 2 && question) {
+        wasAsked = true;
+        if (!again) return codes(answer + after);
+        ranAgain = true;
+        other(true, b2);
+        return codes(std::string(1, answer));
+      }
+      if (stop == 3 && ranAgain) {
+        if (!question && fault.empty()) fault = "a save made while the question stood was not asked about";
+        askedAgain += question;
+        return codes(answer + after);
+      }
+      if (stop == 2) return codes(after);
+      return {};
+    });
+    const fs::path keys = work / "alternate-a.keys";
+    writeText(keys, open);
+    std::vector<std::string> args = {"program", "--headless", "--keys", keys.string(),
+                                     "--seed", std::to_string(seed + 1000u + unsigned(i))};
+    std::vector<char*> av;
+    for (std::string& x : args) av.push_back(x.data());
+    av.push_back(nullptr);
+    int status;
+    {
+      InFolder in(dir);
+      status = (aEditor ? editor::run : player::run)(int(args.size()), av.data());
+    }
+    con::testing::feedScript({});
+    if (fault.empty() && status != 0 && status != 3) fault = "A ended with status " + std::to_string(status);
+    if (fault.empty()) fault = openAndCheck(dir, kLetter, true);
+    if (fault.empty()) {
+      InFolder in(dir);
+      scenario::Tables t;
+      t.DA1 = kLetter;
+      scenario::loadMainData(t);
+      const Change& last = ranAgain ? b2 : b;
+      if ((!wasAsked || answer == 'N') && !last.there(t)) fault = "B's save was written over unseen";
+      else if ((!wasAsked || answer == 'Y') && !a.there(t)) fault = "A's change is not saved";
+      else if (wasAsked && a.name == look.name) fault = "A asked with nothing of its own to save";
+    }
+    ++trials;
+    ++pairs[std::string(aEditor ? "editor" : "player") + " after " + (bEditor ? "editor" : "player")];
+    asked += wasAsked;
+    yes += wasAsked && answer == 'Y';
+    if (!fault.empty()) {
+      ++faults;
+      std::cout << "alternate trial " << i << " [again " << (ranAgain ? b2.name : "-") << "] (A " << (aEditor ? "editor" : "player") << " with " << a.name
+                << ", B " << (bEditor ? "editor" : "player") << " with " << b.name << ", answer " << answer
+                << "): " << fault << "\n";
+      continue;
+    }
+    fs::remove_all(dir);
+  }
+  std::cout << "trials alternate: " << trials << " runs";
+  for (const auto& [name, n] : pairs) std::cout << ", " << n << " " << name;
+  std::cout << "; " << asked << " asked (" << yes << " yes, " << asked - yes << " no; " << askedAgain
+            << " asked again after a save while the question stood), " << faults << " faults\n";
+  return faults == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::cerr << "usage: reliability_trials kill KIND|all COUNT [SEED] | disk KIND|all [STEP]\n";
+    std::cerr << "usage: reliability_trials kill KIND|all COUNT [SEED] | disk KIND|all [STEP] | alternate COUNT [SEED]\n";
     return 2;
   }
   const std::string mode = argv[1], which = argv[2];
@@ -308,6 +483,12 @@ int main(int argc, char** argv) {
   fs::path work = workEnv ? fs::path(workEnv) : fs::temp_directory_path() / ("trials-" + std::to_string(::getpid()));
   fs::create_directories(work);
   work = fs::canonical(work);
+  if (mode == "alternate") {
+    const bool ok = alternateTrials(work, std::max(1, std::atoi(which.c_str())),
+                                    argc > 3 ? unsigned(std::strtoul(argv[3], nullptr, 10)) : 1);
+    if (ok && !workEnv) fs::remove_all(work);
+    return ok ? 0 : 1;
+  }
   bool ok = true, any = false;
   for (const Kind& k : kKinds) {
     if (which != "all" && which != k.name) continue;

@@ -1,0 +1,125 @@
+#include "scenario/saved.h"
+
+#include <memory>
+
+#include "console/files.h"
+#include "scenario/codes.h"
+
+namespace scenario {
+
+namespace {
+// Above any scenario file, as the readers bound them.
+constexpr size_t kMaxBytes = size_t(4) << 20;
+// The fingerprint of a file that is there but cannot be read.
+constexpr uint64_t kUnreadable = 2;
+// Any valid key: files made only to be compared are all made with this one.
+constexpr int32_t kCompareKey = 3000;
+}  // namespace
+
+uint64_t fileHash(const std::string& name) {
+  if (!con::fileExists(name)) return 0;
+  try {
+    return contentHash(con::readFile(name, kMaxBytes));
+  } catch (const con::FileError& e) {
+    return e.number == con::kErrNotFound ? 0 : kUnreadable;
+  }
+}
+
+Roster rosterOf(const Tables& t) { return Roster{t.CX, t.C, t.ZC, t.D, t.P, t.B}; }
+
+void putRoster(Tables& t, const Roster& r) {
+  t.CX = r.CX;
+  t.C = r.C;
+  t.ZC = r.ZC;
+  t.D = r.D;
+  t.P = r.P;
+  t.B = r.B;
+}
+
+uint64_t definitionFingerprint(const Tables& t, PinHalves pin) {
+  auto copy = std::make_unique<Tables>(t);
+  copy->RD[kRDPinFirst] = float(pin.first);
+  copy->RD[kRDPinSecond] = float(pin.second);
+  return contentHash(definitionFileBytes(*copy, kCompareKey));
+}
+
+Check readRosterAgainst(const Tables& t, Roster& out, uint64_t& hash) {
+  std::vector<unsigned char> bytes;
+  try {
+    bytes = con::readFile(rosterFileName(t.DA1), kMaxBytes);
+  } catch (const con::FileError& e) {
+    if (e.number != con::kErrTooLarge) throw;
+    hash = kUnreadable;
+    return Check::Malformed;
+  }
+  hash = contentHash(bytes);
+  // The definition in memory, as its file would hold it, so that the roster is
+  // checked exactly as the next load will check it.
+  auto scratch = std::make_unique<Tables>(t);
+  MainFiles f;
+  Check c = parseDefinitionFile(definitionFileBytes(t, kCompareKey), *scratch, f);
+  if (c == Check::Ok) c = parseRosterFile(bytes, *scratch, f);
+  if (c == Check::Ok) c = verifyMainData(*scratch, f);
+  if (c == Check::Ok) out = rosterOf(*scratch);
+  return c;
+}
+
+Floor floorOf(const Tables& t) {
+  Floor f{t.F, t.FS, t.MSX};
+  for (auto& m : f.MSX) m = floorMessageAsStored(m);
+  return f;
+}
+
+bool floorChangedOnDisk(const Tables& t, int floor, uint64_t seen, const Floor& read) {
+  const std::string name = floorFileName(t.DA1, floor);
+  const uint64_t now = seen == 0 || name.empty() ? 0 : fileHash(name);
+  if (now == 0 || now == seen) return false;
+  auto scratch = std::make_unique<Tables>(t);
+  try {
+    if (parseFloorFile(con::readFile(name, kMaxBytes), *scratch, floor) != Check::Ok) return true;
+  } catch (const con::FileError&) {
+    return true;
+  }
+  return floorOf(*scratch) != read;
+}
+
+OnDisk rosterOnDisk(const Tables& t, uint64_t seen, const Roster& read) {
+  OnDisk out;
+  const uint64_t now = out.hash = fileHash(rosterFileName(t.DA1));
+  if (seen == 0 || now == 0 || now == seen) return out;
+  uint64_t hash = 0;
+  try {
+    out.opens = readRosterAgainst(t, out.roster, hash) == Check::Ok;
+  } catch (const con::FileError&) {
+    out.opens = false;
+  }
+  out.changed = !out.opens || out.roster != read;
+  return out;
+}
+
+OnDisk definitionOnDisk(const Tables& t, uint64_t seen, uint64_t read) {
+  OnDisk out;
+  const uint64_t now = out.hash = fileHash(definitionFileName(t.DA1));
+  if (seen == 0 || now == 0 || now == seen) return out;
+  std::vector<unsigned char> bytes;
+  try {
+    bytes = con::readFile(definitionFileName(t.DA1), kMaxBytes);
+  } catch (const con::FileError&) {
+    out.changed = true;
+    return out;
+  }
+  // Unmasked as a load does, beside the roster in memory (whose checks do not matter
+  // here: the load leaves every table plain whatever they find).
+  auto scratch = std::make_unique<Tables>(t);
+  MainFiles f;
+  Check c = parseDefinitionFile(bytes, *scratch, f);
+  if (c == Check::Ok) c = parseRosterFile(rosterFileBytes(t, kCompareKey), *scratch, f);
+  if (c == Check::Ok) verifyMainData(*scratch, f);
+  out.opens = c == Check::Ok;
+  out.changed =
+      !out.opens ||
+      definitionFingerprint(*scratch, {int32_t(scratch->RD[kRDPinFirst]), int32_t(scratch->RD[kRDPinSecond])}) != read;
+  return out;
+}
+
+}  // namespace scenario

@@ -1,0 +1,82 @@
+// What a program knows of the scenario files it last read or wrote, so that a save
+// never writes over what another program (the other one, or a second copy of the
+// same one, on the same folder) has saved since, without the user knowing.
+//
+// A program keeps, for each file it saves, the fingerprint of the bytes it last read
+// or wrote (contentHash) and the plain tables that went with them. Just before a save
+// it compares the file on the disk with the fingerprint; when they differ it reads the
+// file, and only other tables count as another program's save (every save draws a new
+// masking key, so two saves of the same tables differ byte for byte). The tables kept
+// also tell whether this program has anything of its own to put into the file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "scenario/datafiles.h"
+#include "scenario/tables.h"
+
+namespace scenario {
+
+// The fingerprint of the file of this name as it stands (the letter case rule of the
+// readers applies); 0 when there is no regular file of the name. A file that is there
+// but cannot be read, or is larger than any scenario file, has a fingerprint of its
+// own that matches no file a program wrote.
+uint64_t fileHash(const std::string& name);
+
+// The tables of the roster file: what a roster save writes.
+struct Roster {
+  std::array<std::string, kRoster> CX{};
+  Grid<float, kRoster, kCharFields> C{};
+  Grid<int32_t, kRoster, kCounters> ZC{};
+  Cube<float, kMapSize, kMapSize, 3> D{};
+  std::array<float, kPartyRecord> P{};
+  std::array<float, kItems> B{};
+  bool operator==(const Roster&) const = default;
+};
+Roster rosterOf(const Tables& t);
+void putRoster(Tables& t, const Roster& r);
+
+// A fingerprint of the definition file's tables (the texts and the plain numbers, the
+// masking key left out) with the PIN halves `pin` in place of RD(1), RD(2): equal for
+// two states of the tables that a save writes alike.
+uint64_t definitionFingerprint(const Tables& t, PinHalves pin);
+
+// The roster file of t.DA1 as it stands on the disk, read into `out` and checked
+// against the definition held in `t`, as the next load will check it: Check::Ok and
+// the roster's plain tables in `out`, or the first failed check (`out` unchanged).
+// `hash` gets the bytes' fingerprint. con::FileError 63 when the file is missing.
+Check readRosterAgainst(const Tables& t, Roster& out, uint64_t& hash);
+
+// The tables of a floor file: what a floor save writes, the messages in the form the
+// file gives them back (floorMessageAsStored).
+struct Floor {
+  Cube<float, kMapSize, kMapSize, 4> F{};
+  std::array<float, 4> FS{};
+  std::array<std::string, 5> MSX{};
+  bool operator==(const Floor&) const = default;
+};
+Floor floorOf(const Tables& t);
+
+// What became of a main file since a program last read or wrote it, when the bytes
+// then had the fingerprint `seen` and held the plain tables the program kept. A new
+// save of the same tables (under a new key) is no change: only other tables are.
+struct OnDisk {
+  uint64_t hash = 0;     // the fingerprint of the file as it was found (0: no file)
+  bool changed = false;  // other tables than those seen
+  bool opens = false;    // the file opens (the roster file: and passes the checks, and
+                         // `roster` holds it)
+  Roster roster{};
+};
+// The roster file of t.DA1, checked against the definition in `t`. A file that is
+// gone, or a `seen` of 0 (tables no read gave), is no change.
+OnDisk rosterOnDisk(const Tables& t, uint64_t seen, const Roster& read);
+// The definition file of t.DA1, compared by definitionFingerprint with `read`.
+OnDisk definitionOnDisk(const Tables& t, uint64_t seen, uint64_t read);
+// Whether floor `floor`'s file of t.DA1 holds other tables than `read` (its bytes had
+// the fingerprint `seen` then): a file that is gone is no change, one that does not
+// open is.
+bool floorChangedOnDisk(const Tables& t, int floor, uint64_t seen, const Floor& read);
+
+}  // namespace scenario

@@ -1,0 +1,126 @@
+// Two programs at work on one folder, as when both windows are open: one runs in this
+// process through the headless console and stops wherever one of its key chunks is
+// used up; there the test runs the other program (a process of its own, flow::run) on
+// the same folder, and then the first goes on with its next chunk. So the first has
+// read the scenario before the other's save and saves after it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/sjis.h"
+#include "console/testing.h"
+#include "editor/zintak.h"
+#include "flow_harness.h"
+#include "flow_scenario.h"
+#include "player/quorle.h"
+#include "scenario/codes.h"
+#include "scenario/datafiles.h"
+
+namespace two_programs {
+
+namespace fs = std::filesystem;
+using Program = int (*)(int, char**);
+
+// The --keys notation of the chunks (ASCII and the named keys used here) as key codes.
+inline std::vector<int> keyCodes(std::string_view text) {
+  std::vector<int> out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, 7) == "{enter}") {
+      out.push_back(con::kKeyEnter);
+      i += 6;
+    } else {
+      out.push_back(static_cast<unsigned char>(text[i]));
+    }
+  }
+  return out;
+}
+
+// The console's screen dump (UTF-8 rows, then colour rows) as a Dump.
+inline flow::Dump dumpOf(const std::string& text) {
+  flow::Dump d;
+  size_t from = 0;
+  for (int row = 0; row < 48 && from <= text.size(); ++row) {
+    size_t end = text.find('\n', from);
+    std::string line = text.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    if (row < 24) d.rows.push_back(con::sjis::fromUtf8(line));
+    else d.colours.push_back(line);
+    if (end == std::string::npos) break;
+    from = end + 1;
+  }
+  return d;
+}
+
+// What the program run in this process left.
+struct Stopped {
+  int status = -1;
+  std::vector<flow::Dump> stops;  // the screen at each stop, the last one where the keys ran out
+  std::vector<std::string> log;
+  // Whether any stop showed the text.
+  bool anyStopShows(const char8_t* u8) const {
+    for (const flow::Dump& d : stops)
+      if (d.anywhere(u8)) return true;
+    return false;
+  }
+};
+
+// Runs `program` in `work` with chunks[0]; each time its keys are used up, `between(i)`
+// runs (i counted from 0) and chunks[i + 1] follows. Chunks must not be empty.
+inline Stopped runStopping(Program program, const fs::path& work, const fs::path& root,
+                           const std::vector<std::string>& chunks,
+                           const std::function<void(size_t)>& between, unsigned seed = 1) {
+  const fs::path keys = root / "in-process.keys", log = root / "in-process.log";
+  std::ofstream(keys, std::ios::binary) << chunks.at(0);
+  Stopped out;
+  size_t next = 1;
+  con::testing::feedScript([&]() -> std::vector<int> {
+    out.stops.push_back(dumpOf(con::testing::screenDump()));
+    if (next >= chunks.size()) return {};
+    between(next - 1);
+    return keyCodes(chunks[next++]);
+  });
+  std::vector<std::string> args = {"program", "--headless", "--keys", keys.string(),
+                                   "--seed", std::to_string(seed), "--log", log.string()};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  {
+    flow::InFolder in(work);
+    out.status = program(static_cast<int>(args.size()), argv.data());
+  }
+  con::testing::feedScript({});
+  out.log = flow::readLines(log);
+  return out;
+}
+
+// A scenario "Z" as play leaves it: two characters with 100000 gold each, the first
+// carrying items 101 and 102 of which the shop has 7 and 9 and knowing divine spell 1,
+// both in the party, in town; the message pause set; floor 1 with the up staircase a
+// descent arrives on.
+inline void makeScenario(const fs::path& work) {
+  auto t = flow::newScenario("Z", 4321);
+  flow::character(*t, 0, u8"ALDA", 0, 3, 12, 15, 12);
+  flow::character(*t, 1, u8"BREN", 1, 3, 12, 15, 12);
+  t->ZC[0][scenario::kZCGold] = t->ZC[1][scenario::kZCGold] = 100000;
+  t->C[0][14] = 10000 + 101;
+  t->C[0][15] = 102;
+  t->C[0][scenario::kCKnownSpells] = 1;
+  t->B[101] = 7;
+  t->B[102] = 9;
+  t->B[0] = 0;
+  flow::party(*t, {0, 1});
+  flow::saveScenario(work, *t);
+  flow::InFolder in(work);
+  for (int floor = 1; floor <= scenario::kFloors; ++floor) {
+    for (auto& column : t->F)
+      for (auto& square : column) square.fill(0);
+    if (floor == 1) t->F[0][0][0] = scenario::kSquareUpStairs;
+    scenario::writeFloorFile(*t, floor);
+  }
+}
+
+}  // namespace two_programs

@@ -1,0 +1,293 @@
+// Two programs on one scenario: a save never writes over what the other program saved
+// since the first one read the scenario, unless the user, told so in one line, says
+// to. Each test runs one program in this process, stops it, runs the other on the same
+// folder, and lets the first go on (two_programs.h).
+#include "player_flow.h"
+#include "two_programs.h"
+
+using namespace player_flow;
+using two_programs::runStopping;
+
+namespace {
+
+constexpr const char8_t* kQuestion = u8"他のプログラムがＳＡＶＥしました　上書きしますか ?";
+
+// Keys of the editor: open Z; one rule changed (the inn's first fee, S(20), to 25);
+// item 100 deleted; the first character's gold set to 5000.
+const std::string kOpen = "2Z{enter}";
+const std::string kRuleChange = "1" "5" "2" "125{enter}" "0" "0" "0";
+const std::string kItemDeleted = "4J{enter}100{enter}66{enter}2Y0{enter}";
+const std::string kGoldChange = "5" "1{enter}" "20{enter}5000{enter}" "0{enter}" "0{enter}";
+// Keys of the player: a new descent, which saves once the party stands on floor 1;
+// and the same descent ended by disbanding the party in the camp.
+const std::string kDescent = "Z{enter}7";
+const std::string kDisband = "Z{enter}73Y";
+
+bool inDungeon(const scenario::Tables& t) { return t.P[0] > 0 && int(t.P[9]) / 100 == 1; }
+
+class TwoPrograms : public PlayerFlow {
+ protected:
+  void SetUp() override {
+    PlayerFlow::SetUp();
+    two_programs::makeScenario(work);
+  }
+  two_programs::Stopped editor(const std::vector<std::string>& chunks, const std::function<void(size_t)>& between) {
+    return runStopping(editor::run, work, root, chunks, between);
+  }
+  two_programs::Stopped player(const std::vector<std::string>& chunks, const std::function<void(size_t)>& between) {
+    return runStopping(player::run, work, root, chunks, between);
+  }
+  void otherPlayer(const std::string& keys) { ASSERT_EQ(run(keys).status, 3); }
+  void otherEditor(const std::string& keys) {
+    const int status = runEditor(keys).status;
+    ASSERT_TRUE(status == 0 || status == 3) << status;
+  }
+  scenario::Tables now() {
+    scenario::Tables t;
+    EXPECT_EQ(reload("Z", t), scenario::Check::Ok);
+    return t;
+  }
+};
+
+// The editor's rule change and item deletion land beside the party the player took
+// into the dungeon meanwhile: the roster on the disk is kept, brought up to the new
+// item numbers, and no question is asked (nor at a second save of the same run).
+TEST_F(TwoPrograms, TheEditorKeepsTheGameSavedWhileItWasOpen) {
+  const auto e = editor({kOpen + kRuleChange + kItemDeleted, "01" "0" "0"}, [&](size_t) { otherPlayer(kDescent); });
+  EXPECT_EQ(e.status, 0);
+  EXPECT_FALSE(e.anyStopShows(kQuestion));
+  const scenario::Tables t = now();
+  EXPECT_TRUE(inDungeon(t)) << t.P[0] << " " << t.P[9];
+  EXPECT_EQ(int(t.C[0][2]) / 1000, 1);  // the members' floor, from the descent
+  EXPECT_EQ(t.S[20], 25);
+  // Item 100 is gone: 101 and 102 are 100 and 101 now, in the slots and the shop.
+  EXPECT_EQ(int(t.C[0][14]), 10000 + 100);
+  EXPECT_EQ(int(t.C[0][15]), 101);
+  EXPECT_EQ(t.B[100], 7);
+  EXPECT_EQ(t.B[101], 9);
+  EXPECT_EQ(t.B[102], 0);
+  // The player resumes the expedition.
+  const Played resumed = run("Z{enter}8");
+  EXPECT_TRUE(resumed.screen.anywhere(u8"パーティーは休息しています")) << resumed.screen.dump();
+}
+
+// A spell moved in the list takes the characters' knowledge of it along: in the
+// player's roster saved meanwhile too.
+TEST_F(TwoPrograms, AMovedSpellIsFollowedInTheGameSavedMeanwhile) {
+  // Divine spell 1 moved to place 3: 2 and 3 move up, and what was known as 1 is 3.
+  const std::string spellMoved = "16" "1" "1{enter}" "9" "3{enter}" "0" "0{enter}" "0" "0";
+  const auto e = editor({kOpen + spellMoved, "00"}, [&](size_t) { otherPlayer(kDescent); });
+  EXPECT_EQ(e.status, 0);
+  EXPECT_FALSE(e.anyStopShows(kQuestion));
+  const scenario::Tables t = now();
+  EXPECT_TRUE(inDungeon(t));
+  EXPECT_EQ(t.C[0][scenario::kCKnownSpells], 100);
+}
+
+// The author changed a character while the player saved: asked, yes writes the
+// editor's roster, no keeps the player's (and the rule change is saved either way).
+TEST_F(TwoPrograms, BothChangedTheRosterTheAuthorChooses) {
+  for (const char* answer : {"Y", "N"}) {
+    SCOPED_TRACE(answer);
+    two_programs::makeScenario(work);
+    const auto e = editor({kOpen + kRuleChange + kGoldChange, "0", std::string(answer) + "0"},
+                          [&](size_t i) {
+                            if (i == 0) otherPlayer(kDescent);
+                          });
+    EXPECT_EQ(e.status, 0);
+    ASSERT_EQ(e.stops.size(), 2u);
+    EXPECT_TRUE(e.stops[1].has(16, 11, kQuestion)) << e.stops[1].all();
+    EXPECT_TRUE(e.stops[1].has(33, 14, u8"Hit Y - N Key"));
+    const scenario::Tables t = now();
+    EXPECT_EQ(t.S[20], 25);
+    const bool yes = answer[0] == 'Y';
+    EXPECT_EQ(t.ZC[0][scenario::kZCGold], yes ? 5000 : 100000);
+    EXPECT_EQ(inDungeon(t), !yes);
+  }
+}
+
+// A second editor saved the definition: the first asks before writing over it; with
+// nothing of its own it writes nothing.
+TEST_F(TwoPrograms, TwoEditorsOnOneDefinition) {
+  const std::string pinChange = kOpen + "6" "4321{enter}";
+  struct Case {
+    const char* name;
+    std::string changes, answer;
+    bool asked, oursOnDisk;
+  };
+  for (const Case& c : {Case{"yes", kRuleChange, "Y", true, true}, Case{"no", kRuleChange, "N", true, false},
+                        Case{"nothing of its own", "", "", false, false}}) {
+    SCOPED_TRACE(c.name);
+    two_programs::makeScenario(work);
+    std::vector<std::string> chunks = {kOpen + c.changes, "0"};
+    if (c.asked) chunks.push_back(c.answer + "0");
+    else chunks.back() += "0";
+    const auto e = editor(chunks, [&](size_t i) {
+      if (i == 0) otherEditor(pinChange);
+    });
+    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(e.anyStopShows(kQuestion), c.asked);
+    scenario::Tables t;
+    t.DA1 = "Z";
+    flow::InFolder in(work);
+    scenario::MainFiles f;
+    ASSERT_EQ(scenario::readDefinitionFile(t, f), scenario::Check::Ok);
+    ASSERT_EQ(scenario::readRosterFile(t, f), scenario::Check::Ok);
+    EXPECT_EQ(scenario::pinIsSet(scenario::unmaskIdentityAndPin(t, f)), !c.oursOnDisk);
+    ASSERT_EQ(scenario::verifyMainData(t, f), scenario::Check::Ok);
+    EXPECT_EQ(t.S[20] == 25, c.oursOnDisk);
+  }
+}
+
+// The author gave 5000 gold while the player was in town. A player with nothing new
+// quits without writing; one who then descends is asked: yes writes its game, no keeps
+// the author's save and goes on with the game in memory, as after a failed write.
+TEST_F(TwoPrograms, ThePlayerAfterTheEditorSaved) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> chunks;
+    bool asked;
+    int32_t gold;
+    bool partyDown;
+  };
+  for (const Case& c : {Case{"quit", {"Z{enter}", "0"}, false, 5000, false},
+                        Case{"yes", {"Z{enter}", "7", "Y"}, true, 100000, true},
+                        Case{"no", {"Z{enter}", "7", "N"}, true, 5000, false},
+                        // Kept in memory, the game is saved at the camp's save and end
+                        // (asked again).
+                        Case{"no, then yes at the camp", {"Z{enter}", "7", "N6Y", "Y"}, true, 100000, true}}) {
+    SCOPED_TRACE(c.name);
+    two_programs::makeScenario(work);
+    const auto p = player(c.chunks, [&](size_t i) {
+      if (i == 0) otherEditor(kOpen + kGoldChange + "00");
+    });
+    EXPECT_EQ(p.status, c.chunks.size() == 3 ? 3 : 0);
+    EXPECT_EQ(p.anyStopShows(kQuestion), c.asked);
+    if (c.asked) {
+      EXPECT_TRUE(p.stops[1].has(16, 11, kQuestion)) << p.stops[1].all();
+    }
+    // Either way the expedition goes on into the camp, where the save and end asks
+    // again while the other's save stands.
+    if (c.chunks.size() == 3) {
+      EXPECT_TRUE(p.stops.back().anywhere(u8"パーティーは休息しています")) << p.stops.back().all();
+    }
+    if (c.chunks.size() == 4) {
+      EXPECT_TRUE(p.stops[2].has(16, 11, kQuestion)) << p.stops[2].all();
+    }
+    const scenario::Tables t = now();
+    EXPECT_EQ(t.ZC[0][scenario::kZCGold], c.gold);
+    EXPECT_EQ(inDungeon(t), c.partyDown);
+  }
+}
+
+// Two players: one that only looked quits without undoing the other's expedition;
+// one that descends too is asked.
+TEST_F(TwoPrograms, TwoPlayersOnOneScenario) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> chunks;
+    std::string other;
+    bool asked;
+    float party;  // P(0) on the disk at the end
+  };
+  for (const Case& c : {Case{"quit", {"Z{enter}", "0"}, kDescent, false, 2},
+                        Case{"yes", {"Z{enter}", "7", "Y"}, kDisband, true, 2},
+                        Case{"no", {"Z{enter}", "7", "N"}, kDisband, true, 0}}) {
+    SCOPED_TRACE(c.name);
+    two_programs::makeScenario(work);
+    const auto p = player(c.chunks, [&](size_t i) {
+      if (i == 0) otherPlayer(c.other);
+    });
+    EXPECT_EQ(p.anyStopShows(kQuestion), c.asked);
+    const scenario::Tables t = now();
+    EXPECT_EQ(t.P[0], c.party);
+    // Whoever's save stands, its party went down: the other's disbanded party is
+    // still on floor 1, the descent's stands there.
+    EXPECT_EQ(int(t.C[0][2]) / 1000, 1);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every save draws new masking keys, so the bytes differ each time: a save of the same
+// tables by the other program is no change, and nobody is asked.
+TEST_F(TwoPrograms, ASaveOfTheSameTablesIsNoChange) {
+  {
+    SCOPED_TRACE("the player after an editor that only opened and saved");
+    const auto p = player({"Z{enter}", "7"}, [&](size_t) { otherEditor(kOpen + "00"); });
+    EXPECT_FALSE(p.anyStopShows(kQuestion));
+    EXPECT_TRUE(inDungeon(now()));
+  }
+  {
+    SCOPED_TRACE("the editor after another that only opened and saved");
+    two_programs::makeScenario(work);
+    const auto e = editor({kOpen + kRuleChange, "00"}, [&](size_t) { otherEditor(kOpen + "00"); });
+    EXPECT_FALSE(e.anyStopShows(kQuestion));
+    EXPECT_EQ(now().S[20], 25);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Two editors on one floor: the one that finishes the floor last is asked before it
+// writes over the other's; no leaves the other's floor file as it stands.
+TEST_F(TwoPrograms, TwoEditorsOnOneFloor) {
+  // Floor 1 in wall mode, a wall set under the cursor (the other editor one square east).
+  const std::string floorOne = kOpen + "2" "1{enter}" "1";
+  auto floorOnDisk = [&] {
+    scenario::Tables t;
+    scenario::Tables main;
+    EXPECT_EQ(reload("Z", main), scenario::Check::Ok);
+    t.DA1 = "Z";
+    t.RD = main.RD;
+    flow::InFolder in(work);
+    EXPECT_EQ(scenario::readFloorFile(t, 1), scenario::Check::Ok);
+    return t.F;
+  };
+  for (const char* answer : {"Y", "N"}) {
+    SCOPED_TRACE(answer);
+    two_programs::makeScenario(work);
+    const auto start = floorOnDisk();
+    decltype(floorOnDisk()) theirs{};
+    const auto e = editor({floorOne + "A", "QY", std::string(answer) + "0" "0" "0"}, [&](size_t i) {
+      if (i != 0) return;
+      otherEditor(floorOne + "6A" "QY");
+      theirs = floorOnDisk();
+    });
+    ASSERT_NE(theirs, start);
+    ASSERT_EQ(e.stops.size(), 2u);
+    EXPECT_TRUE(e.stops[1].has(16, 11, kQuestion)) << e.stops[1].all();
+    const auto now = floorOnDisk();
+    if (answer[0] == 'Y') {
+      EXPECT_NE(now, theirs);
+      EXPECT_NE(now, start);
+    } else {
+      EXPECT_EQ(now, theirs);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// While the question stands, the other program may save again: that save is asked
+// about anew before anything is written.
+TEST_F(TwoPrograms, ASaveWhileTheQuestionStandsIsAskedAboutAnew) {
+  const auto p = player({"Z{enter}", "7", "Y", "Y"}, [&](size_t i) {
+    if (i == 0) otherEditor(kOpen + kGoldChange + "00");
+    if (i == 1) otherEditor(kOpen + "5" "2{enter}" "20{enter}7000{enter}" "0{enter}" "0{enter}" "00");
+  });
+  ASSERT_EQ(p.stops.size(), 4u);
+  EXPECT_TRUE(p.stops[1].has(16, 11, kQuestion)) << p.stops[1].all();
+  EXPECT_TRUE(p.stops[2].has(16, 11, kQuestion)) << p.stops[2].all();
+  const scenario::Tables t = now();
+  EXPECT_TRUE(inDungeon(t));
+  EXPECT_EQ(t.ZC[1][scenario::kZCGold], 100000);
+}
+
+}  // namespace
