@@ -34,6 +34,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -74,8 +75,15 @@ std::string rosterFileName(std::string_view letter);      // letter + "-C.DAT"
 std::string floorFileName(std::string_view letter, int floor);
 
 // The commit record of the scenario's saves of several files (con::FileSet): "." +
-// letter + "-SAVE.commit", hidden beside the files.
+// letter + "-SAVE.commit", hidden beside the files. Its save lock (con::SaveLock) is
+// "." + letter + "-SAVE.lock": every save of the scenario's files and every open of
+// the scenario holds it, so that two of them never interleave.
 std::string commitRecordName(std::string_view letter);
+// The names a record of the scenario may name: its definition, roster and fifteen
+// floor files, by the exact names the programs write.
+bool isScenarioFileName(std::string_view letter, const std::string& name);
+// A save of several of the scenario's files, under its record and naming rule.
+con::FileSet scenarioFileSet(std::string_view letter);
 
 // A new masking key: INT(rnd() * 7000) + 3000, a whole number from 3000 to 9999.
 int32_t drawMaskingKey();
@@ -138,13 +146,22 @@ struct MainFiles {
   std::vector<double> definitionNumbers;    // the 5933 number lines, as stored
   int32_t rosterKey = 0;                    // the first roster header value
   std::vector<double> rosterNumbers;        // the 2263 number lines, as stored
+  // The roster file as readDefinitionFile read it, in the same hold of the save lock
+  // (so that the two files are of one save): readRosterFile takes it, once.
+  struct RosterAhead {
+    bool read = false;
+    std::optional<std::vector<unsigned char>> bytes;  // empty: larger than any roster
+    std::optional<con::FileError> error;
+  } rosterAhead;
 };
 
 // From the disk (con::readFile: con::FileError 63 when the file is missing, or is no
-// regular file). Reading the definition file opens the scenario: it first finishes a
-// save of several files that a kill interrupted after its commit record was written
-// (con::finishFileSet; its FileError when that fails), then removes what killed saves
-// of the scenario's files left behind (con::removeLeftovers).
+// regular file). Reading the definition file opens the scenario: under the save lock
+// (con::FileError 70 when another program holds it beyond the wait) it first finishes
+// or puts back a save of several files that a kill interrupted after its commit record
+// was written (con::finishFileSet; its FileError when that fails), removes what killed
+// saves of the scenario's files left behind (con::removeLeftovers), and reads both main
+// files; readRosterFile then hands on what was read (its error, if any, is its own).
 Check readDefinitionFile(Tables& t, MainFiles& f);
 Check readRosterFile(Tables& t, MainFiles& f);
 // From bytes in memory (what the readers above do after reading the file).

@@ -1,7 +1,11 @@
 // Saves of several files: a set lands whole or not at all, whatever step a kill ends
 // it at, and the next open finishes or drops what the kill left.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <algorithm>
 #include <filesystem>
@@ -87,7 +91,9 @@ TEST_F(FileSetTest, AKillAtAnyStepLeavesTheOldSetOrTheNewOneAfterTheNextOpen) {
     EXPECT_TRUE(step <= files ? allOld() : allNew());
     // A temporary file is kept only while this process might still be writing it.
     for (const std::string& n : entries(dir_))
-      EXPECT_TRUE(n == "A-S.DAT" || n == "A-C.DAT" || n == "A-1F.DAT" || n.ends_with(".set")) << n;
+      EXPECT_TRUE(n == "A-S.DAT" || n == "A-C.DAT" || n == "A-1F.DAT" || n.ends_with(".set") ||
+                  n.ends_with(".bak"))
+          << n;
     EXPECT_FALSE(fs::exists(record()));
 
     // The next save goes through whatever the kill left, and lands whole.
@@ -134,27 +140,39 @@ TEST_F(FileSetTest, ASetThatCannotBeWrittenWholeLeavesEveryOldFileAndNoTemporary
   }
 }
 
-TEST_F(FileSetTest, LeftoversOfSetsStayWhileARecordMayNeedThem) {
-  arrangeOld();
-  // A set killed after its record: its files carry a process number that is free now.
+// A record of the earlier form (no identities) left on a disk by a killed save.
+TEST_F(FileSetTest, AnEarlierFormRecordIsFinishedOnlyOverTheFilesItFound) {
   const std::string dead = std::to_string(0x7ffffff0);
   const std::string tmpS = path(".A-S.DAT." + dead + ".0.set");
   const std::string tmpC = path(".A-C.DAT." + dead + ".1.set");
-  put(tmpS, "new definition");
-  put(tmpC, "new roster");
-  put(record(), "FILESET 1\n" + tmpS + "\n" + path("A-S.DAT") + "\n" + tmpC + "\n" +
-                    path("A-C.DAT") + "\nEND 2\n");
+  auto arrange = [&] {
+    arrangeOld();
+    put(tmpS, "new definition");
+    put(tmpC, "new roster");
+    put(record(), "FILESET 1\n" + tmpS + "\n" + path("A-S.DAT") + "\n" + tmpC + "\n" + path("A-C.DAT") +
+                      "\nEND 2\n");
+  };
+  arrange();
   // A save of one of the files meanwhile (or an open that tidies first) keeps them.
   con::removeLeftovers(path("A-S.DAT"));
-  con::writeFileAtomic(path("A-C.DAT"), bytesOf("single save"));
   EXPECT_TRUE(fs::exists(tmpS));
   EXPECT_TRUE(fs::exists(tmpC));
-  // Finishing the record puts the set in place: it was made after that single save
-  // began, so it is the newest content.
   EXPECT_TRUE(con::finishFileSet(record()));
   EXPECT_EQ(slurp(path("A-S.DAT")), "new definition");
   EXPECT_EQ(slurp(path("A-C.DAT")), "new roster");
   EXPECT_FALSE(con::finishFileSet(record()));
+
+  // A file saved after the record: the old set would go over newer work, and it has
+  // no backups to be put back with, so it is dropped whole.
+  arrange();
+  struct timespec later[2] = {{0, UTIME_OMIT}, {0, 0}};
+  ::clock_gettime(CLOCK_REALTIME, &later[1]);
+  later[1].tv_sec += 5;
+  ASSERT_EQ(::utimensat(AT_FDCWD, path("A-C.DAT").c_str(), later, 0), 0);
+  EXPECT_TRUE(con::finishFileSet(record()));
+  EXPECT_EQ(slurp(path("A-S.DAT")), "old definition");
+  EXPECT_EQ(slurp(path("A-C.DAT")), "old roster");
+  EXPECT_EQ(entries(dir_), (std::vector<std::string>{"A-C.DAT", "A-S.DAT"}));
 
   // Without a record, the files of a killed set are a killed save's leftovers.
   const std::string stray = path(".A-S.DAT." + dead + ".2.set");
@@ -163,12 +181,13 @@ TEST_F(FileSetTest, LeftoversOfSetsStayWhileARecordMayNeedThem) {
   EXPECT_FALSE(fs::exists(stray));
 }
 
-TEST_F(FileSetTest, ADamagedRecordIsDroppedWithTheFilesItNames) {
+TEST_F(FileSetTest, ADamagedRecordIsDroppedAndTheOpenRemovesWhatItNamed) {
   const std::string dead = std::to_string(0x7ffffff0);
   const std::string tmpS = path(".A-S.DAT." + dead + ".0.set");
   const std::string texts[] = {
       "FILESET 1\n" + tmpS + "\n" + path("A-S.DAT") + "\nEND 2\n",   // count does not match
       "FILESET 1\n" + tmpS + "\n" + path("A-S.DAT") + "\nEN",        // cut short
+      "FILESET 2\nOWNER 1 2\nSTATE FORWARDS\n\nFILES 1\nA-S.DAT\n",  // cut short
       "something else entirely",
       "",
   };
@@ -180,9 +199,10 @@ TEST_F(FileSetTest, ADamagedRecordIsDroppedWithTheFilesItNames) {
     EXPECT_TRUE(con::finishFileSet(record()));
     EXPECT_EQ(slurp(path("A-S.DAT")), "old definition");
     EXPECT_FALSE(fs::exists(record()));
-    if (text.starts_with("FILESET")) {
-      EXPECT_FALSE(fs::exists(tmpS));
-    }
+    // The record is not trusted to say what to delete: the tidying goes by the
+    // process numbers in the names.
+    nextOpen();
+    EXPECT_FALSE(fs::exists(tmpS));
   }
 }
 
