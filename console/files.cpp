@@ -406,6 +406,10 @@ bool leftoverNumbers(const char* rest, long long& pid, unsigned long long& n, bo
   return ofSet || std::strcmp(rest, ".tmp") == 0;
 }
 
+// Removes the save lock file of this record when no process holds it (a holder that
+// was killed leaves it).
+void removeStaleLock(const std::string& record);
+
 // The ending every commit record's name has (files.h).
 constexpr const char kRecordEnding[] = ".commit";
 
@@ -500,6 +504,7 @@ void removeLeftovers(const std::string& name) {
   if (name.empty()) return;
   std::string target = writeTarget(name);
   if (!target.empty()) removeLeftoversOf(target);
+  if (endsWith(name, kRecordEnding)) removeStaleLock(name);
 }
 
 void writeFileAtomic(const std::string& name, const std::vector<unsigned char>& bytes,
@@ -1022,6 +1027,20 @@ bool callFaultMet() { return g_callFaultMet; }
 unsigned long fileCallCount() { return g_calls; }
 
 void setSaveLockWait(double seconds) { g_lockWait = seconds; }
+
+namespace {
+void removeStaleLock(const std::string& record) {
+  const std::string path = lockPathOf(record);
+  if (g_locks.count(path)) return;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return;
+  struct stat held, st;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+      ::lstat(path.c_str(), &st) == 0 && held.st_dev == st.st_dev && held.st_ino == st.st_ino)
+    ::unlink(path.c_str());
+  ::close(fd);
+}
+}  // namespace
 
 SaveLock::SaveLock(const std::string& recordName, bool forReading) {
   const std::string path = lockPathOf(recordName);
