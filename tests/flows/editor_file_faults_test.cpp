@@ -3,10 +3,14 @@
 // write-protected.
 #include <sys/stat.h>
 
+#include <time.h>
+
 #include <cstdlib>
 #include <fstream>
 
+#include "console/files.h"
 #include "editor_flow.h"
+#include "scenario/datafiles.h"
 
 namespace {
 
@@ -119,6 +123,33 @@ TEST_F(EditorFileFaults, AReadOnlyDiskIsReportedOnceMoreAfterTheKeyThenTheEditMe
   EXPECT_TRUE(editMenu(screen)) << screen.all();
   EXPECT_EQ(bytes("Z-S.DAT"), definition);
   EXPECT_EQ(bytes("Z-C.DAT"), roster);
+}
+
+// Another program holds the scenario (a save or an open in progress, or a program
+// stopped in the middle of one): the open waits a few seconds, then says the data
+// cannot be read and asks for the name again, rather than reading half a save.
+TEST_F(EditorFileFaults, AScenarioAnotherProgramHoldsIsReportedAfterABoundedWait) {
+  ASSERT_TRUE(editMenu(run("1Z{enter}{enter}").screen));
+  const std::set<std::string> made = files();
+  {
+    con::SaveLock held((work / scenario::commitRecordName("Z")).string());
+    auto seconds = [] {
+      timespec t{};
+      ::clock_gettime(CLOCK_MONOTONIC, &t);
+      return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    };
+    const double start = seconds();
+    Outcome r = run("2Z{enter}{snap}");
+    const double waited = seconds() - start;
+    EXPECT_GE(waited, 2.5);
+    EXPECT_LT(waited, 20);
+    EXPECT_EQ(r.count("print 23 11 3 " + utf8(u8"ＤＡＴＡが違います")), 1u);
+    ASSERT_EQ(r.snaps.size(), 1u);
+    EXPECT_TRUE(r.snaps[0].has(23, 13, u8"数字または英字１文字 (半角に限る)")) << r.snaps[0].all();
+  }
+  // Once it is let go, the scenario opens.
+  EXPECT_TRUE(editMenu(run("2Z{enter}").screen));
+  EXPECT_EQ(files(), made);
 }
 
 }  // namespace
