@@ -152,4 +152,38 @@ TEST_F(EditorFileFaults, AScenarioAnotherProgramHoldsIsReportedAfterABoundedWait
   EXPECT_EQ(files(), made);
 }
 
+// The map editor's 999 writes every floor as one save. One floor that cannot be
+// replaced (immutable here) fails the whole run: every floor keeps its old file,
+// nothing of the run stays behind, and once the file can be written again no open
+// puts the run's stale floors in place; the next 999 goes through.
+TEST_F(EditorFileFaults, A999RunWithOneFloorThatCannotBeReplacedLeavesEveryOldFloor) {
+  ASSERT_TRUE(editMenu(run("1Z{enter}{enter}").screen));
+  auto floors = [&] {
+    std::vector<std::vector<unsigned char>> out;
+    for (int floor = 1; floor <= scenario::kFloors; ++floor) out.push_back(bytes(scenario::floorFileName("Z", floor)));
+    return out;
+  };
+  const auto before = floors();
+  const std::set<std::string> made = files();
+  const std::string locked = (work / "Z-7F.DAT").string();
+  if (std::system(("chattr +i '" + locked + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "no immutable files here";
+  struct Unlock {
+    std::string path;
+    ~Unlock() { (void)std::system(("chattr -i '" + path + "' 2>/dev/null").c_str()); }
+  } unlock{locked};
+  Outcome r = run("2Z{enter}2999{enter}");
+  EXPECT_GE(r.count("print 23 11 3 " + utf8(u8"ＤＩＳＫが書き込み禁止です　")), 1u);
+  EXPECT_EQ(floors(), before);
+  for (const auto& e : fs::directory_iterator(work)) EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+
+  ASSERT_EQ(std::system(("chattr -i '" + locked + "'").c_str()), 0);
+  EXPECT_TRUE(editMenu(run("2Z{enter}").screen));
+  EXPECT_EQ(floors(), before);
+  run("2Z{enter}2999{enter}");
+  const auto after = floors();
+  for (int floor = 0; floor < scenario::kFloors; ++floor) EXPECT_NE(after[size_t(floor)], before[size_t(floor)]) << floor + 1;
+  EXPECT_EQ(files(), made);
+}
+
 }  // namespace
