@@ -945,6 +945,14 @@ bool finishLocked(const std::string& record, const FileNameRule& mayName) {
     finishEarlier(record, earlier, mayName);
     return true;
   }
+  // Without the lock (a file system that cannot lock), a record whose writer is still
+  // running is that writer's to finish: its renames may be under way.
+  if (form == RecordForm::Current && !g_locks.count(lockPathOf(record))) {
+    long long pid = 0;
+    if (std::sscanf(r.owner.c_str(), "OWNER %lld", &pid) == 1 && pid != ::getpid() && pid > 0 &&
+        pid <= 0x7fffffff && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM))
+      return true;
+  }
   if (form == RecordForm::Damaged || !placeEntries(r, record, mayName)) {
     // Not a record of a set of ours: nothing of it is acted on. Files that match it by
     // name only are a killed save's leftovers, which the tidying removes by their

@@ -112,11 +112,12 @@ void writeFileAtomic(const std::string& name, const std::vector<unsigned char>& 
                      bool replace = true);
 
 // Removes what saves of `name` left when they were killed before their rename: the
-// ".<target>.<pid>.<n>.tmp" files (and a FileSet's ".<target>.<pid>.<n>.set" files,
-// unless a commit record stands in that folder) beside the file a save of the name
-// would replace, whose process is no longer running (or, for this process's own number, that this
-// process never made: a process of an earlier run under the same number). Best effort:
-// what cannot be removed stays, silently.
+// ".<target>.<pid>.<n>.tmp" files (and a FileSet's ".<target>.<pid>.<n>.set" and
+// ".bak" files, unless a commit record stands in that folder) beside the file a save of
+// the name would replace, whose process is no longer running (or, for this process's
+// own number, that this process never made: a process of an earlier run under the same
+// number). For a commit record's name, also its save lock file when no process holds
+// it. Best effort: what cannot be removed stays, silently.
 void removeLeftovers(const std::string& name);
 
 // ---- saves of several files ---------------------------------------------------------

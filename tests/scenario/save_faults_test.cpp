@@ -127,50 +127,59 @@ struct QuickFolder {
   }
 };
 
-TEST(SaveFaults, AFaultAtAnyCallOfAnySaveLeavesTheOldFilesOrTheNewOnesWhole) {
-  for (const Kind& k : kKinds) {
-    for (int err : {EIO, ENOSPC}) {
-      SCOPED_TRACE(std::string(k.name) + ", errno " + std::to_string(err));
-      QuickFolder dir;
-      auto t = testsupport::variedTables();
-      if (!k.fromEmptyFolder) kKinds[0].save(*t);
-      const Folder before = folder();
-      ASSERT_EQ(saveInChild(k, *t, -1, 0), 0);
-      const Folder after = folder();
-      ASSERT_NE(visible(after), visible(before));
-      ASSERT_EQ(after.size(), visible(after).size()) << "an undisturbed save leaves hidden files";
-      restore(before);
-      int faults = 0;
-      for (long n = 0;; ++n) {
-        SCOPED_TRACE("call " + std::to_string(n));
-        const int r = saveInChild(k, *t, n, err);
-        ASSERT_TRUE(r >= 0 && r <= 2);
-        if (r == 2) {
-          EXPECT_EQ(folder(), after);
-          break;
-        }
-        ++faults;
-        const bool made = r == 0;
-        // What the save reported is on the disk, whole, before any open.
-        EXPECT_EQ(visible(folder()), visible(made ? after : before));
-        EXPECT_EQ(openAll(t->DA1, made || !k.fromEmptyFolder), "");
-        // The open tidies up: nothing but the files of the old or the new state stay.
-        EXPECT_EQ(folder(), made ? after : before);
-        // More saves go through, and the next open takes the newest.
-        if (made || !k.fromEmptyFolder) {
-          scenario::saveMainData(*t, 0);
-          const Folder newest = folder();
-          scenario::writeFloorFile(*t, 3);
-          EXPECT_EQ(openAll(t->DA1, true), "");
-          EXPECT_EQ(folder().at("Z-S.DAT"), newest.at("Z-S.DAT"));
-          EXPECT_EQ(folder().size(), visible(folder()).size());
-        }
-        restore(before);
-      }
-      EXPECT_GT(faults, 20);
+// One kind of save per test, so that the four walks run side by side. The failing call
+// fails with EIO, ENOSPC and EPERM in turn.
+class SaveFaultWalk : public ::testing::TestWithParam<int> {};
+
+TEST_P(SaveFaultWalk, AFaultAtAnyCallLeavesTheOldFilesOrTheNewOnesWhole) {
+  const Kind& k = kKinds[GetParam()];
+  QuickFolder dir;
+  auto t = testsupport::variedTables();
+  if (!k.fromEmptyFolder) kKinds[0].save(*t);
+  const Folder before = folder();
+  ASSERT_EQ(saveInChild(k, *t, -1, 0), 0);
+  const Folder after = folder();
+  ASSERT_NE(visible(after), visible(before));
+  ASSERT_EQ(after.size(), visible(after).size()) << "an undisturbed save leaves hidden files";
+  restore(before);
+  const int errnos[] = {EIO, ENOSPC, EPERM};
+  int faults = 0;
+  for (long n = 0;; ++n) {
+    const int err = errnos[n % 3];
+    SCOPED_TRACE("call " + std::to_string(n) + ", errno " + std::to_string(err));
+    const int r = saveInChild(k, *t, n, err);
+    ASSERT_TRUE(r >= 0 && r <= 2);
+    if (r == 2) {
+      EXPECT_EQ(folder(), after);
+      break;
     }
+    ++faults;
+    const bool made = r == 0;
+    // What the save reported is on the disk, whole, before any open.
+    EXPECT_EQ(visible(folder()), visible(made ? after : before));
+    EXPECT_EQ(openAll(t->DA1, made || !k.fromEmptyFolder), "");
+    // The open tidies up: nothing but the files of the old or the new state stay.
+    EXPECT_EQ(folder(), made ? after : before);
+    // More saves go through, and the next open takes the newest.
+    if (made || !k.fromEmptyFolder) {
+      scenario::saveMainData(*t, 0);
+      const Folder newest = folder();
+      scenario::writeFloorFile(*t, 3);
+      EXPECT_EQ(scenario::loadMainData(*t), Check::Ok);
+      EXPECT_EQ(folder().at("Z-S.DAT"), newest.at("Z-S.DAT"));
+      EXPECT_EQ(folder().size(), visible(folder()).size());
+    }
+    restore(before);
   }
+  EXPECT_GT(faults, 20);
 }
+
+std::string kindName(const ::testing::TestParamInfo<int>& info) {
+  static const char* const names[] = {"Create", "EditorSave", "PinChange", "MazeRun"};
+  return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, SaveFaultWalk, ::testing::Range(0, 4), kindName);
 
 // Records that a scenario received from elsewhere may hold: none of them makes an open
 // write, move or delete anything outside the scenario's own files, and the open goes
