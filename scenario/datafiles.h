@@ -227,7 +227,8 @@ int32_t saveMainData(Tables& t, int32_t pin,
                      const std::function<void(con::FileSet&)>& more = {});
 
 // The roster file alone (the player's CHWRT): B(0) = messagePause, fresh character
-// check values, a new key, written through con::writeFileAtomic; the same code as
+// check values, a new key, written through con::writeFileAtomic under the scenario's
+// save lock (con::FileError 70 when another program holds it beyond the wait); the same code as
 // saveMainData's roster half. Returns the key. B(0) keeps the setting whatever
 // happens; the check digits change only when the write succeeds.
 int32_t writeRosterFile(Tables& t, double messagePause);
@@ -249,7 +250,8 @@ std::vector<unsigned char> rosterFileBytes(const Tables& t, int32_t key);
 std::string floorMessageAsStored(std::string_view text);
 
 // Writes floor `floor` (1-15; 0 or below raises con::FileError 5) of the scenario
-// t.DA1 with RD(0) in its header, under a new key, through con::writeFileAtomic. The tables are not changed (the file holds
+// t.DA1 with RD(0) in its header, under a new key, through con::writeFileAtomic under
+// the scenario's save lock. The tables are not changed (the file holds
 // the masked values, memory keeps the plain ones). On failure the old file is kept
 // and the con::FileError is rethrown.
 void writeFloorFile(const Tables& t, int floor);
