@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +13,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -62,12 +66,72 @@ struct WriteFault {
 };
 WriteFault g_fault;
 
+// ---- the file-system calls --------------------------------------------------------------
+//
+// Every call that changes a file or reads one goes through these, so that a test can make
+// any one of them fail (injectCallFault, or OSK_FILE_FAULT for a whole program).
+
+long g_callFaultIn = -1;
+int g_callFaultErr = 0;
+bool g_callFaultMet = false;
+unsigned long g_calls = 0;
+bool g_faultFromEnvironment = false;
+std::string g_callFaultMarker;
+
+void takeFaultFromEnvironment() {
+  g_faultFromEnvironment = true;
+  const char* v = std::getenv("OSK_FILE_FAULT");
+  if (!v) return;
+  char* end = nullptr;
+  long n = std::strtol(v, &end, 10);
+  if (end == v || *end != ':') return;
+  const char* e = end + 1;
+  long err = std::strtol(e, &end, 10);
+  if (end == e || err <= 0) return;
+  if (*end == ':') g_callFaultMarker = end + 1;
+  g_callFaultIn = n;
+  g_callFaultErr = static_cast<int>(err);
+}
+
+// Whether this call is the one that fails (errno is set then).
+bool callFails() {
+  if (!g_faultFromEnvironment) takeFaultFromEnvironment();
+  ++g_calls;
+  if (g_callFaultIn < 0 || g_callFaultIn-- > 0) return false;
+  g_callFaultMet = true;
+  if (!g_callFaultMarker.empty()) {
+    int fd = ::open(g_callFaultMarker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0) ::close(fd);
+  }
+  errno = g_callFaultErr;
+  return true;
+}
+
+int sysOpen(const char* path, int flags, mode_t mode = 0) { return callFails() ? -1 : ::open(path, flags, mode); }
+ssize_t sysRead(int fd, void* buf, size_t n) { return callFails() ? -1 : ::read(fd, buf, n); }
+ssize_t sysWrite(int fd, const void* buf, size_t n) { return callFails() ? -1 : ::write(fd, buf, n); }
+int sysFsync(int fd) { return callFails() ? -1 : ::fsync(fd); }
+int sysRename(const char* from, const char* to) { return callFails() ? -1 : ::rename(from, to); }
+int sysLink(const char* from, const char* to) { return callFails() ? -1 : ::link(from, to); }
+int sysUnlink(const char* path) { return callFails() ? -1 : ::unlink(path); }
+int sysFlock(int fd, int op) { return callFails() ? -1 : ::flock(fd, op); }
+// A failed close still releases the descriptor (Linux), as a real one does.
+int sysClose(int fd) {
+  if (callFails()) {
+    int e = errno;
+    ::close(fd);
+    errno = e;
+    return -1;
+  }
+  return ::close(fd);
+}
+
 // ---- low-level writing ---------------------------------------------------------------
 
 // Writes every byte, through short writes and interruptions. Returns 0 or an errno.
 int writeAll(int fd, const unsigned char* p, size_t n) {
   while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
+    ssize_t w = sysWrite(fd, p, n);
     if (w < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -82,7 +146,7 @@ int writeAll(int fd, const unsigned char* p, size_t n) {
 int closeFd(int fd) {
   // Linux releases the descriptor even when close reports an error, so it is never
   // retried; EINTR is not a failure of the data.
-  if (::close(fd) != 0 && errno != EINTR) return errno;
+  if (sysClose(fd) != 0 && errno != EINTR) return errno;
   return 0;
 }
 
@@ -90,9 +154,9 @@ int closeFd(int fd) {
 // content is complete under its name by now, and some file systems cannot sync a
 // folder at all, so a failure here is not reported as a failed save.
 void syncFolder(const std::string& folder) {
-  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = sysOpen(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  while (::fsync(fd) != 0 && errno == EINTR) {
+  while (sysFsync(fd) != 0 && errno == EINTR) {
   }
   ::close(fd);
 }
@@ -100,12 +164,13 @@ void syncFolder(const std::string& folder) {
 // Puts the finished temporary file in place under `name` without replacing an
 // existing file. Returns 0 or an errno (EEXIST when a file of that name appeared).
 int placeNoReplace(const std::string& tmp, const std::string& name) {
-  if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (!callFails() && ::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
+    return 0;
   int e = errno;
   if (e != EINVAL && e != ENOSYS && e != ENOTSUP) return e;
   // The file system cannot refuse atomically: a hard link can, where links exist.
-  if (::link(tmp.c_str(), name.c_str()) == 0) {
-    ::unlink(tmp.c_str());
+  if (sysLink(tmp.c_str(), name.c_str()) == 0) {
+    sysUnlink(tmp.c_str());
     return 0;
   }
   e = errno;
@@ -113,7 +178,7 @@ int placeNoReplace(const std::string& tmp, const std::string& name) {
   // No links either (FAT-like file systems): check, then rename.
   struct stat st;
   if (::lstat(name.c_str(), &st) == 0) return EEXIST;
-  return ::rename(tmp.c_str(), name.c_str()) == 0 ? 0 : errno;
+  return sysRename(tmp.c_str(), name.c_str()) == 0 ? 0 : errno;
 }
 
 // ---- the handler stack ---------------------------------------------------------------
@@ -219,7 +284,7 @@ bool fileExists(const std::string& name) {
 
 void deleteFile(const std::string& name) {
   if (name.empty()) fail(kErrNotFound, name);
-  if (::unlink(name.c_str()) == 0) return;
+  if (sysUnlink(name.c_str()) == 0) return;
   int e = errno;
   fail(isNameError(e) ? kErrNotFound : errnoToError(e, false), name);
 }
@@ -235,7 +300,7 @@ std::vector<unsigned char> readBounded(const std::string& name, size_t maxBytes,
   // between the look-up and the read.
   int fd;
   do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    fd = sysOpen(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) fail(errnoToError(errno, true), name);
 
@@ -260,7 +325,7 @@ std::vector<unsigned char> readBounded(const std::string& name, size_t maxBytes,
   for (;;) {
     const size_t want = startOnly ? std::min(sizeof buf, maxBytes - data.size()) : sizeof buf;
     if (want == 0) break;
-    ssize_t r = ::read(fd, buf, want);
+    ssize_t r = sysRead(fd, buf, want);
     if (r < 0) {
       if (errno == EINTR) continue;
       int e = errno;
@@ -335,9 +400,10 @@ std::string writeTarget(const std::string& name) {
   return S_ISREG(st.st_mode) ? at : target;
 }
 
-// The parts of a temporary file's name ".<base>.<pid>.<n>.tmp" (a single save's) or
-// ".<base>.<pid>.<n>.set" (a file of a FileSet) after ".<base>."; false for any other
-// name. `ofSet` tells which of the two it is.
+// The parts of a temporary file's name ".<base>.<pid>.<n>.tmp" (a single save's),
+// ".<base>.<pid>.<n>.set" (a file of a FileSet) or ".<base>.<pid>.<n>.bak" (a set's
+// backup of a file it replaces) after ".<base>."; false for any other name. `ofSet`
+// tells that it is one of a set's two kinds.
 bool leftoverNumbers(const char* rest, long long& pid, unsigned long long& n, bool& ofSet) {
   auto number = [](const char*& p, unsigned long long& out) {
     if (*p < '0' || *p > '9') return false;
@@ -351,9 +417,13 @@ bool leftoverNumbers(const char* rest, long long& pid, unsigned long long& n, bo
   unsigned long long p = 0;
   if (!number(rest, p) || *rest++ != '.' || !number(rest, n)) return false;
   pid = static_cast<long long>(p);
-  ofSet = std::strcmp(rest, ".set") == 0;
+  ofSet = std::strcmp(rest, ".set") == 0 || std::strcmp(rest, ".bak") == 0;
   return ofSet || std::strcmp(rest, ".tmp") == 0;
 }
+
+// Removes the save lock file of this record when no process holds it (a holder that
+// was killed leaves it).
+void removeStaleLock(const std::string& record);
 
 // The ending every commit record's name has (files.h).
 constexpr const char kRecordEnding[] = ".commit";
@@ -400,7 +470,7 @@ void removeLeftoversOf(const std::string& target) {
   for (const std::string& path : stale) {
     struct stat st;
     // Only files this layer could have made: never a folder or a link of that name.
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) sysUnlink(path.c_str());
   }
 }
 
@@ -417,7 +487,7 @@ std::string writeTemporary(const std::string& target, const std::vector<unsigned
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     tmp = folder + "." + base + "." + std::to_string(::getpid()) + "." +
           std::to_string(g_tmpCounter.fetch_add(1)) + ending;
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    fd = sysOpen(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     openErr = fd < 0 ? errno : 0;
     if (fd < 0 && openErr != EEXIST && openErr != EINTR) break;
   }
@@ -432,12 +502,12 @@ std::string writeTemporary(const std::string& target, const std::vector<unsigned
     number = e != 0 ? errnoToError(e, false) : fault.error;
   } else if (int e = writeAll(fd, bytes.data(), bytes.size()); e != 0) {
     number = errnoToError(e, false);
-  } else if (::fsync(fd) != 0) {
+  } else if (sysFsync(fd) != 0) {
     number = errnoToError(errno, false);
   }
   if (int e = closeFd(fd); e != 0 && number == 0) number = errnoToError(e, false);
   if (number != 0) {
-    ::unlink(tmp.c_str());
+    sysUnlink(tmp.c_str());
     fail(number, reported);
   }
   return tmp;
@@ -449,6 +519,7 @@ void removeLeftovers(const std::string& name) {
   if (name.empty()) return;
   std::string target = writeTarget(name);
   if (!target.empty()) removeLeftoversOf(target);
+  if (endsWith(name, kRecordEnding)) removeStaleLock(name);
 }
 
 void writeFileAtomic(const std::string& name, const std::vector<unsigned char>& bytes,
@@ -463,10 +534,10 @@ void writeFileAtomic(const std::string& name, const std::vector<unsigned char>& 
   if (!replace && ::lstat(target.c_str(), &st) == 0) fail(kErrExists, name);
   removeLeftoversOf(target);
   const std::string tmp = writeTemporary(target, bytes, ".tmp", name);
-  int e = replace ? (::rename(tmp.c_str(), target.c_str()) == 0 ? 0 : errno)
+  int e = replace ? (sysRename(tmp.c_str(), target.c_str()) == 0 ? 0 : errno)
                   : placeNoReplace(tmp, target);
   if (e != 0) {
-    ::unlink(tmp.c_str());
+    sysUnlink(tmp.c_str());
     fail(errnoToError(e, false), name);
   }
   syncFolder(splitName(target).first);
@@ -477,30 +548,123 @@ void writeFileAtomic(const std::string& name, const std::vector<unsigned char>& 
 namespace {
 
 int g_commitStop = -1;
+int g_pauseStep = -1;
+std::function<void()> g_pause;
 
-// A stop injected by a test at this step: the commit ends here as a kill would end it.
+// A stop injected by a test at this step: the commit ends here as a kill would end it
+// (or waits while the test's pause runs).
 void stopPoint(int step) {
+  if (g_pause && step == g_pauseStep) {
+    std::function<void()> pause = std::move(g_pause);
+    g_pause = {};
+    g_pauseStep = -1;
+    pause();
+  }
   if (g_commitStop >= 0 && step == g_commitStop) {
     g_commitStop = -1;
     throw SimulatedKill{step};
   }
 }
 
-constexpr const char kRecordFirstLine[] = "FILESET 1";
+constexpr const char kRecordFirstLineV1[] = "FILESET 1";
+constexpr const char kRecordFirstLine[] = "FILESET 2";
+constexpr const char kForwards[] = "STATE FORWARDS";
+constexpr const char kBackwards[] = "STATE BACKWARDS";
+constexpr const char kLockEnding[] = ".lock";
 
-struct RecordEntry {
-  std::string tmp, target;
+// What a file is: it is still "the one" while all four stay the same (a rename keeps
+// them; a write changes the size or the time, a new file the inode).
+struct Identity {
+  bool present = false;
+  unsigned long long dev = 0, ino = 0, size = 0;
+  long long mtime = 0;  // nanoseconds
+  bool operator==(const Identity&) const = default;
 };
 
-std::vector<unsigned char> recordBytes(const std::vector<RecordEntry>& entries) {
-  std::string text = std::string(kRecordFirstLine) + "\n";
-  for (const RecordEntry& e : entries) text += e.tmp + "\n" + e.target + "\n";
-  text += "END " + std::to_string(entries.size()) + "\n";
+Identity identityOf(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return {};
+  return {true, static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+          static_cast<unsigned long long>(st.st_size),
+          static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+bool isRegularFile(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string identityText(const Identity& id) {
+  if (!id.present) return "-";
+  return std::to_string(id.dev) + " " + std::to_string(id.ino) + " " + std::to_string(id.size) + " " +
+         std::to_string(id.mtime);
+}
+
+bool parseIdentity(const std::string& text, Identity& out) {
+  out = {};
+  if (text == "-") return true;
+  unsigned long long dev = 0, ino = 0, size = 0;
+  long long mtime = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%llu %llu %llu %lld%c", &dev, &ino, &size, &mtime, &tail) != 4) return false;
+  out = {true, dev, ino, size, mtime};
+  return identityText(out) == text;
+}
+
+// A name the record may hold: one component, nothing the folder reader would take for
+// the folder itself or its parent.
+bool isBareName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\n') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+bool defaultMayName(const std::string& name) {
+  return isBareName(name) && name[0] != '.' && !endsWith(name, kRecordEnding) && !endsWith(name, kLockEnding);
+}
+
+// `name` is ".<base>.<pid>.<n><ending>": a file this layer makes for `base`.
+bool isTemporaryOf(const std::string& name, const std::string& base, const char* ending) {
+  const std::string prefix = "." + base + ".";
+  if (!isBareName(name) || name.compare(0, prefix.size(), prefix) != 0 || !endsWith(name, ending)) return false;
+  long long pid = 0;
+  unsigned long long n = 0;
+  bool ofSet = false;
+  return leftoverNumbers(name.c_str() + prefix.size(), pid, n, ofSet);
+}
+
+struct SetEntry {
+  std::string name;     // the file's bare name in the record's folder
+  std::string staged;   // the new content's bare name, beside the target
+  Identity stagedId;
+  std::string backup;   // the old file's backup's bare name, beside the target ("": none)
+  Identity backupId;
+  Identity oldId;       // the file the set replaces (not present: a new file)
+  // Found again by every process that acts on the record:
+  std::string target;   // the file a save of `name` replaces
+  std::string folder;   // its folder ("dir/" or "")
+  std::string stagedPath() const { return folder + staged; }
+  std::string backupPath() const { return folder + backup; }
+};
+
+struct Record {
+  std::string owner;    // "OWNER <pid> <nonce>": the process that wrote it
+  bool backwards = false;
+  std::string twin;     // the bare name of the same record rolling back ("": none)
+  std::vector<SetEntry> entries;
+};
+
+std::vector<unsigned char> recordBytes(const Record& r) {
+  std::string text = std::string(kRecordFirstLine) + "\n" + r.owner + "\n" +
+                     (r.backwards ? kBackwards : kForwards) + "\n" + r.twin + "\n" +
+                     "FILES " + std::to_string(r.entries.size()) + "\n";
+  for (const SetEntry& e : r.entries)
+    text += e.name + "\n" + e.staged + "\n" + identityText(e.stagedId) + "\n" + e.backup + "\n" +
+            identityText(e.backupId) + "\n" + identityText(e.oldId) + "\n";
+  text += "END\n";
   return {text.begin(), text.end()};
 }
 
-// The entries of a record; false when it is no record this layer wrote whole.
-bool parseRecord(const std::vector<unsigned char>& bytes, std::vector<RecordEntry>& out) {
+std::vector<std::string> linesOf(const std::vector<unsigned char>& bytes, bool& whole) {
   std::vector<std::string> lines;
   std::string cur;
   for (unsigned char c : bytes) {
@@ -511,56 +675,461 @@ bool parseRecord(const std::vector<unsigned char>& bytes, std::vector<RecordEntr
       cur.push_back(static_cast<char>(c));
     }
   }
-  if (!cur.empty() || lines.size() < 2 || lines.front() != kRecordFirstLine) {
-    // Whatever pairs can be read are still handed back, for the tidying up.
-    for (size_t i = 1; i + 1 < lines.size(); i += 2) out.push_back({lines[i], lines[i + 1]});
-    return false;
+  whole = cur.empty();
+  return lines;
+}
+
+enum class RecordForm { Current, Earlier, Damaged };
+
+// The record as written; names are not checked here.
+RecordForm parseRecord(const std::vector<unsigned char>& bytes, Record& r,
+                       std::vector<std::pair<std::string, std::string>>& earlier) {
+  bool whole = false;
+  std::vector<std::string> lines = linesOf(bytes, whole);
+  if (!whole || lines.empty()) return RecordForm::Damaged;
+  if (lines.front() == kRecordFirstLineV1) {
+    // The earlier form: pairs of a temporary file and its target, then "END <pairs>".
+    const size_t pairs = (lines.size() - 2) / 2;
+    if (lines.size() < 2 || lines.size() % 2 != 0 || lines.back() != "END " + std::to_string(pairs))
+      return RecordForm::Damaged;
+    for (size_t i = 1; i + 1 < lines.size(); i += 2) earlier.emplace_back(lines[i], lines[i + 1]);
+    return RecordForm::Earlier;
   }
-  const std::string& last = lines.back();
-  const size_t pairs = (lines.size() - 2) / 2;
-  for (size_t i = 1; i + 1 < lines.size(); i += 2) out.push_back({lines[i], lines[i + 1]});
-  return lines.size() % 2 == 0 && last == "END " + std::to_string(pairs);
+  if (lines.front() != kRecordFirstLine || lines.size() < 6) return RecordForm::Damaged;
+  r.owner = lines[1];
+  if (r.owner.compare(0, 6, "OWNER ") != 0) return RecordForm::Damaged;
+  if (lines[2] != kForwards && lines[2] != kBackwards) return RecordForm::Damaged;
+  r.backwards = lines[2] == kBackwards;
+  r.twin = lines[3];
+  char tail = 0;
+  unsigned long n = 0;
+  if (std::sscanf(lines[4].c_str(), "FILES %lu%c", &n, &tail) != 1 || n > 4096 ||
+      lines.size() != 6 + 6 * n || lines.back() != "END")
+    return RecordForm::Damaged;
+  for (size_t i = 0; i < n; ++i) {
+    const std::string* l = &lines[5 + 6 * i];
+    SetEntry e;
+    e.name = l[0];
+    e.staged = l[1];
+    e.backup = l[3];
+    if (!parseIdentity(l[2], e.stagedId) || !parseIdentity(l[4], e.backupId) || !parseIdentity(l[5], e.oldId))
+      return RecordForm::Damaged;
+    r.entries.push_back(std::move(e));
+  }
+  return RecordForm::Current;
 }
 
-bool isRegularFile(const std::string& path) {
+// Finds each entry's target as a save of its name finds it, and checks that the record
+// names only what a set of the caller's could have made: false when it does not.
+bool placeEntries(Record& r, const std::string& record, const FileNameRule& mayName) {
+  const auto [recordFolder, recordBase] = splitName(record);
+  if (!r.twin.empty() && !isTemporaryOf(r.twin, recordBase, ".set")) return false;
+  for (SetEntry& e : r.entries) {
+    if (!isBareName(e.name) || !defaultMayName(e.name) || (mayName && !mayName(e.name))) return false;
+    e.target = writeTarget(recordFolder + e.name);
+    if (e.target.empty()) return false;
+    auto [folder, base] = splitName(e.target);
+    e.folder = folder;
+    if (!e.stagedId.present || !isTemporaryOf(e.staged, base, ".set")) return false;
+    if (e.backup.empty() ? e.backupId.present : !isTemporaryOf(e.backup, base, ".bak")) return false;
+  }
+  return true;
+}
+
+// ---- the save lock ---------------------------------------------------------------------
+
+struct HeldLock {
+  int fd = -1;
+  int depth = 0;
+};
+std::map<std::string, HeldLock> g_locks;
+double g_lockWait = 3.0;
+
+std::string lockPathOf(const std::string& record) {
+  if (endsWith(record, kRecordEnding)) return record.substr(0, record.size() - std::strlen(kRecordEnding)) + kLockEnding;
+  return record + kLockEnding;
+}
+
+double monotonicSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// ---- acting on a record ----------------------------------------------------------------
+
+std::string recordFolderOf(const std::string& record) { return splitName(record).first; }
+
+// Writes `bytes` under exactly `path` (never through a link standing there), atomically.
+void writeExact(const std::string& path, const std::vector<unsigned char>& bytes) {
+  const std::string tmp = writeTemporary(path, bytes, ".tmp", path);
+  if (sysRename(tmp.c_str(), path.c_str()) != 0) {
+    int e = errno;
+    sysUnlink(tmp.c_str());
+    fail(errnoToError(e, false), path);
+  }
+  syncFolder(splitName(path).first);
+}
+
+// The record's text as it stands; empty when it is not there or is no regular file.
+std::vector<unsigned char> recordText(const std::string& record) {
+  if (!isBareName(splitName(record).second)) return {};
   struct stat st;
-  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (::lstat(record.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  try {
+    return readFile(record, size_t(1) << 20);
+  } catch (const FileError&) {
+    return {};
+  }
 }
 
-// The renames of a recorded set (step 3 onwards): every temporary file still there
-// goes over its target. The first failure's error, or 0. `firstStep` numbers the
-// renames for the injected stops.
-int renameRecorded(const std::vector<RecordEntry>& entries, std::string& failedName, int firstStep) {
+// Removes the record when it is still the one `owner` wrote: a process never removes
+// a record another one wrote after it.
+void removeRecordOf(const std::string& record, const std::string& owner) {
+  std::vector<unsigned char> bytes = recordText(record);
+  Record now;
+  std::vector<std::pair<std::string, std::string>> earlier;
+  if (parseRecord(bytes, now, earlier) != RecordForm::Current || now.owner != owner) return;
+  sysUnlink(record.c_str());
+  syncFolder(recordFolderOf(record));
+}
+
+// Unlinks `path` when it is still the file `id` describes.
+void removeIfStill(const std::string& path, const Identity& id) {
+  if (id.present && identityOf(path) == id) sysUnlink(path.c_str());
+}
+
+// What is left once a set is in place or put back: its files and its twin.
+void dropSetFiles(const Record& r, const std::string& recordFolder) {
+  for (const SetEntry& e : r.entries) {
+    removeIfStill(e.stagedPath(), e.stagedId);
+    if (!e.backup.empty()) removeIfStill(e.backupPath(), e.backupId);
+  }
+  if (!r.twin.empty()) {
+    const std::string twin = recordFolder + r.twin;
+    if (isRegularFile(twin)) sysUnlink(twin.c_str());
+  }
+}
+
+void syncFoldersOf(const Record& r, const std::string& recordFolder) {
+  std::vector<std::string> folders{recordFolder};
+  for (const SetEntry& e : r.entries)
+    if (std::find(folders.begin(), folders.end(), e.folder) == folders.end()) folders.push_back(e.folder);
+  for (const std::string& f : folders) syncFolder(f);
+}
+
+// Turns the record to rolling back: by renaming its twin over it (no space needed) or,
+// without one, by writing it again. When neither works, the set's new files that are
+// not in place yet are removed instead, so that the record can only be put back.
+void turnBackwards(Record& r, const std::string& record) {
+  const std::string folder = recordFolderOf(record);
+  bool turned = false;
+  if (!r.twin.empty()) {
+    const std::string twin = folder + r.twin;
+    turned = isRegularFile(twin) && sysRename(twin.c_str(), record.c_str()) == 0;
+    if (turned) r.twin.clear();
+  }
+  if (!turned) {
+    Record back = r;
+    back.backwards = true;
+    back.twin.clear();
+    try {
+      writeExact(record, recordBytes(back));
+      turned = true;
+      r.twin.clear();
+    } catch (const FileError&) {
+    }
+  }
+  if (!turned) {
+    for (const SetEntry& e : r.entries)
+      if (identityOf(e.target) != e.stagedId) removeIfStill(e.stagedPath(), e.stagedId);
+  }
+  r.backwards = true;
+  syncFolder(folder);
+}
+
+// Puts back every file the set replaced that is still the set's; files written after
+// the set are left alone. The first failure's error, or 0. `firstStep` numbers the
+// put-backs for the injected stops (-1: none).
+int putBack(const Record& r, std::string& failedName, int firstStep) {
   int number = 0;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    if (firstStep >= 0) stopPoint(firstStep + static_cast<int>(i));
-    const RecordEntry& e = entries[i];
-    // Gone: renamed before a kill, by the save or an earlier finish.
-    if (!isRegularFile(e.tmp)) continue;
-    if (::rename(e.tmp.c_str(), e.target.c_str()) != 0 && number == 0) {
-      number = errnoToError(errno, false);
+  for (size_t k = 0; k < r.entries.size(); ++k) {
+    if (firstStep >= 0) stopPoint(firstStep + static_cast<int>(k));
+    const SetEntry& e = r.entries[k];
+    if (identityOf(e.target) != e.stagedId) continue;  // not replaced, or written since
+    int err = 0;
+    if (!e.oldId.present) {
+      if (sysUnlink(e.target.c_str()) != 0 && errno != ENOENT) err = errno;
+    } else if (!e.backup.empty() && identityOf(e.backupPath()) == e.backupId) {
+      if (sysRename(e.backupPath().c_str(), e.target.c_str()) != 0) err = errno;
+    }
+    if (err != 0 && number == 0) {
+      number = errnoToError(err, false);
       failedName = e.target;
     }
   }
-  std::vector<std::string> folders;
-  for (const RecordEntry& e : entries) {
-    std::string f = splitName(e.target).first;
-    if (std::find(folders.begin(), folders.end(), f) == folders.end()) folders.push_back(f);
-  }
-  for (const std::string& f : folders) syncFolder(f);
   return number;
 }
 
-void removeRecord(const std::string& record) {
-  ::unlink(record.c_str());
-  syncFolder(splitName(record).first);
+// Where each file of a forwards record stands: true when the set can still be put in
+// place whole (every target is the old file with the new one beside it, or the new
+// file already).
+bool canGoForwards(const Record& r) {
+  for (const SetEntry& e : r.entries) {
+    const Identity now = identityOf(e.target);
+    if (now == e.stagedId) continue;
+    if (now != e.oldId || identityOf(e.stagedPath()) != e.stagedId) return false;
+  }
+  return true;
+}
+
+// Renames every new file not yet in place over its target. The first failure's error
+// (then nothing more is renamed), or 0. `firstStep` numbers the renames for the
+// injected stops (-1: none).
+int renameForwards(const Record& r, std::string& failedName, int firstStep) {
+  for (size_t i = 0; i < r.entries.size(); ++i) {
+    if (firstStep >= 0) stopPoint(firstStep + static_cast<int>(i));
+    const SetEntry& e = r.entries[i];
+    if (identityOf(e.target) == e.stagedId) continue;  // in place already
+    if (sysRename(e.stagedPath().c_str(), e.target.c_str()) != 0) {
+      const int err = errno;
+      // Put in place by another process meanwhile: that counts as done.
+      if (identityOf(e.target) == e.stagedId) continue;
+      failedName = e.target;
+      return errnoToError(err, false);
+    }
+  }
+  return 0;
+}
+
+// An earlier form's record: done only with names of its own folder, and only when no
+// file it would replace changed after it was written (it holds no identities).
+void finishEarlier(const std::string& record, const std::vector<std::pair<std::string, std::string>>& pairs,
+                   const FileNameRule& mayName) {
+  const std::string folder = recordFolderOf(record);
+  const Identity recordId = identityOf(record);
+  struct Pair {
+    std::string tmp, target;
+  };
+  std::vector<Pair> checked;
+  bool valid = true;
+  for (const auto& [tmp, target] : pairs) {
+    auto [tf, tb] = splitName(target);
+    auto [sf, sb] = splitName(tmp);
+    if (tf != folder || sf != folder || !defaultMayName(tb) || (mayName && !mayName(tb)) ||
+        !isTemporaryOf(sb, tb, ".set") || writeTarget(target) != target) {
+      valid = false;
+      break;
+    }
+    checked.push_back({tmp, target});
+  }
+  bool apply = valid;
+  for (const Pair& p : checked) {
+    const Identity t = identityOf(p.target);
+    if (isRegularFile(p.tmp) && t.present && t.mtime > recordId.mtime) apply = false;
+  }
+  if (apply) {
+    for (const Pair& p : checked)
+      if (isRegularFile(p.tmp) && sysRename(p.tmp.c_str(), p.target.c_str()) != 0) {
+        const int err = errno;
+        fail(errnoToError(err, false), p.target);
+      }
+  }
+  sysUnlink(record.c_str());
+  for (const Pair& p : checked)
+    if (isRegularFile(p.tmp)) sysUnlink(p.tmp.c_str());
+  syncFolder(folder);
+}
+
+// finishFileSet with the lock held.
+bool finishLocked(const std::string& record, const FileNameRule& mayName) {
+  struct stat st;
+  if (record.empty() || ::lstat(record.c_str(), &st) != 0) return false;
+  const std::string folder = recordFolderOf(record);
+  if (!S_ISREG(st.st_mode)) {
+    // Something else under the record's name (a link, say) is no record of ours: it is
+    // removed, never followed.
+    if (!S_ISDIR(st.st_mode)) sysUnlink(record.c_str());
+    return true;
+  }
+  std::vector<unsigned char> bytes = recordText(record);
+  Record r;
+  std::vector<std::pair<std::string, std::string>> earlier;
+  const RecordForm form = parseRecord(bytes, r, earlier);
+  if (form == RecordForm::Earlier) {
+    finishEarlier(record, earlier, mayName);
+    return true;
+  }
+  // Without the lock (a file system that cannot lock), a record whose writer is still
+  // running is that writer's to finish: its renames may be under way.
+  if (form == RecordForm::Current && !g_locks.count(lockPathOf(record))) {
+    long long pid = 0;
+    if (std::sscanf(r.owner.c_str(), "OWNER %lld", &pid) == 1 && pid != ::getpid() && pid > 0 &&
+        pid <= 0x7fffffff && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM))
+      return true;
+  }
+  if (form == RecordForm::Damaged || !placeEntries(r, record, mayName)) {
+    // Not a record of a set of ours: nothing of it is acted on. Files that match it by
+    // name only are a killed save's leftovers, which the tidying removes by their
+    // process numbers.
+    sysUnlink(record.c_str());
+    syncFolder(folder);
+    return true;
+  }
+  std::string failedName;
+  if (!r.backwards) {
+    // Forwards while every file is as the set left it; a rename that fails, or a file
+    // written after the set, turns it back.
+    if (canGoForwards(r)) {
+      if (renameForwards(r, failedName, -1) == 0) {
+        syncFoldersOf(r, folder);
+        removeRecordOf(record, r.owner);
+        dropSetFiles(r, folder);
+        return true;
+      }
+    }
+    turnBackwards(r, record);
+  }
+  const int back = putBack(r, failedName, -1);
+  syncFoldersOf(r, folder);
+  if (back != 0) fail(back, failedName);
+  removeRecordOf(record, r.owner);
+  dropSetFiles(r, folder);
+  return true;
+}
+
+std::atomic<unsigned long long> g_nonce{0};
+
+std::string ownerLine() {
+  timespec t{};
+  ::clock_gettime(CLOCK_REALTIME, &t);
+  unsigned long long nonce = (static_cast<unsigned long long>(t.tv_sec) * 1000000007ULL) ^
+                             static_cast<unsigned long long>(t.tv_nsec) ^ (g_nonce.fetch_add(1) << 40);
+  return "OWNER " + std::to_string(::getpid()) + " " + std::to_string(nonce);
+}
+
+// A backup of `target` beside it: a hard link, or a copy where links cannot be made.
+std::string makeBackup(const std::string& target, const std::string& reported, Identity& id) {
+  auto [folder, base] = splitName(target);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = folder + "." + base + "." + std::to_string(::getpid()) + "." +
+                       std::to_string(g_tmpCounter.fetch_add(1)) + ".bak";
+    if (sysLink(target.c_str(), name.c_str()) == 0) {
+      id = identityOf(name);
+      return name;
+    }
+    if (errno == EEXIST || errno == EINTR) continue;
+    break;
+  }
+  std::vector<unsigned char> bytes;
+  try {
+    bytes = readFile(target);
+  } catch (const FileError& e) {
+    fail(e.number == kErrNotFound ? kErrAccess : e.number, reported);
+  }
+  std::string name = writeTemporary(target, bytes, ".bak", reported);
+  id = identityOf(name);
+  return name;
 }
 
 }  // namespace
 
 void injectCommitStop(int step) { g_commitStop = step; }
+void injectCommitPause(int step, std::function<void()> pause) {
+  g_pauseStep = pause ? step : -1;
+  g_pause = std::move(pause);
+}
 
-FileSet::FileSet(std::string recordName) : record_(std::move(recordName)) {}
+void injectCallFault(long n, int err) {
+  if (!g_faultFromEnvironment) takeFaultFromEnvironment();
+  g_callFaultIn = n;
+  g_callFaultErr = err;
+  g_callFaultMet = false;
+}
+bool callFaultMet() { return g_callFaultMet; }
+unsigned long fileCallCount() { return g_calls; }
+
+void setSaveLockWait(double seconds) { g_lockWait = seconds; }
+
+namespace {
+void removeStaleLock(const std::string& record) {
+  const std::string path = lockPathOf(record);
+  if (g_locks.count(path)) return;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return;
+  struct stat held, st;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+      ::lstat(path.c_str(), &st) == 0 && held.st_dev == st.st_dev && held.st_ino == st.st_ino)
+    ::unlink(path.c_str());
+  ::close(fd);
+}
+}  // namespace
+
+SaveLock::SaveLock(const std::string& recordName, bool forReading) {
+  const std::string path = lockPathOf(recordName);
+  if (auto it = g_locks.find(path); it != g_locks.end()) {
+    ++it->second.depth;
+    path_ = path;
+    return;
+  }
+  // The lock file stands only while a lock is held: its holder removes it as it lets
+  // go, so a process that got the lock of a file removed meanwhile tries again on the
+  // one that stands now. A file left by a killed holder is simply taken.
+  const double deadline = monotonicSeconds() + g_lockWait;
+  for (;;) {
+    struct stat st;
+    // Only a plain file of ours is locked: anything else of the name goes first.
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) sysUnlink(path.c_str());
+    int fd;
+    do {
+      fd = sysOpen(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+      const int e = errno;
+      if (forReading) return;
+      fail(errnoToError(e, false), path);
+    }
+    for (;;) {
+      if (sysFlock(fd, LOCK_EX | LOCK_NB) == 0) break;
+      const int e = errno;
+      if (e == EINTR) continue;
+      if (e == EWOULDBLOCK) {
+        if (monotonicSeconds() >= deadline) {
+          ::close(fd);
+          fail(kErrInUse, path);
+        }
+        timespec nap{0, 5000000};
+        ::nanosleep(&nap, nullptr);
+        continue;
+      }
+      ::close(fd);
+      // A file system that cannot lock at all: the files are used without the lock,
+      // as they were before there was one.
+      if (forReading || e == ENOLCK || e == EOPNOTSUPP) return;
+      fail(errnoToError(e, false), path);
+    }
+    struct stat held;
+    if (::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &st) == 0 && held.st_dev == st.st_dev &&
+        held.st_ino == st.st_ino) {
+      g_locks[path] = HeldLock{fd, 1};
+      path_ = path;
+      return;
+    }
+    ::close(fd);
+  }
+}
+
+SaveLock::~SaveLock() {
+  if (path_.empty()) return;
+  auto it = g_locks.find(path_);
+  if (it == g_locks.end() || --it->second.depth > 0) return;
+  ::unlink(path_.c_str());
+  ::close(it->second.fd);
+  g_locks.erase(it);
+}
+
+FileSet::FileSet(std::string recordName, FileNameRule mayName)
+    : record_(std::move(recordName)), mayName_(std::move(mayName)) {}
 
 void FileSet::add(const std::string& name, std::vector<unsigned char> bytes) {
   for (auto& f : files_) {
@@ -572,69 +1141,93 @@ void FileSet::add(const std::string& name, std::vector<unsigned char> bytes) {
   files_.emplace_back(name, std::move(bytes));
 }
 
-bool finishFileSet(const std::string& record) {
-  if (record.empty() || !isRegularFile(record)) return false;
-  std::vector<unsigned char> bytes;
-  try {
-    bytes = readFile(record, size_t(1) << 20);
-  } catch (const FileError&) {
-    bytes.clear();
-  }
-  std::vector<RecordEntry> entries;
-  if (!parseRecord(bytes, entries)) {
-    // Not a whole record (it is written atomically, so this is damage from outside):
-    // nothing can be said to have landed, and the files it may name are dropped.
-    for (const RecordEntry& e : entries)
-      if (endsWith(e.tmp, ".set") && isRegularFile(e.tmp)) ::unlink(e.tmp.c_str());
-    removeRecord(record);
-    return true;
-  }
-  std::string failedName;
-  if (int number = renameRecorded(entries, failedName, -1); number != 0) fail(number, failedName);
-  removeRecord(record);
-  return true;
+bool finishFileSet(const std::string& record, const FileNameRule& mayName) {
+  if (record.empty() || !isBareName(splitName(record).second)) return false;
+  struct stat st;
+  if (::lstat(record.c_str(), &st) != 0) return false;
+  SaveLock lock(record);
+  return finishLocked(record, mayName);
 }
 
 void FileSet::commit() {
   if (!endsWith(record_, kRecordEnding) || splitName(record_).second.size() <= std::strlen(kRecordEnding))
     fail(kErrIllegal, record_);
-  // A set this record still names lands first: its files are older than ours.
-  finishFileSet(record_);
+  const std::string folder = recordFolderOf(record_);
+  // Every file of the set is one of the record's folder that the rule lets it name,
+  // so that the record names it by its bare name.
+  for (const auto& f : files_) {
+    auto [fileFolder, base] = splitName(f.first);
+    if (fileFolder != folder || !defaultMayName(base) || (mayName_ && !mayName_(base))) fail(kErrAccess, f.first);
+  }
+  SaveLock lock(record_);
+  // A set this record still names goes in (or back) first: its files are older than ours.
+  finishLocked(record_, mayName_);
 
-  std::vector<RecordEntry> entries;
-  auto dropTemporaries = [&] {
-    for (const RecordEntry& e : entries) ::unlink(e.tmp.c_str());
+  Record r;
+  r.owner = ownerLine();
+  const int n = static_cast<int>(files_.size());
+  auto dropAll = [&] {
+    for (const SetEntry& e : r.entries) {
+      removeIfStill(e.stagedPath(), e.stagedId);
+      if (!e.backup.empty()) removeIfStill(e.backupPath(), e.backupId);
+    }
+    if (!r.twin.empty()) sysUnlink((folder + r.twin).c_str());
   };
   try {
     int step = 0;
     for (const auto& [name, bytes] : files_) {
-      auto base = splitName(name).second;
-      if (base.empty() || base == "." || base == ".." || name.find('\n') != std::string::npos)
-        fail(kErrAccess, name);
-      std::string target = writeTarget(name);
-      if (target.empty()) fail(errnoToError(ELOOP, false), name);
-      if (target.find('\n') != std::string::npos) fail(kErrAccess, name);
+      SetEntry e;
+      e.name = splitName(name).second;
+      e.target = writeTarget(name);
+      if (e.target.empty()) fail(errnoToError(ELOOP, false), name);
+      if (e.target.find('\n') != std::string::npos) fail(kErrAccess, name);
+      e.folder = splitName(e.target).first;
       // What the rename would meet and refuse (a folder in the file's place) fails the
       // set now, before anything of it lands.
       struct stat st;
-      if (::lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) fail(errnoToError(EISDIR, false), name);
-      removeLeftoversOf(target);
+      if (::lstat(e.target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) fail(errnoToError(EISDIR, false), name);
+      removeLeftoversOf(e.target);
       stopPoint(step++);
-      entries.push_back({writeTemporary(target, bytes, ".set", name), target});
+      const std::string staged = writeTemporary(e.target, bytes, ".set", name);
+      e.staged = splitName(staged).second;
+      e.stagedId = identityOf(staged);
+      r.entries.push_back(std::move(e));
     }
+    for (size_t i = 0; i < r.entries.size(); ++i) {
+      SetEntry& e = r.entries[i];
+      e.oldId = identityOf(e.target);
+      if (e.oldId.present) e.backup = splitName(makeBackup(e.target, files_[i].first, e.backupId)).second;
+    }
+    // The same record rolling back, ready to be renamed over it.
+    Record back = r;
+    back.backwards = true;
+    r.twin = splitName(writeTemporary(record_, recordBytes(back), ".set", record_)).second;
     stopPoint(step);
-    // The commit point: once the record is in place the set counts as written.
-    writeFileAtomic(record_, recordBytes(entries));
+    // The commit point: once the record is in place the set goes in whole.
+    writeExact(record_, recordBytes(r));
   } catch (const FileError&) {
-    dropTemporaries();
+    dropAll();
     throw;
   }
   std::string failedName;
-  int number = renameRecorded(entries, failedName, static_cast<int>(files_.size()) + 1);
-  // A rename that failed is finished by the next finishFileSet: the record stays.
-  if (number != 0) fail(number, failedName);
-  stopPoint(2 * static_cast<int>(files_.size()) + 1);
-  removeRecord(record_);
+  const int number = renameForwards(r, failedName, n + 1);
+  if (number != 0) {
+    // The set cannot go in whole: what went in comes out again.
+    turnBackwards(r, record_);
+    std::string backName;
+    const int back = putBack(r, backName, 2 * n + 2);
+    syncFoldersOf(r, folder);
+    // A put-back that failed is completed by the next finish: the record stays.
+    if (back == 0) {
+      removeRecordOf(record_, r.owner);
+      dropSetFiles(r, folder);
+    }
+    fail(number, failedName);
+  }
+  syncFoldersOf(r, folder);
+  stopPoint(2 * n + 1);
+  removeRecordOf(record_, r.owner);
+  dropSetFiles(r, folder);
 }
 
 void injectWriteFault(int error, size_t afterBytes) { g_fault = WriteFault{error, afterBytes}; }

@@ -116,68 +116,129 @@ void writeFileAtomic(const std::string& name, const std::vector<unsigned char>& 
                      bool replace = true);
 
 // Removes what saves of `name` left when they were killed before their rename: the
-// ".<target>.<pid>.<n>.tmp" files (and a FileSet's ".<target>.<pid>.<n>.set" files,
-// unless a commit record stands in that folder) beside the file a save of the name
-// would replace, whose process is no longer running (or, for this process's own number, that this
-// process never made: a process of an earlier run under the same number). Best effort:
-// what cannot be removed stays, silently.
+// ".<target>.<pid>.<n>.tmp" files (and a FileSet's ".<target>.<pid>.<n>.set" and
+// ".bak" files, unless a commit record stands in that folder) beside the file a save of
+// the name would replace, whose process is no longer running (or, for this process's
+// own number, that this process never made: a process of an earlier run under the same
+// number). For a commit record's name, also its save lock file when no process holds
+// it. Best effort: what cannot be removed stays, silently.
 void removeLeftovers(const std::string& name);
 
 // ---- saves of several files ---------------------------------------------------------
 //
 // A save that writes several files that belong together (a scenario's definition and
 // roster, the seventeen files of a new scenario, the floors of the map editor's 999 run)
-// lands whole or not at all, even when the process is killed between two of its renames:
+// lands whole or not at all, even when the process is killed between two of its renames,
+// and two saves under one record never interleave:
+//   0. the save lock of the record (SaveLock) is taken, and a set the record still
+//      names is finished (finishFileSet);
 //   1. every new file is written and synced beside its target, as writeFileAtomic
-//      does, under a temporary name ".<target>.<pid>.<n>.set";
-//   2. the commit record, a small file naming every temporary file and its target, is
-//      written atomically: from here on the save counts as made;
-//   3. each temporary file is renamed over its target;
-//   4. the record is removed.
+//      does, under a temporary name ".<target>.<pid>.<n>.set", and every file it will
+//      replace gets a backup beside it, ".<target>.<pid>.<n>.bak" (a hard link, or a
+//      copy where the file system has no links);
+//   2. the commit record is written atomically: from here on the set goes in whole,
+//      one way or the other;
+//   3. each temporary file is renamed over its target; when one cannot be, the set is
+//      put back: the record is switched to "rolling back" (by a rename of a copy
+//      written with it, so that no disk space is needed then), the targets already
+//      replaced get their backups back, and FileError is thrown;
+//   4. the record is removed (only by the process that wrote it), then the backups.
 // A kill before step 2 leaves the old files and some temporary files, which the next
-// save or open removes (removeLeftovers). A kill after it leaves the record: the next
-// open calls finishFileSet, which completes the renames. Targets are found as
-// writeFileAtomic finds them (letter case rule, symbolic links). Names in the record
-// are as given, so the record is finished from the same working folder.
+// save or open removes (removeLeftovers). A kill after it leaves the record, which the
+// next open finishes (finishFileSet) the way it was going: forwards, or back.
+//
+// The record names files by their bare names in its own folder, never a path: the
+// files of a set must be in the record's folder (a file there may be a symbolic link
+// to one kept elsewhere, which is written as writeFileAtomic writes it). Each name is
+// checked against the caller's rule (FileNameRule) when the set is made and again when
+// a record is finished, so a record from elsewhere can name nothing but the caller's
+// own files. The record also holds the identity (device, inode, size, modification
+// time) of every file it would replace and of every file it would move: a finish
+// touches only files that are still the ones the set made or replaced, and never puts
+// a set over a file written after it (it puts the set back instead).
 //
 // The record's name must end in ".commit" (files.h's readers never take such a name
 // for a scenario file): while a record stands in a folder, removeLeftovers leaves the
-// ".set" files there alone, since the record may still need them.
+// ".set" and ".bak" files there alone, since the record may still need them. The save
+// lock is the file of the record's name with ".lock" for ".commit".
+
+// Which bare names a record may name as the targets of its set. Empty: any name that
+// is not hidden (no leading "."), not a record or a lock, and holds no "/".
+using FileNameRule = std::function<bool(const std::string& bareName)>;
+
 class FileSet {
  public:
-  explicit FileSet(std::string recordName);
+  explicit FileSet(std::string recordName, FileNameRule mayName = {});
   // The content of one file of the set; a second add of the same name replaces the
   // first. Nothing is written before commit().
   void add(const std::string& name, std::vector<unsigned char> bytes);
   size_t size() const { return files_.size(); }
-  // Writes the set. First finishes a set this record still names (finishFileSet).
-  // Throws FileError (the name of the file that failed) when the set did not land:
-  // then every target holds its old content and the temporary files are gone. Once
-  // the record is written the set lands: a rename that then fails is retried by the
-  // next finishFileSet, and its error is thrown. Syncing folders is best effort.
+  // Writes the set (steps above). Throws FileError (the name of the file that failed)
+  // when the set did not land: then every target holds its old content and nothing of
+  // the set stays to be put in place later; a put-back that could not be completed
+  // is completed by the next finishFileSet. A file not in the record's folder, or one
+  // the rule refuses, is error 75 before anything is written; a lock that another
+  // process holds beyond the wait is error 70. Syncing folders is best effort.
   void commit();
 
  private:
   std::string record_;
+  FileNameRule mayName_;
   std::vector<std::pair<std::string, std::vector<unsigned char>>> files_;
 };
 
-// Completes the set that the record names, if one is there: renames every temporary
-// file still present over its target, then removes the record. True when a record was
-// found. A record that cannot be read as one is removed with the temporary files it
-// names, if any can be read from it (nothing was renamed yet: the record is written
-// atomically). Throws FileError when a rename fails; the record then stays for the
-// next attempt.
-bool finishFileSet(const std::string& recordName);
+// Completes or puts back the set that the record names, if one is there, under the
+// save lock: true when a record was found. A record of the current form is finished the
+// way it was going, as long as every file it would touch is still the one it names
+// (else it is put back, leaving files written after it alone). A record of the earlier
+// form ("FILESET 1", without identities) is finished only when none of the files it
+// would replace is newer than the record itself, and dropped otherwise. A record that
+// cannot be read as one, names anything the rule refuses, a path, or a temporary name
+// that is not of its own target, is not acted on and is removed: the open goes on as
+// if that save had not happened. Throws FileError when a rename fails (the record then
+// stays for the next attempt), or 70 when the lock stays taken.
+bool finishFileSet(const std::string& recordName, const FileNameRule& mayName = {});
+
+// The save lock of a record's saves: an exclusive lock on the record's ".lock" file
+// (created when missing), held for the object's life and shared by the nested locks of
+// one process. A lock another process holds is waited for at most the lock wait
+// (setSaveLockWait, 3 s unless set), then FileError 70 is thrown: a process stopped
+// while it holds the lock never holds up the others for ever. `forReading`: a lock
+// file that cannot be made (a folder that may not be written, a file system without
+// locks) is no error, the files are read without the lock.
+class SaveLock {
+ public:
+  explicit SaveLock(const std::string& recordName, bool forReading = false);
+  ~SaveLock();
+  SaveLock(const SaveLock&) = delete;
+  SaveLock& operator=(const SaveLock&) = delete;
+
+ private:
+  std::string path_;
+};
+void setSaveLockWait(double seconds);
 
 // Fault injection for tests: the next FileSet::commit stops, as if the process were
 // killed, right before step `step` of its work and throws SimulatedKill without
 // tidying up. Steps: 0..n-1 write the n temporary files, n writes the record,
-// n+1..2n rename the files, 2n+1 removes the record. -1 turns it off.
+// n+1..2n rename the files, 2n+1 removes the record, 2n+2+k puts file k back (when a
+// rename failed). -1 turns it off.
 struct SimulatedKill {
   int step;
 };
 void injectCommitStop(int step);
+// The same, but `pause` is called at the step and the commit goes on when it returns
+// (another process can act meanwhile). An empty function turns it off.
+void injectCommitPause(int step, std::function<void()> pause);
+
+// Fault injection for tests: the file-system call `n` calls from now (0: the next one)
+// made by this layer (open, read, write, fsync, close of a written file, rename, link,
+// unlink, flock) fails with `err`. Once only; a negative n turns it off. The programs
+// take the same from the environment: OSK_FILE_FAULT="n:errno[:file]", where `file`
+// is created when the fault is met. fileCallCount counts the calls so far.
+void injectCallFault(long n, int err);
+bool callFaultMet();
+unsigned long fileCallCount();
 
 // Sequential reading of a text file written one value per line: CR LF or LF line
 // ends, an optional 0x1A end byte (the first 0x1A ends the data; nothing after it is

@@ -162,7 +162,7 @@ void writeFloorFile(State& s) {
 void writeFloorFiles(State& s, const std::vector<int>& floors,
                      std::vector<std::vector<unsigned char>> contents) {
   con::guarded([&] {
-    con::FileSet set(scenario::commitRecordName(s.DA1));
+    con::FileSet set = scenario::scenarioFileSet(s.DA1);
     for (size_t i = 0; i < floors.size(); ++i)
       set.add(scenario::floorFileName(s.DA1, floors[i]), std::move(contents[i]));
     s.currentFileName = floors.empty() ? std::string() : scenario::floorFileName(s.DA1, floors.front());

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 #include "console/console.h"
 #include "console/files.h"
@@ -443,6 +444,20 @@ std::string commitRecordName(std::string_view letter) {
   return "." + std::string(letter) + "-SAVE.commit";
 }
 
+bool isScenarioFileName(std::string_view letter, const std::string& name) {
+  if (!isScenarioLetter(letter)) return false;
+  if (name == definitionFileName(letter) || name == rosterFileName(letter)) return true;
+  for (int floor = 1; floor <= kFloors; ++floor)
+    if (name == floorFileName(letter, floor)) return true;
+  return false;
+}
+
+con::FileSet scenarioFileSet(std::string_view letter) {
+  const std::string own(letter);
+  return con::FileSet(commitRecordName(letter),
+                      [own](const std::string& name) { return isScenarioFileName(own, name); });
+}
+
 int32_t drawMaskingKey() {
   double k = INT(con::rnd() * 7000) + 3000;
   return static_cast<int32_t>(std::min<double>(std::max<double>(k, mk::kMinKey), mk::kMaxKey));
@@ -567,18 +582,37 @@ void removeSaveLeftovers(const std::string& letter) {
 }  // namespace
 
 Check readDefinitionFile(Tables& t, MainFiles& f) {
-  // Reading the definition file opens a scenario: the time to tidy its folder.
-  if (isScenarioLetter(t.DA1)) {
-    // A save whose record is written counts as made: it lands before anything is read.
-    con::finishFileSet(commitRecordName(t.DA1));
-    removeSaveLeftovers(t.DA1);
+  f.rosterAhead = {};
+  std::optional<std::vector<unsigned char>> bytes;
+  if (!isScenarioLetter(t.DA1)) {
+    bytes = scenarioFileBytes(definitionFileName(t.DA1));
+    return bytes ? parseDefinitionFile(*bytes, t, f) : Check::Malformed;
   }
-  auto bytes = scenarioFileBytes(definitionFileName(t.DA1));
+  const std::string record = commitRecordName(t.DA1);
+  {
+    // A name with no scenario behind it leaves no lock file behind either.
+    std::optional<con::SaveLock> lock;
+    if (con::fileExists(definitionFileName(t.DA1)) || con::fileExists(record)) lock.emplace(record, true);
+    // Reading the definition file opens a scenario: the time to tidy its folder. A
+    // save whose record is written goes in (or back) before anything is read.
+    con::finishFileSet(record, [&](const std::string& name) { return isScenarioFileName(t.DA1, name); });
+    removeSaveLeftovers(t.DA1);
+    bytes = scenarioFileBytes(definitionFileName(t.DA1));
+    // The roster of the same save, read before the lock is let go.
+    f.rosterAhead.read = true;
+    try {
+      f.rosterAhead.bytes = scenarioFileBytes(rosterFileName(t.DA1));
+    } catch (const con::FileError& e) {
+      f.rosterAhead.error = e;
+    }
+  }
   return bytes ? parseDefinitionFile(*bytes, t, f) : Check::Malformed;
 }
 
 Check readRosterFile(Tables& t, MainFiles& f) {
-  auto bytes = scenarioFileBytes(rosterFileName(t.DA1));
+  MainFiles::RosterAhead ahead = std::exchange(f.rosterAhead, {});
+  if (ahead.error) throw *ahead.error;
+  auto bytes = ahead.read ? std::move(ahead.bytes) : scenarioFileBytes(rosterFileName(t.DA1));
   return bytes ? parseRosterFile(*bytes, t, f) : Check::Malformed;
 }
 
@@ -692,7 +726,7 @@ int32_t saveMainData(Tables& t, int32_t pin, const std::function<void(con::FileS
     withRosterCheckValues(t, [&] {
       std::vector<unsigned char> definition = definitionFileBytes(t, definitionKey);
       std::vector<unsigned char> roster = rosterFileBytes(t, rosterKey);
-      con::FileSet set(commitRecordName(t.DA1));
+      con::FileSet set = scenarioFileSet(t.DA1);
       set.add(definitionFileName(t.DA1), std::move(definition));
       set.add(rosterFileName(t.DA1), std::move(roster));
       if (more) more(set);
@@ -710,7 +744,11 @@ int32_t saveMainData(Tables& t, int32_t pin, const std::function<void(con::FileS
 int32_t writeRosterFile(Tables& t, double messagePause) {
   int32_t key = drawMaskingKey();
   t.B[kBMessagePause] = static_cast<float>(messagePause);
-  withRosterCheckValues(t, [&] { con::writeFileAtomic(rosterFileName(t.DA1), rosterFileBytes(t, key)); });
+  withRosterCheckValues(t, [&] {
+    std::optional<con::SaveLock> lock;
+    if (isScenarioLetter(t.DA1)) lock.emplace(commitRecordName(t.DA1));
+    con::writeFileAtomic(rosterFileName(t.DA1), rosterFileBytes(t, key));
+  });
   return key;
 }
 
@@ -738,7 +776,10 @@ std::vector<unsigned char> floorFileBytes(const Tables& t, int floor, int32_t ke
 void writeFloorFile(const Tables& t, int floor) {
   std::string name = floorFileName(t.DA1, floor);
   if (name.empty()) throw con::FileError{con::kErrIllegal, name};
-  con::writeFileAtomic(name, floorFileBytes(t, floor, drawMaskingKey()));
+  std::vector<unsigned char> bytes = floorFileBytes(t, floor, drawMaskingKey());
+  std::optional<con::SaveLock> lock;
+  if (isScenarioLetter(t.DA1)) lock.emplace(commitRecordName(t.DA1));
+  con::writeFileAtomic(name, bytes);
 }
 
 Check parseFloorFile(std::span<const unsigned char> bytes, Tables& t, int floor, bool checkHeader) {

@@ -34,6 +34,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -75,8 +76,15 @@ std::string rosterFileName(std::string_view letter);      // letter + "-C.DAT"
 std::string floorFileName(std::string_view letter, int floor);
 
 // The commit record of the scenario's saves of several files (con::FileSet): "." +
-// letter + "-SAVE.commit", hidden beside the files.
+// letter + "-SAVE.commit", hidden beside the files. Its save lock (con::SaveLock) is
+// "." + letter + "-SAVE.lock": every save of the scenario's files and every open of
+// the scenario holds it, so that two of them never interleave.
 std::string commitRecordName(std::string_view letter);
+// The names a record of the scenario may name: its definition, roster and fifteen
+// floor files, by the exact names the programs write.
+bool isScenarioFileName(std::string_view letter, const std::string& name);
+// A save of several of the scenario's files, under its record and naming rule.
+con::FileSet scenarioFileSet(std::string_view letter);
 
 // A new masking key: INT(rnd() * 7000) + 3000, a whole number from 3000 to 9999.
 int32_t drawMaskingKey();
@@ -143,16 +151,25 @@ struct MainFiles {
   // disk with, to find out whether another program has saved the file since.
   uint64_t definitionHash = 0;
   uint64_t rosterHash = 0;
+  // The roster file as readDefinitionFile read it, in the same hold of the save lock
+  // (so that the two files are of one save): readRosterFile takes it, once.
+  struct RosterAhead {
+    bool read = false;
+    std::optional<std::vector<unsigned char>> bytes;  // empty: larger than any roster
+    std::optional<con::FileError> error;
+  } rosterAhead;
 };
 
 // A fingerprint of a file's bytes (64-bit FNV-1a); never 0, which stands for no file.
 uint64_t contentHash(std::span<const unsigned char> bytes);
 
 // From the disk (con::readFile: con::FileError 63 when the file is missing, or is no
-// regular file). Reading the definition file opens the scenario: it first finishes a
-// save of several files that a kill interrupted after its commit record was written
-// (con::finishFileSet; its FileError when that fails), then removes what killed saves
-// of the scenario's files left behind (con::removeLeftovers).
+// regular file). Reading the definition file opens the scenario: under the save lock
+// (con::FileError 70 when another program holds it beyond the wait) it first finishes
+// or puts back a save of several files that a kill interrupted after its commit record
+// was written (con::finishFileSet; its FileError when that fails), removes what killed
+// saves of the scenario's files left behind (con::removeLeftovers), and reads both main
+// files; readRosterFile then hands on what was read (its error, if any, is its own).
 Check readDefinitionFile(Tables& t, MainFiles& f);
 Check readRosterFile(Tables& t, MainFiles& f);
 // From bytes in memory (what the readers above do after reading the file).
@@ -218,7 +235,8 @@ int32_t saveMainData(Tables& t, int32_t pin,
                      const std::function<void(con::FileSet&)>& more = {});
 
 // The roster file alone (the player's CHWRT): B(0) = messagePause, fresh character
-// check values, a new key, written through con::writeFileAtomic; the same code as
+// check values, a new key, written through con::writeFileAtomic under the scenario's
+// save lock (con::FileError 70 when another program holds it beyond the wait); the same code as
 // saveMainData's roster half. Returns the key. B(0) keeps the setting whatever
 // happens; the check digits change only when the write succeeds.
 int32_t writeRosterFile(Tables& t, double messagePause);
@@ -240,7 +258,8 @@ std::vector<unsigned char> rosterFileBytes(const Tables& t, int32_t key);
 std::string floorMessageAsStored(std::string_view text);
 
 // Writes floor `floor` (1-15; 0 or below raises con::FileError 5) of the scenario
-// t.DA1 with RD(0) in its header, under a new key, through con::writeFileAtomic. The tables are not changed (the file holds
+// t.DA1 with RD(0) in its header, under a new key, through con::writeFileAtomic under
+// the scenario's save lock. The tables are not changed (the file holds
 // the masked values, memory keeps the plain ones). On failure the old file is kept
 // and the con::FileError is rethrown.
 void writeFloorFile(const Tables& t, int floor);

@@ -5,9 +5,12 @@
 #     folder, with the count per screen;
 #   - kill -9 at random moments of every kind of save (KILL_TRIALS per kind, 1000);
 #   - every kind of save on a small disk filled to every level, page by page;
+#   - every kind of save with each of its file-system calls failing in turn (every call;
+#     CALL_STRIDE to take every n-th), and with commit records made elsewhere;
+#   - two editors and two players saving one scenario side by side (RACE_SECONDS, 300);
 #   - the fuzzers of the three file readers and of the pictures (FUZZ_SECONDS each, 3600).
 # SOAK_SECONDS bounds the soak's time (no new run after it; 0: none, the default).
-# SOAK_PARTS picks parts ("soak kill disk fuzz" by default), SOAK_SEED the seed (the
+# SOAK_PARTS picks parts ("soak kill disk calls crafted race fuzz" by default), SOAK_SEED the seed (the
 # time by default; printed, so a run can be repeated), SOAK_BUILD=0 skips the build.
 # A fault stops the part it is found in and fails the script; its reproduction (keys,
 # seed, folder) is printed and kept under build/soak/.
@@ -18,7 +21,9 @@ jobs=${SOAK_JOBS:-4}
 trials=${KILL_TRIALS:-1000}
 fuzz=${FUZZ_SECONDS:-3600}
 seed=${SOAK_SEED:-$(date +%s)}
-parts=${SOAK_PARTS:-soak kill disk fuzz}
+parts=${SOAK_PARTS:-soak kill disk calls crafted race fuzz}
+stride=${CALL_STRIDE:-1}
+race=${RACE_SECONDS:-300}
 if [ "${SOAK_BUILD:-1}" != 0 ]; then bash scripts/build.sh sanitize; fi
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -80,6 +85,24 @@ if has disk; then
   echo "== full-disk trials: every level"
   if ! TRIALS_WORK="$out/disk" "$bin/reliability_trials" disk all 1 | tee "$out/disk.log"; then failed=1; fi
   figures+=("$(grep '^trials' "$out/disk.log")")
+fi
+
+if has calls; then
+  echo "== call-fault trials: every ${stride}. file-system call of every kind of save"
+  if ! TRIALS_WORK="$out/calls" "$bin/reliability_trials" calls all "$stride" | tee "$out/calls.log"; then failed=1; fi
+  figures+=("$(grep '^trials' "$out/calls.log")")
+fi
+
+if has crafted; then
+  echo "== records made elsewhere"
+  if ! TRIALS_WORK="$out/crafted" "$bin/reliability_trials" crafted all | tee "$out/crafted.log"; then failed=1; fi
+  figures+=("$(grep '^trials' "$out/crafted.log")")
+fi
+
+if has race; then
+  echo "== racing saves: $race s"
+  if ! TRIALS_WORK="$out/race" "$bin/reliability_trials" race "$race" | tee "$out/race.log"; then failed=1; fi
+  figures+=("$(grep '^trials' "$out/race.log")")
 fi
 
 if has fuzz; then

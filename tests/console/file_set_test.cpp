@@ -1,7 +1,12 @@
 // Saves of several files: a set lands whole or not at all, whatever step a kill ends
 // it at, and the next open finishes or drops what the kill left.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <algorithm>
 #include <filesystem>
@@ -87,7 +92,9 @@ TEST_F(FileSetTest, AKillAtAnyStepLeavesTheOldSetOrTheNewOneAfterTheNextOpen) {
     EXPECT_TRUE(step <= files ? allOld() : allNew());
     // A temporary file is kept only while this process might still be writing it.
     for (const std::string& n : entries(dir_))
-      EXPECT_TRUE(n == "A-S.DAT" || n == "A-C.DAT" || n == "A-1F.DAT" || n.ends_with(".set")) << n;
+      EXPECT_TRUE(n == "A-S.DAT" || n == "A-C.DAT" || n == "A-1F.DAT" || n.ends_with(".set") ||
+                  n.ends_with(".bak"))
+          << n;
     EXPECT_FALSE(fs::exists(record()));
 
     // The next save goes through whatever the kill left, and lands whole.
@@ -134,27 +141,39 @@ TEST_F(FileSetTest, ASetThatCannotBeWrittenWholeLeavesEveryOldFileAndNoTemporary
   }
 }
 
-TEST_F(FileSetTest, LeftoversOfSetsStayWhileARecordMayNeedThem) {
-  arrangeOld();
-  // A set killed after its record: its files carry a process number that is free now.
+// A record of the earlier form (no identities) left on a disk by a killed save.
+TEST_F(FileSetTest, AnEarlierFormRecordIsFinishedOnlyOverTheFilesItFound) {
   const std::string dead = std::to_string(0x7ffffff0);
   const std::string tmpS = path(".A-S.DAT." + dead + ".0.set");
   const std::string tmpC = path(".A-C.DAT." + dead + ".1.set");
-  put(tmpS, "new definition");
-  put(tmpC, "new roster");
-  put(record(), "FILESET 1\n" + tmpS + "\n" + path("A-S.DAT") + "\n" + tmpC + "\n" +
-                    path("A-C.DAT") + "\nEND 2\n");
+  auto arrange = [&] {
+    arrangeOld();
+    put(tmpS, "new definition");
+    put(tmpC, "new roster");
+    put(record(), "FILESET 1\n" + tmpS + "\n" + path("A-S.DAT") + "\n" + tmpC + "\n" + path("A-C.DAT") +
+                      "\nEND 2\n");
+  };
+  arrange();
   // A save of one of the files meanwhile (or an open that tidies first) keeps them.
   con::removeLeftovers(path("A-S.DAT"));
-  con::writeFileAtomic(path("A-C.DAT"), bytesOf("single save"));
   EXPECT_TRUE(fs::exists(tmpS));
   EXPECT_TRUE(fs::exists(tmpC));
-  // Finishing the record puts the set in place: it was made after that single save
-  // began, so it is the newest content.
   EXPECT_TRUE(con::finishFileSet(record()));
   EXPECT_EQ(slurp(path("A-S.DAT")), "new definition");
   EXPECT_EQ(slurp(path("A-C.DAT")), "new roster");
   EXPECT_FALSE(con::finishFileSet(record()));
+
+  // A file saved after the record: the old set would go over newer work, and it has
+  // no backups to be put back with, so it is dropped whole.
+  arrange();
+  struct timespec later[2] = {{0, UTIME_OMIT}, {0, 0}};
+  ::clock_gettime(CLOCK_REALTIME, &later[1]);
+  later[1].tv_sec += 5;
+  ASSERT_EQ(::utimensat(AT_FDCWD, path("A-C.DAT").c_str(), later, 0), 0);
+  EXPECT_TRUE(con::finishFileSet(record()));
+  EXPECT_EQ(slurp(path("A-S.DAT")), "old definition");
+  EXPECT_EQ(slurp(path("A-C.DAT")), "old roster");
+  EXPECT_EQ(entries(dir_), (std::vector<std::string>{"A-C.DAT", "A-S.DAT"}));
 
   // Without a record, the files of a killed set are a killed save's leftovers.
   const std::string stray = path(".A-S.DAT." + dead + ".2.set");
@@ -163,12 +182,13 @@ TEST_F(FileSetTest, LeftoversOfSetsStayWhileARecordMayNeedThem) {
   EXPECT_FALSE(fs::exists(stray));
 }
 
-TEST_F(FileSetTest, ADamagedRecordIsDroppedWithTheFilesItNames) {
+TEST_F(FileSetTest, ADamagedRecordIsDroppedAndTheOpenRemovesWhatItNamed) {
   const std::string dead = std::to_string(0x7ffffff0);
   const std::string tmpS = path(".A-S.DAT." + dead + ".0.set");
   const std::string texts[] = {
       "FILESET 1\n" + tmpS + "\n" + path("A-S.DAT") + "\nEND 2\n",   // count does not match
       "FILESET 1\n" + tmpS + "\n" + path("A-S.DAT") + "\nEN",        // cut short
+      "FILESET 2\nOWNER 1 2\nSTATE FORWARDS\n\nFILES 1\nA-S.DAT\n",  // cut short
       "something else entirely",
       "",
   };
@@ -180,9 +200,10 @@ TEST_F(FileSetTest, ADamagedRecordIsDroppedWithTheFilesItNames) {
     EXPECT_TRUE(con::finishFileSet(record()));
     EXPECT_EQ(slurp(path("A-S.DAT")), "old definition");
     EXPECT_FALSE(fs::exists(record()));
-    if (text.starts_with("FILESET")) {
-      EXPECT_FALSE(fs::exists(tmpS));
-    }
+    // The record is not trusted to say what to delete: the tidying goes by the
+    // process numbers in the names.
+    nextOpen();
+    EXPECT_FALSE(fs::exists(tmpS));
   }
 }
 
@@ -191,6 +212,335 @@ TEST_F(FileSetTest, ARecordNameMustBeRecognisableAsOne) {
   set.add(path("A-S.DAT"), bytesOf("x"));
   EXPECT_THROW(set.commit(), con::FileError);
   EXPECT_FALSE(fs::exists(path("A-S.DAT")));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace file_helpers;
+
+class FileSetFaults : public FileSetTest {
+ public:
+  void TearDown() override {
+    con::injectCallFault(-1, 0);
+    con::injectCommitPause(-1, {});
+    con::setSaveLockWait(3);
+    FileSetTest::TearDown();
+  }
+  std::vector<std::string> scenarioNames() const {
+    std::vector<std::string> names;
+    for (const std::string& n : entries(dir_))
+      if (n[0] != '.') names.push_back(n);
+    return names;
+  }
+};
+
+// A fault at every file-system call a set makes, one call at a time: the set lands
+// whole or not at all, a failed one leaves nothing that a later save or open could put
+// over newer work, and the next saves go through.
+TEST_F(FileSetFaults, AFaultAtAnyCallLeavesTheOldSetOrTheNewOneAndNothingStale) {
+  for (int err : {EIO, EPERM, ENOSPC}) {
+    bool reached = true;
+    for (long n = 0; reached; ++n) {
+      SCOPED_TRACE("errno " + std::to_string(err) + ", call " + std::to_string(n));
+      arrangeOld();
+      con::FileSet set = newSet();
+      con::injectCallFault(n, err);
+      bool made = true;
+      try {
+        set.commit();
+      } catch (const con::FileError&) {
+        made = false;
+      }
+      reached = con::callFaultMet();
+      con::injectCallFault(-1, 0);
+      // What the caller is told is what is on the disk, before any open.
+      EXPECT_TRUE(made ? allNew() : allOld());
+      if (!made) {
+        // Nothing of the failed set stays beside the files, not even for this process
+        // (a lock file whose locking failed may: it names nothing).
+        for (const std::string& name : entries(dir_))
+          EXPECT_TRUE(name[0] == 'A' || name == ".A-SAVE.lock") << name;
+      }
+      // The author saves one file afterwards; an open and another set follow.
+      con::writeFileAtomic(path("A-C.DAT"), bytesOf("later roster"));
+      nextOpen();
+      EXPECT_EQ(slurp(path("A-C.DAT")), "later roster");
+      EXPECT_EQ(slurp(path("A-S.DAT")), made ? "new definition" : "old definition");
+      con::FileSet again = newSet();
+      again.commit();
+      EXPECT_TRUE(allNew());
+      EXPECT_FALSE(fs::exists(record()));
+    }
+  }
+}
+
+// A kill while a failed set is being put back: the record says which way it goes, and
+// the next open goes on that way.
+TEST_F(FileSetFaults, AKillDuringThePutBackEndsWithTheOldSetAtTheNextOpen) {
+  const int files = 3;
+  // The last rename fails (found by walking the calls: the first fault that reaches
+  // the put-back with the other two files replaced); the kill comes before the
+  // put-back of each file in turn.
+  long lastRename = -1;
+  for (long n = 0; lastRename < 0; ++n) {
+    arrangeOld();
+    con::FileSet probe = newSet();
+    con::injectCallFault(n, EPERM);
+    con::injectCommitStop(2 * files + 2);
+    try {
+      probe.commit();
+    } catch (const con::SimulatedKill&) {
+      if (slurp(path("A-S.DAT")) == "new definition" && slurp(path("A-C.DAT")) == "new roster") lastRename = n;
+    } catch (const con::FileError&) {
+    }
+    const bool met = con::callFaultMet();
+    con::injectCommitStop(-1);
+    con::injectCallFault(-1, 0);
+    ASSERT_TRUE(met) << "no fault reached the last rename";
+  }
+  for (int k = 0; k < files; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_GE(lastRename, 0);
+    arrangeOld();
+    con::FileSet set = newSet();
+    con::injectCallFault(lastRename, EPERM);
+    con::injectCommitStop(2 * files + 2 + k);
+    EXPECT_THROW(set.commit(), con::SimulatedKill);
+    EXPECT_TRUE(fs::exists(record()));
+    nextOpen();
+    EXPECT_TRUE(allOld());
+    EXPECT_FALSE(fs::exists(record()));
+  }
+}
+
+// A record made by hand (or received with a scenario) names files outside its folder,
+// other owners' files or files through links: none of them is written, moved or
+// deleted, and the record goes.
+TEST_F(FileSetFaults, ARecordNamingAnythingButItsOwnFilesIsNotActedOn) {
+  const std::string outside = dir_ + "-outside";
+  fs::create_directories(outside);
+  const std::string victim = outside + "/victim", secret = outside + "/secret";
+  const std::string dead = std::to_string(0x7ffffff0);
+  const std::string staged = ".A-S.DAT." + dead + ".0.set";
+  const std::string someId = "1 2 3 4";
+  auto current = [&](const std::string& name, const std::string& stagedName) {
+    return "FILESET 2\nOWNER " + dead + " 1\nSTATE FORWARDS\n\nFILES 1\n" + name + "\n" + stagedName + "\n" +
+           someId + "\n\n-\n-\nEND\n";
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"an absolute target", "FILESET 1\n" + path(staged) + "\n" + victim + "\nEND 1\n"},
+      {"a target up the tree", "FILESET 1\n" + path(staged) + "\n" + path("../" + fs::path(outside).filename().string() + "/victim") + "\nEND 1\n"},
+      {"a private file moved in", "FILESET 1\n" + secret + "\n" + path("A-S.DAT") + "\nEND 1\n"},
+      {"a damaged record naming a file to drop", "FILESET 1\n" + secret + ".set\n" + path("A-S.DAT") + "\nEND 7\n"},
+      {"a target through a link out", "FILESET 1\n" + path(".A-1F.DAT." + dead + ".0.set") + "\n" + path("A-1F.DAT") + "\nEND 1\n"},
+      {"another owner's file", "FILESET 1\n" + path(".B-S.DAT." + dead + ".0.set") + "\n" + path("B-S.DAT") + "\nEND 1\n"},
+      {"current: a path", current(victim, staged)},
+      {"current: up the tree", current("../victim", staged)},
+      {"current: a staged file elsewhere", current("A-S.DAT", "../" + fs::path(outside).filename().string() + "/secret")},
+      {"current: another owner's file", current("B-S.DAT", ".B-S.DAT." + dead + ".0.set")},
+      {"current: through a link out", current("A-1F.DAT", ".victim." + dead + ".0.set")},
+      {"current: hidden", current(".A-SAVE.commit", ".." + std::string("A-SAVE.commit.") + dead + ".0.set")},
+  };
+  const con::FileNameRule onlyA = [](const std::string& n) { return n.size() > 2 && n.compare(0, 2, "A-") == 0; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    arrangeOld();
+    put(victim, "victim");
+    put(secret, "secret");
+    put(outside + "/.victim." + dead + ".0.set", "evil through the link");
+    fs::create_symlink(victim, path("A-1F.DAT"));
+    put(path("B-S.DAT"), "other scenario");
+    for (const std::string& n : {staged, ".A-1F.DAT." + dead + ".0.set", ".B-S.DAT." + dead + ".0.set"})
+      put(path(n), "evil");
+    put(record(), c.text);
+    EXPECT_TRUE(con::finishFileSet(record(), onlyA));
+    EXPECT_FALSE(fs::exists(record()));
+    EXPECT_EQ(slurp(path("A-S.DAT")), "old definition");
+    EXPECT_EQ(slurp(path("B-S.DAT")), "other scenario");
+    EXPECT_EQ(slurp(victim), "victim");
+    EXPECT_EQ(slurp(secret), "secret");
+    EXPECT_TRUE(fs::is_symlink(path("A-1F.DAT")));
+    fs::remove(path("A-1F.DAT"));
+  }
+  // A record or lock that is a link is never followed: saving writes neither target.
+  arrangeOld();
+  put(victim, "victim");
+  fs::create_symlink(victim, record());
+  fs::create_symlink(secret, path(".A-SAVE.lock"));
+  con::FileSet set = newSet();
+  set.commit();
+  EXPECT_TRUE(allNew());
+  EXPECT_EQ(slurp(victim), "victim");
+  EXPECT_EQ(slurp(secret), "secret");
+  EXPECT_FALSE(fs::exists(record()));
+  fs::remove_all(outside);
+}
+
+// A file of the set that is a link the user made to a file kept elsewhere: the set
+// writes that file, keeps the link, and a killed set is finished through it.
+TEST_F(FileSetFaults, ASetWritesThroughTheUsersLinkAndFinishesThroughIt) {
+  const std::string outside = dir_ + "-kept";
+  fs::create_directories(outside);
+  for (int step : {-1, 5}) {
+    SCOPED_TRACE(step);
+    arrangeOld();
+    put(outside + "/floor", "old floor");
+    fs::create_symlink(outside + "/floor", path("A-1F.DAT"));
+    con::FileSet set = newSet();
+    if (step >= 0) {
+      con::injectCommitStop(step);
+      EXPECT_THROW(set.commit(), con::SimulatedKill);
+      nextOpen();
+    } else {
+      set.commit();
+    }
+    EXPECT_TRUE(fs::is_symlink(path("A-1F.DAT")));
+    EXPECT_TRUE(allNew());
+    EXPECT_EQ(slurp(outside + "/floor"), "new floor");
+  }
+  fs::remove_all(outside);
+}
+
+// The files of a set must be the record's own, named by the caller's rule.
+TEST_F(FileSetFaults, ASetOfFilesOutsideTheRecordsFolderOrRuleIsRefused) {
+  arrangeOld();
+  const con::FileNameRule onlyA = [](const std::string& n) { return n.compare(0, 2, "A-") == 0; };
+  for (const std::string& name : {dir_ + "/sub/A-S.DAT", path("B-S.DAT"), path(".A-S.DAT")}) {
+    SCOPED_TRACE(name);
+    con::FileSet set(record(), onlyA);
+    set.add(path("A-C.DAT"), bytesOf("new roster"));
+    set.add(name, bytesOf("x"));
+    try {
+      set.commit();
+      ADD_FAILURE() << "no error";
+    } catch (const con::FileError& e) {
+      EXPECT_EQ(e.number, con::kErrAccess);
+    }
+    EXPECT_TRUE(allOld());
+  }
+}
+
+// ---- two processes -------------------------------------------------------------------
+
+// A child process that commits a set and stops at `step` until told to go on; the
+// parent acts meanwhile. Its exit status: 0 the set was made, 1 it failed.
+class Writer {
+ public:
+  Writer(FileSetTest& t, int step, const std::string& content) {
+    int up[2], down[2];
+    if (::pipe(up) != 0 || ::pipe(down) != 0) std::abort();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(up[0]);
+      ::close(down[1]);
+      con::injectCommitPause(step, [&] {
+        char c = 1;
+        if (::write(up[1], &c, 1) != 1 || ::read(down[0], &c, 1) != 1) _exit(3);
+      });
+      con::FileSet set(t.record());
+      set.add(t.path("A-S.DAT"), bytesOf(content + " definition"));
+      set.add(t.path("A-C.DAT"), bytesOf(content + " roster"));
+      int status = 0;
+      try {
+        set.commit();
+      } catch (...) {
+        status = 1;
+      }
+      _exit(status);
+    }
+    ::close(up[1]);
+    ::close(down[0]);
+    up_ = up[0];
+    down_ = down[1];
+    char c;
+    paused_ = ::read(up_, &c, 1) == 1;
+  }
+  bool paused() const { return paused_; }
+  // Lets the writer go on, and its exit status.
+  int finish() {
+    char c = 1;
+    if (::write(down_, &c, 1) != 1) return -1;
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    ::close(up_);
+    ::close(down_);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int up_ = -1, down_ = -1;
+  bool paused_ = false;
+};
+
+TEST_F(FileSetFaults, ASecondSaveWaitsForTheFirstAndGivesUpWithInUseWhenItStaysStopped) {
+  // The writer stops after its renames, right before it removes its record (2 files:
+  // step 5), as a process stopped by a signal would.
+  arrangeOld();
+  con::setSaveLockWait(0.3);
+  Writer a(*this, 5, "first");
+  ASSERT_TRUE(a.paused());
+  con::FileSet b(record());
+  b.add(path("A-S.DAT"), bytesOf("second definition"));
+  b.add(path("A-C.DAT"), bytesOf("second roster"));
+  try {
+    b.commit();
+    ADD_FAILURE() << "the second save went in beside the first";
+  } catch (const con::FileError& e) {
+    EXPECT_EQ(e.number, con::kErrInUse);
+  }
+  // An open gives up the same way rather than reading half a set.
+  try {
+    con::finishFileSet(record());
+    ADD_FAILURE() << "the open went on";
+  } catch (const con::FileError& e) {
+    EXPECT_EQ(e.number, con::kErrInUse);
+  }
+  EXPECT_EQ(slurp(path("A-S.DAT")), "first definition");
+  EXPECT_EQ(slurp(path("A-C.DAT")), "first roster");
+  EXPECT_EQ(a.finish(), 0);
+  EXPECT_FALSE(fs::exists(record()));
+  // Now the second save goes in, whole.
+  b.commit();
+  nextOpen();
+  EXPECT_EQ(slurp(path("A-S.DAT")), "second definition");
+  EXPECT_EQ(slurp(path("A-C.DAT")), "second roster");
+  EXPECT_EQ(scenarioNames(), (std::vector<std::string>{"A-C.DAT", "A-S.DAT"}));
+}
+
+TEST_F(FileSetFaults, AnOpenDuringASaveWaitsAndTheSaveCountsAsMade) {
+  // The writer stops between its two renames; an open meanwhile waits for the lock.
+  arrangeOld();
+  Writer a(*this, 3, "first");
+  ASSERT_TRUE(a.paused());
+  const pid_t opener = ::fork();
+  if (opener == 0) {
+    con::setSaveLockWait(5);
+    con::finishFileSet(record());
+    _exit(slurp(path("A-S.DAT")) == "first definition" && slurp(path("A-C.DAT")) == "first roster" ? 0 : 1);
+  }
+  ::usleep(100000);
+  EXPECT_EQ(a.finish(), 0);
+  int status = 0;
+  ::waitpid(opener, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the open read a half set";
+}
+
+TEST_F(FileSetFaults, AWriterRemovesOnlyTheRecordItWroteItself) {
+  arrangeOld();
+  Writer a(*this, 5, "first");
+  ASSERT_TRUE(a.paused());
+  // Another writer's record takes its place (no lock keeps a hand-made change out).
+  const std::string other = "FILESET 2\nOWNER 1 99\nSTATE FORWARDS\n\nFILES 0\nEND\n";
+  put(record(), other);
+  EXPECT_EQ(a.finish(), 0);
+  EXPECT_EQ(slurp(record()), other);
 }
 
 }  // namespace

@@ -3,10 +3,14 @@
 // write-protected.
 #include <sys/stat.h>
 
+#include <time.h>
+
 #include <cstdlib>
 #include <fstream>
 
+#include "console/files.h"
 #include "editor_flow.h"
+#include "scenario/datafiles.h"
 
 namespace {
 
@@ -119,6 +123,67 @@ TEST_F(EditorFileFaults, AReadOnlyDiskIsReportedOnceMoreAfterTheKeyThenTheEditMe
   EXPECT_TRUE(editMenu(screen)) << screen.all();
   EXPECT_EQ(bytes("Z-S.DAT"), definition);
   EXPECT_EQ(bytes("Z-C.DAT"), roster);
+}
+
+// Another program holds the scenario (a save or an open in progress, or a program
+// stopped in the middle of one): the open waits a few seconds, then says the data
+// cannot be read and asks for the name again, rather than reading half a save.
+TEST_F(EditorFileFaults, AScenarioAnotherProgramHoldsIsReportedAfterABoundedWait) {
+  ASSERT_TRUE(editMenu(run("1Z{enter}{enter}").screen));
+  const std::set<std::string> made = files();
+  {
+    con::SaveLock held((work / scenario::commitRecordName("Z")).string());
+    auto seconds = [] {
+      timespec t{};
+      ::clock_gettime(CLOCK_MONOTONIC, &t);
+      return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    };
+    const double start = seconds();
+    Outcome r = run("2Z{enter}{snap}");
+    const double waited = seconds() - start;
+    EXPECT_GE(waited, 2.5);
+    EXPECT_LT(waited, 20);
+    EXPECT_EQ(r.count("print 23 11 3 " + utf8(u8"ＤＡＴＡが違います")), 1u);
+    ASSERT_EQ(r.snaps.size(), 1u);
+    EXPECT_TRUE(r.snaps[0].has(23, 13, u8"数字または英字１文字 (半角に限る)")) << r.snaps[0].all();
+  }
+  // Once it is let go, the scenario opens.
+  EXPECT_TRUE(editMenu(run("2Z{enter}").screen));
+  EXPECT_EQ(files(), made);
+}
+
+// The map editor's 999 writes every floor as one save. One floor that cannot be
+// replaced (immutable here) fails the whole run: every floor keeps its old file,
+// nothing of the run stays behind, and once the file can be written again no open
+// puts the run's stale floors in place; the next 999 goes through.
+TEST_F(EditorFileFaults, A999RunWithOneFloorThatCannotBeReplacedLeavesEveryOldFloor) {
+  ASSERT_TRUE(editMenu(run("1Z{enter}{enter}").screen));
+  auto floors = [&] {
+    std::vector<std::vector<unsigned char>> out;
+    for (int floor = 1; floor <= scenario::kFloors; ++floor) out.push_back(bytes(scenario::floorFileName("Z", floor)));
+    return out;
+  };
+  const auto before = floors();
+  const std::set<std::string> made = files();
+  const std::string locked = (work / "Z-7F.DAT").string();
+  if (std::system(("chattr +i '" + locked + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "no immutable files here";
+  struct Unlock {
+    std::string path;
+    ~Unlock() { (void)std::system(("chattr -i '" + path + "' 2>/dev/null").c_str()); }
+  } unlock{locked};
+  Outcome r = run("2Z{enter}2999{enter}");
+  EXPECT_GE(r.count("print 23 11 3 " + utf8(u8"ＤＩＳＫが書き込み禁止です　")), 1u);
+  EXPECT_EQ(floors(), before);
+  for (const auto& e : fs::directory_iterator(work)) EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+
+  ASSERT_EQ(std::system(("chattr -i '" + locked + "'").c_str()), 0);
+  EXPECT_TRUE(editMenu(run("2Z{enter}").screen));
+  EXPECT_EQ(floors(), before);
+  run("2Z{enter}2999{enter}");
+  const auto after = floors();
+  for (int floor = 0; floor < scenario::kFloors; ++floor) EXPECT_NE(after[size_t(floor)], before[size_t(floor)]) << floor + 1;
+  EXPECT_EQ(files(), made);
 }
 
 }  // namespace

@@ -4,6 +4,15 @@
 //   reliability_trials disk KIND|all [STEP]         the save on a small file system with
 //                                                   0, STEP, 2 STEP ... pages left free
 //   reliability_trials alternate COUNT [SEED]       two programs saving on one folder
+//   reliability_trials calls KIND|all [STRIDE]      the file-system call 0, STRIDE,
+//                                                   2 STRIDE ... of the run fails (with
+//                                                   EIO, ENOSPC, EPERM in turn), until a
+//                                                   run makes fewer calls
+//   reliability_trials crafted KIND|all             the scenario holds a commit record
+//                                                   made elsewhere, naming files outside
+//                                                   it, other scenarios' files, links out
+//   reliability_trials race SECONDS                 two editors and two players save one
+//                                                   scenario over and over, side by side
 //
 // Each trial starts from the same folder (a scenario with characters, a formed party and
 // items, or an empty folder for a create), runs the program headless with the keys of
@@ -14,6 +23,8 @@
 // a sanitizer report) is a fault; the tool prints the figures and fails when there is
 // one. The folders of failed trials stay under the work folder for a look.
 #include <sys/statvfs.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstring>
@@ -68,8 +79,12 @@ Folder contents(const fs::path& dir) {
   return out;
 }
 
+// Whether a program run met the file-system fault it was given.
+std::string faultMarker(const fs::path& work) { return (work / "fault-met").string(); }
+
 struct Figures {
   int trials = 0, old = 0, fresh = 0, between = 0, interrupted = 0, faults = 0;
+  int again = 0;  // whole, but another state than the undisturbed run's (a retried step)
 };
 
 struct Setup {
@@ -187,7 +202,8 @@ Setup prepare(const Kind& k, const fs::path& work, unsigned seed) {
 
 bool report(const Kind& k, const char* what, const Figures& f) {
   std::cout << "trials " << what << " " << k.name << ": " << f.trials << " runs, " << f.old
-            << " old, " << f.fresh << " new, " << (f.between ? std::to_string(f.between) + " between, " : "") << f.interrupted << " interrupted mid-save, "
+            << " old, " << f.fresh << " new, " << (f.between ? std::to_string(f.between) + " between, " : "")
+            << (f.again ? std::to_string(f.again) + " other whole states after a retry, " : "") << f.interrupted << " interrupted mid-save, "
             << f.faults << " faults\n";
   return f.faults == 0;
 }
@@ -471,14 +487,218 @@ bool alternateTrials(const fs::path& work, int count, unsigned seed) {
   return faults == 0;
 }
 
+// ---- a fault at every call ------------------------------------------------------------
+
+bool callTrials(const Kind& k, const fs::path& work, long stride) {
+  Setup s = prepare(k, work, 7);
+  Figures f;
+  const int errnos[] = {EIO, ENOSPC, EPERM};
+  int untouched = 0;
+  for (long n = 0;; n += stride) {
+    const int freshBefore = f.fresh;
+    fs::path dir = s.work / ("call-" + std::to_string(n));
+    copyFolder(s.start, dir);
+    const std::string marker = faultMarker(s.work);
+    fs::remove(marker);
+    const int err = errnos[(n / stride) % 3];
+    ::setenv("OSK_FILE_FAULT", (std::to_string(n) + ":" + std::to_string(err) + ":" + marker).c_str(), 1);
+    Ended e = runProgram(k.program, dir, s.keys, s.seed, {}, s.work / "trial.err", s.seconds * 20 + 10);
+    ::unsetenv("OSK_FILE_FAULT");
+    const bool met = fs::exists(marker);
+    std::string fault = endFault(e, s.work / "trial.err");
+    if (e.killedByUs) fault = "the run hung";
+    if (fault.empty()) fault = judge(s, dir, f);
+    // The program's handler may retry a failed step (a disk "not ready" gets a key
+    // wait and a retry): a save made again draws other keys, and a key taken by the
+    // wait sends the rest of the keys elsewhere (to another save). Such a folder is
+    // still whole when every file opens, nothing is stray or gone, the two main files
+    // changed together, and the floors changed all together as the run's save of them
+    // or one alone (a floor save).
+    if (fault.find("neither the old nor the new") != std::string::npos && fault.find("; ") == std::string::npos) {
+      const Folder now = contents(dir);
+      std::set<std::string> changed, changedFloors, undisturbedFloors;
+      bool foreign = now.size() != s.after.size();
+      for (const auto& [name, bytes] : now) {
+        auto o = s.before.find(name);
+        if (o == s.before.end() && !s.after.count(name)) foreign = true;
+        if (o == s.before.end() || o->second != bytes) changed.insert(name);
+      }
+      for (int floor = 1; floor <= scenario::kFloors; ++floor) {
+        const std::string name = scenario::floorFileName(kLetter, floor);
+        if (changed.count(name)) changedFloors.insert(name);
+        auto o = s.before.find(name), a = s.after.find(name);
+        if (a != s.after.end() && (o == s.before.end() || o->second != a->second)) undisturbedFloors.insert(name);
+      }
+      const bool mainTogether = changed.count(scenario::definitionFileName(kLetter)) ==
+                                changed.count(scenario::rosterFileName(kLetter));
+      const bool floorsWhole = changedFloors.size() <= 1 || changedFloors == undisturbedFloors;
+      if (!foreign && mainTogether && floorsWhole) {
+        fault.clear();
+        ++f.again;
+      }
+    }
+    ++f.trials;
+    if (!fault.empty()) {
+      ++f.faults;
+      std::cout << k.name << " with call " << n << " failing (errno " << err << "): " << fault << "\n";
+    } else {
+      fs::remove_all(dir);
+    }
+    // A run that made fewer calls saved undisturbed: that is the end of the walk.
+    if (!met) {
+      untouched = 1;
+      if (fault.empty() && f.fresh == freshBefore && f.again == 0) {
+        ++f.faults;
+        std::cout << k.name << ": the run past the last call did not save\n";
+      }
+      break;
+    }
+  }
+  if (!untouched) ++f.faults;
+  return report(k, "calls", f);
+}
+
+// ---- records made elsewhere ------------------------------------------------------------
+
+bool craftedTrials(const Kind& k, const fs::path& work) {
+  if (k.fromEmptyFolder) return true;
+  Setup s = prepare(k, work, 7);
+  Figures f;
+  const fs::path outside = s.work / "outside";
+  const std::string dead = std::to_string(0x7ffffff0);
+  const std::string staged = ".Z-S.DAT." + dead + ".0.set";
+  auto current = [&](const std::string& name, const std::string& stagedName) {
+    return "FILESET 2\nOWNER " + dead + " 1\nSTATE FORWARDS\n\nFILES 1\n" + name + "\n" + stagedName +
+           "\n1 2 3 4\n\n-\n-\nEND\n";
+  };
+  const std::string victim = (outside / "victim").string(), secret = (outside / "secret").string();
+  const std::pair<const char*, std::string> cases[] = {
+      {"an absolute target", "FILESET 1\n" + staged + "\n" + victim + "\nEND 1\n"},
+      {"a target up the tree", "FILESET 1\n" + staged + "\n../outside/victim\nEND 1\n"},
+      {"a private file moved in", "FILESET 1\n" + secret + "\nZ-S.DAT\nEND 1\n"},
+      {"a damaged record naming a file to drop", "FILESET 1\n" + secret + "\nZ-S.DAT\nEND 5\n"},
+      {"another scenario's file", "FILESET 1\n.Y-S.DAT." + dead + ".0.set\nY-S.DAT\nEND 1\n"},
+      {"a target through a link out", "FILESET 1\n" + staged + "\nZ-LINK\nEND 1\n"},
+      {"current form: a path", current(victim, staged)},
+      {"current form: up the tree", current("../outside/victim", staged)},
+      {"current form: a staged file elsewhere", current("Z-S.DAT", "../outside/secret")},
+      {"current form: another scenario's file", current("Y-S.DAT", ".Y-S.DAT." + dead + ".0.set")},
+  };
+  for (const auto& [what, text] : cases) {
+    fs::path dir = s.work / "trial";
+    copyFolder(s.start, dir);
+    emptyFolder(outside);
+    writeText(outside / "victim", "victim");
+    writeText(outside / "secret", "secret");
+    writeText(dir / staged, "evil");
+    writeText(dir / scenario::commitRecordName(kLetter), text);
+    if (std::string(what).find("link") != std::string::npos) fs::create_symlink(outside / "victim", dir / "Z-LINK");
+    Ended e = runProgram(k.program, dir, s.keys, s.seed, {}, s.work / "trial.err", s.seconds * 20 + 10);
+    std::string fault = endFault(e, s.work / "trial.err");
+    if (fs::exists(dir / "Z-LINK")) fs::remove(dir / "Z-LINK");
+    if (fault.empty()) fault = judge(s, dir, f);
+    if (fault.empty() && (readText(outside / "victim") != "victim" || readText(outside / "secret") != "secret" ||
+                          listing(outside).size() != 2))
+      fault = "a file outside the scenario's folder was touched";
+    ++f.trials;
+    if (!fault.empty()) {
+      ++f.faults;
+      std::cout << k.name << " with a record naming " << what << ": " << fault << "\n";
+    }
+  }
+  return report(k, "crafted", f);
+}
+
+// ---- racing saves ----------------------------------------------------------------------
+
+bool raceTrials(const fs::path& work, double seconds) {
+  const fs::path dir = work / "race";
+  emptyFolder(dir);
+  makeScenario(dir, kLetter);
+  struct Racer {
+    const char* program;
+    const char* keys;
+  };
+  // Two editors opening and saving, two players opening and quitting (which writes the
+  // roster), all in one folder.
+  const Racer racers[] = {{ZINTAK_BIN, "2Z{enter}00"}, {ZINTAK_BIN, "2Z{enter}00"},
+                          {QUORLE_BIN, "Z{enter}0"}, {QUORLE_BIN, "Z{enter}0"}};
+  // Each racer is a process of its own that runs its program over and over until the
+  // time is up, and writes its figures to a file: runs, saves reported failed, openings
+  // refused, faults.
+  const double end = now() + seconds;
+  std::vector<pid_t> pids;
+  std::fflush(nullptr);
+  for (int r = 0; r < 4; ++r) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const std::string me = "race-" + std::to_string(r);
+      const fs::path keys = work / (me + ".keys"), log = work / (me + ".log"), err = work / (me + ".err");
+      writeText(keys, racers[r].keys);
+      int runs = 0, failed = 0, refused = 0, faults = 0;
+      std::string faultTexts;
+      for (unsigned i = 0; now() < end; ++i) {
+        Ended e = runProgram(racers[r].program, dir, keys, 1000 * unsigned(r) + i, {"--log", log.string()}, err, 60);
+        const std::string fault = e.killedByUs ? "the run hung" : endFault(e, err);
+        const std::string shown = readText(log);
+        ++runs;
+        if (shown.find("ＤＩＳＫが書き込み禁止です") != std::string::npos) ++failed;
+        if (shown.find("ＤＡＴＡが違います") != std::string::npos) ++refused;
+        if (!fault.empty()) {
+          ++faults;
+          faultTexts += std::string("race run of ") + racers[r].program + ": " + fault + "\n";
+        }
+      }
+      writeText(work / (me + ".figures"), std::to_string(runs) + " " + std::to_string(failed) + " " +
+                                              std::to_string(refused) + " " + std::to_string(faults) + "\n" +
+                                              faultTexts);
+      std::fflush(nullptr);
+      _exit(0);
+    }
+    pids.push_back(pid);
+  }
+  for (pid_t pid : pids) ::waitpid(pid, nullptr, 0);
+  int runs = 0, failed = 0, refused = 0, faults = 0;
+  for (int r = 0; r < 4; ++r) {
+    const std::string text = readText(work / ("race-" + std::to_string(r) + ".figures"));
+    int a = 0, b = 0, c = 0, d = 0;
+    if (std::sscanf(text.c_str(), "%d %d %d %d", &a, &b, &c, &d) != 4) ++faults;
+    runs += a;
+    failed += b;
+    refused += c;
+    faults += d;
+    if (auto nl = text.find('\n'); nl != std::string::npos) std::cout << text.substr(nl + 1);
+  }
+  std::string fault = openAndCheck(dir, kLetter, true);
+  for (const std::string& n : listing(dir))
+    if (n[0] == '.') fault += " " + n + "(left)";
+  if (!fault.empty()) {
+    ++faults;
+    std::cout << "race: the folder afterwards: " << fault << "\n";
+  }
+  const int bad = faults + failed + refused;
+  std::cout << "trials race: " << runs << " runs in " << seconds << " s, " << failed
+            << " saves reported failed, " << refused << " openings refused, " << faults << " faults\n";
+  return bad == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::cerr << "usage: reliability_trials kill KIND|all COUNT [SEED] | disk KIND|all [STEP] | alternate COUNT [SEED]\n";
+    std::cerr << "usage: reliability_trials kill KIND|all COUNT [SEED] | disk KIND|all [STEP] |"
+                 " alternate COUNT [SEED] | calls KIND|all [STRIDE] | crafted KIND|all | race SECONDS\n";
     return 2;
   }
   const std::string mode = argv[1], which = argv[2];
+  if (mode == "race") {
+    const char* workEnv = std::getenv("TRIALS_WORK");
+    fs::path work = workEnv ? fs::path(workEnv) : fs::temp_directory_path() / ("trials-" + std::to_string(::getpid()));
+    fs::create_directories(work);
+    const bool ok = raceTrials(fs::canonical(work), std::atof(which.c_str()));
+    if (ok && !workEnv) fs::remove_all(work);
+    return ok ? 0 : 1;
+  }
   const char* workEnv = std::getenv("TRIALS_WORK");
   fs::path work = workEnv ? fs::path(workEnv) : fs::temp_directory_path() / ("trials-" + std::to_string(::getpid()));
   fs::create_directories(work);
@@ -499,6 +719,10 @@ int main(int argc, char** argv) {
       ok = killTrials(k, work, count, seed) && ok;
     } else if (mode == "disk") {
       ok = diskTrials(k, work, argc > 3 ? std::max(1, std::atoi(argv[3])) : 1) && ok;
+    } else if (mode == "calls") {
+      ok = callTrials(k, work, argc > 3 ? std::max(1L, std::atol(argv[3])) : 1) && ok;
+    } else if (mode == "crafted") {
+      ok = craftedTrials(k, work) && ok;
     } else {
       std::cerr << "unknown mode " << mode << "\n";
       return 2;
