@@ -8,9 +8,13 @@
 #   - every kind of save with each of its file-system calls failing in turn (every call;
 #     CALL_STRIDE to take every n-th), and with commit records made elsewhere;
 #   - two editors and two players saving one scenario side by side (RACE_SECONDS, 300);
+#   - the editor or the player against the other program on one folder, saves taking
+#     turns and each write-over question answered at random (ALTERNATE_TRIALS, 1000);
+#   - random keys with the close button pressed now and then, each answer to its
+#     question checked against the folder and the screen (CLOSE_KEYS per program, 100 000);
 #   - the fuzzers of the three file readers and of the pictures (FUZZ_SECONDS each, 3600).
 # SOAK_SECONDS bounds the soak's time (no new run after it; 0: none, the default).
-# SOAK_PARTS picks parts ("soak kill disk calls crafted race fuzz" by default), SOAK_SEED the seed (the
+# SOAK_PARTS picks parts ("soak kill disk calls crafted race alternate close fuzz" by default), SOAK_SEED the seed (the
 # time by default; printed, so a run can be repeated), SOAK_BUILD=0 skips the build.
 # A fault stops the part it is found in and fails the script; its reproduction (keys,
 # seed, folder) is printed and kept under build/soak/.
@@ -21,9 +25,11 @@ jobs=${SOAK_JOBS:-4}
 trials=${KILL_TRIALS:-1000}
 fuzz=${FUZZ_SECONDS:-3600}
 seed=${SOAK_SEED:-$(date +%s)}
-parts=${SOAK_PARTS:-soak kill disk calls crafted race fuzz}
+parts=${SOAK_PARTS:-soak kill disk calls crafted race alternate close fuzz}
 stride=${CALL_STRIDE:-1}
 race=${RACE_SECONDS:-300}
+alternate=${ALTERNATE_TRIALS:-1000}
+closekeys=${CLOSE_KEYS:-100000}
 if [ "${SOAK_BUILD:-1}" != 0 ]; then bash scripts/build.sh sanitize; fi
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -103,6 +109,24 @@ if has race; then
   echo "== racing saves: $race s"
   if ! TRIALS_WORK="$out/race" "$bin/reliability_trials" race "$race" | tee "$out/race.log"; then failed=1; fi
   figures+=("$(grep '^trials' "$out/race.log")")
+fi
+
+if has alternate; then
+  echo "== two programs on one folder: $alternate trials"
+  if ! TRIALS_WORK="$out/alternate" "$bin/reliability_trials" alternate "$alternate" "$seed" | tee "$out/alternate.log"; then failed=1; fi
+  figures+=("$(grep '^trials' "$out/alternate.log")")
+fi
+
+if has close; then
+  echo "== close requests: $closekeys keys per program"
+  rm -rf "$out/close"
+  if ! "$bin/reliability_soak" --keys "$closekeys" --seed "$seed" --close-every 20 --hang 120 \
+      --work "$out/close" > "$out/close.log" 2>&1; then
+    failed=1
+    echo "close soak found a fault:"
+    grep -E "FAULT|HANG|ERROR|runtime error" "$out/close.log" | head -n 5 || true
+  fi
+  figures+=("$(grep -E '^(zintak|quorle): |^close|^faults' "$out/close.log")")
 fi
 
 if has fuzz; then
