@@ -53,7 +53,9 @@ struct Fixture {
     player::State& s = *st;
     scenario::fillDefaultTables(s);
     player::setNameTables(s);
-    s.DA1 = "B";
+    // The letter as one character: GCC 12 takes a one-letter literal's copy into a
+    // string for an overlapping copy of a huge size (a false -Wrestrict).
+    s.DA1.assign(1, 'B');
     s.RD[0] = 4242;
     s.S[kSWanderFrequency] = 0;
     s.S[kSFloors] = 1;

@@ -175,8 +175,9 @@ TEST_P(Sample, ThePlayerLoadsItAndEveryFloor) {
       const int goal = int(st->S[scenario::codes::kSGoalItem]);
       const bool named = goal > 0 && goal <= 120 && !st->IX[size_t(goal)][0].empty() &&
                          st->IX[size_t(goal)][0].find_first_not_of(' ') != std::string::npos;
-      if (named && st->S[scenario::codes::kSNoItemAliases] != 1)
+      if (named && st->S[scenario::codes::kSNoItemAliases] != 1) {
         EXPECT_GT(player::itemPrice(*st, goal), 0) << "goal item " << goal << " cannot be identified";
+      }
       const int floors = int(st->S[scenario::codes::kSFloors]);
       EXPECT_EQ(floors, readDefinitionLayout(splitDataFile(file("-S.DAT"))).floors);
       for (int f = 1; f <= floors; ++f) {

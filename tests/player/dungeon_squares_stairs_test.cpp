@@ -191,7 +191,9 @@ TEST_F(StairsTest, ItemConditionedSquaresWithAndWithoutTheItem) {
     stepOnto(5, 6, "");
     EXPECT_EQ(where() == 909, c.warps) << c.code << " " << c.carried;
     EXPECT_EQ(encounters(), c.fights ? 1u : 0u) << c.code << " " << c.carried;
-    if (c.fights) EXPECT_TRUE(logHas("note encounter 4"));
+    if (c.fights) {
+      EXPECT_TRUE(logHas("note encounter 4"));
+    }
   }
   // An item number beyond 120 is carried by nobody.
   st->C[1][kCItems] = 121;
