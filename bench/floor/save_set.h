@@ -2,8 +2,8 @@
  * the programs' saves make on the disk. Each file is written under a temporary name
  * beside it and flushed; a record naming the files is written, flushed and put in place,
  * and the folder flushed; the files are renamed over their names and the folder flushed;
- * the record is removed and the folder flushed once more. The work of the current
- * folder. Plain C, so that the C floor program and the C++ benchmarks share it. */
+ * the record is removed and the folder flushed once more. All in the current folder.
+ * Plain C, so that the C floor program and the C++ benchmarks share it. */
 #ifndef OSK_BENCH_FLOOR_SAVE_SET_H
 #define OSK_BENCH_FLOOR_SAVE_SET_H
 
