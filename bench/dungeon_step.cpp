@@ -18,6 +18,7 @@
 #include "scenario/datafiles.h"
 #include "scenario/defaults.h"
 #include "scenario/view.h"
+#include "scratch.h"
 
 namespace {
 
@@ -46,14 +47,16 @@ struct Fixture {
   bool setUp() {
     con::testing::start({"--headless"});
     con::testing::keepLog(false);  // a log growing over the runs would be measured too
-    dir = (std::filesystem::temp_directory_path() / "quorle-bench-XXXXXX").string();
-    if (!mkdtemp(dir.data())) return false;
+    dir = bench::scratchFolder("quorle-bench").string();
+    if (dir.empty()) return false;
     cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir);
     player::State& s = *st;
     scenario::fillDefaultTables(s);
     player::setNameTables(s);
-    s.DA1 = "B";
+    // The letter as one character: GCC 12 takes a one-letter literal's copy into a
+    // string for an overlapping copy of a huge size (a false -Wrestrict).
+    s.DA1.assign(1, 'B');
     s.RD[0] = 4242;
     s.S[kSWanderFrequency] = 0;
     s.S[kSFloors] = 1;
@@ -106,6 +109,21 @@ void BM_FloorLoadWithChecks(benchmark::State& state) {
   for (auto _ : state) player::dungeon::FLREAD(*f.st);
 }
 BENCHMARK(BM_FloorLoadWithChecks)->Unit(benchmark::kMicrosecond);
+
+// The floor of the floor file's load: its bytes read into memory, nothing decoded.
+void BM_FloorReadTheFloorFile(benchmark::State& state) {
+  Fixture f;
+  if (!f.setUp()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  for (auto _ : state) {
+    long n = bench::readBytes("B-1F.DAT");
+    if (n <= 0) state.SkipWithError("the file could not be read");
+    benchmark::DoNotOptimize(n);
+  }
+}
+BENCHMARK(BM_FloorReadTheFloorFile)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

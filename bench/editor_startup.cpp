@@ -7,29 +7,21 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "console/console.h"
 #include "console/testing.h"
 #include "editor/shell.h"
 #include "editor/state.h"
+#include "floor/save_set.h"
+#include "scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The scratch folder lies next to this program, in the build tree on the machine's
-// disk: a memory file system (/dev/shm, often /tmp) would leave out what the saves'
-// flushes cost on a real disk.
-fs::path scratchRoot() {
-  std::error_code ec;
-  fs::path here = fs::read_symlink("/proc/self/exe", ec).parent_path();
-  if (ec || here.empty()) here = fs::current_path();
-  std::string tmpl = (here / "zintak-bench-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) return {};
-  return tmpl;
-}
 
 // Runs the editor with `keys` until they run out, in `folder`.
 void runEditor(const fs::path& keysFile) {
@@ -42,8 +34,21 @@ void runEditor(const fs::path& keysFile) {
   con::testing::reset();
 }
 
-void measure(benchmark::State& st, const std::string& keys, size_t expectedFiles) {
-  fs::path root = scratchRoot();
+// The floor of the create road: the same seventeen files of the same sizes written into
+// an empty folder with the same flushes and renames, in plain calls.
+void saveSeventeenFiles() {
+  char names[17][16] = {"Z-S.DAT", "Z-C.DAT"};
+  size_t sizes[17] = {kFloorDefinitionBytes, kFloorRosterBytes};
+  floorAddFloors(names, sizes, 2, 'Z');
+  const char* list[17];
+  for (int i = 0; i < 17; ++i) list[i] = names[i];
+  if (floorSaveSet(list, sizes, 17) != 0) throw std::runtime_error("a file could not be written");
+}
+
+// Runs `run` in an empty folder each time; the folder's making and removal are not timed.
+void measure(benchmark::State& st, const std::string& keys, size_t expectedFiles,
+             const std::function<void(const fs::path&)>& run = runEditor) {
+  fs::path root = bench::scratchFolder("zintak-bench");
   if (root.empty()) {
     st.SkipWithError("no scratch folder");
     return;
@@ -57,7 +62,7 @@ void measure(benchmark::State& st, const std::string& keys, size_t expectedFiles
     fs::create_directories(work);
     fs::current_path(work);
     st.ResumeTiming();
-    runEditor(keysFile);
+    run(keysFile);
     st.PauseTiming();
     fs::current_path(old);
     size_t n = static_cast<size_t>(std::distance(fs::directory_iterator(work), fs::directory_iterator()));
@@ -69,9 +74,13 @@ void measure(benchmark::State& st, const std::string& keys, size_t expectedFiles
 
 void BM_StartupToTopMenu(benchmark::State& st) { measure(st, "", 0); }
 void BM_CreateRoadSeventeenFiles(benchmark::State& st) { measure(st, "1Z{enter}{enter}", 17); }
+void BM_FloorSeventeenFilesSaved(benchmark::State& st) {
+  measure(st, "", 17, [](const fs::path&) { saveSeventeenFiles(); });
+}
 
 BENCHMARK(BM_StartupToTopMenu)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateRoadSeventeenFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorSeventeenFilesSaved)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -14,21 +14,15 @@
 #include "editor/map/maze.h"
 #include "editor/shell.h"
 #include "editor/state.h"
+#include "floor/save_set.h"
+#include "scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path scratchRoot() {
-  fs::path shm = "/dev/shm";
-  std::string tmpl =
-      ((fs::is_directory(shm) ? shm : fs::temp_directory_path()) / "zintak-maze-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) return {};
-  return tmpl;
-}
-
 void BM_GenerateAndWriteFifteenFloors(benchmark::State& st) {
-  fs::path root = scratchRoot();
+  fs::path root = bench::scratchFolder("zintak-maze");
   if (root.empty()) {
     st.SkipWithError("no scratch folder");
     return;
@@ -57,6 +51,32 @@ void BM_GenerateAndWriteFifteenFloors(benchmark::State& st) {
 }
 
 BENCHMARK(BM_GenerateAndWriteFifteenFloors)->Unit(benchmark::kMillisecond);
+
+// The floor: the same fifteen files of the same size written in the same folder with
+// the same flushes and renames, in plain calls, nothing generated.
+void BM_FloorFifteenFilesSaved(benchmark::State& st) {
+  fs::path root = bench::scratchFolder("zintak-maze-floor");
+  if (root.empty()) {
+    st.SkipWithError("no scratch folder");
+    return;
+  }
+  fs::path old = fs::current_path();
+  fs::current_path(root);
+  char names[15][16];
+  size_t sizes[15];
+  floorAddFloors(names, sizes, 0, 'B');
+  const char* list[15];
+  for (int i = 0; i < 15; ++i) list[i] = names[i];
+  for (auto _ : st) {
+    if (floorSaveSet(list, sizes, 15) != 0) {
+      st.SkipWithError("a file could not be written");
+      break;
+    }
+  }
+  fs::current_path(old);
+  fs::remove_all(root);
+}
+BENCHMARK(BM_FloorFifteenFilesSaved)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

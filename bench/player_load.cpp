@@ -15,6 +15,7 @@
 #include "player/state.h"
 #include "scenario/datafiles.h"
 #include "scenario/defaults.h"
+#include "scratch.h"
 
 namespace {
 
@@ -52,8 +53,8 @@ void fullScenario(scenario::Tables& t) {
 
 void BM_PlayerLoad(benchmark::State& state) {
   con::testing::start({"--headless"});
-  std::string dir = (std::filesystem::temp_directory_path() / "quorle-bench-XXXXXX").string();
-  if (!mkdtemp(dir.data())) {
+  std::string dir = bench::scratchFolder("quorle-bench").string();
+  if (dir.empty()) {
     state.SkipWithError("no temporary folder");
     return;
   }
@@ -75,6 +76,30 @@ void BM_PlayerLoad(benchmark::State& state) {
   con::testing::reset();
 }
 BENCHMARK(BM_PlayerLoad)->Unit(benchmark::kMillisecond);
+
+// The floor: the same two files' bytes read into memory, nothing decoded or checked.
+void BM_FloorReadTheTwoFiles(benchmark::State& state) {
+  std::string dir = bench::scratchFolder("quorle-bench").string();
+  if (dir.empty()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  con::testing::start({"--headless"});
+  auto written = std::make_unique<scenario::Tables>();
+  fullScenario(*written);
+  scenario::saveMainData(*written, 0);
+  con::testing::reset();
+  for (auto _ : state) {
+    long n = bench::readBytes("F-S.DAT") + bench::readBytes("F-C.DAT");
+    if (n <= 0) state.SkipWithError("the files could not be read");
+    benchmark::DoNotOptimize(n);
+  }
+  std::filesystem::current_path(cwd);
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_FloorReadTheTwoFiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

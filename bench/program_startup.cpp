@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "scratch.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -44,12 +46,11 @@ void startup(benchmark::State& state, const char* bin, bool window) {
     state.SkipWithError("no display");
     return;
   }
-  std::string tmpl = (fs::temp_directory_path() / "startup-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) {
+  fs::path dir = bench::scratchFolder("startup");
+  if (dir.empty()) {
     state.SkipWithError("no scratch folder");
     return;
   }
-  fs::path dir = tmpl;
   std::ofstream(dir / "keys");  // no keys
   std::vector<std::string> args{"--keys", (dir / "keys").string()};
   if (!window) args.insert(args.begin(), "--headless");

@@ -19,7 +19,11 @@ cxx=${FUZZ_CXX:-clang++}
 out=build/fuzz
 mkdir -p "$out"
 src=(scenario/basic.cpp scenario/digits.cpp scenario/datafiles.cpp scenario/defaults.cpp console/files.cpp)
-flags=(-std=c++20 -O1 -g -I. -Itests -fno-omit-frame-pointer)
+# The warnings of the other builds; OSK_WERROR=ON (the test command sets it) makes them
+# errors here too.
+warn=(-Wall -Wextra)
+if [ "${OSK_WERROR:-OFF}" = ON ]; then warn+=(-Werror); fi
+flags=(-std=c++20 -O1 -g -I. -Itests -fno-omit-frame-pointer "${warn[@]}")
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
@@ -33,7 +37,7 @@ for i in 0 1 2; do
 done
 # The console carries the bitmap font's CP932 glyphs packed at build time, as the
 # programs' build does.
-"$cxx" -std=c++20 -O1 -I. console/fontgen/font_pack.cpp -o "$out/font_pack"
+"$cxx" -std=c++20 -O1 -I. "${warn[@]}" console/fontgen/font_pack.cpp -o "$out/font_pack"
 "$out/font_pack" "${OSK_FONT_HEX:-/usr/share/unifont/unifont_jp.hex}" "$out/font_packed.cpp"
 # The programs load SDL, SDL2_ttf and libpng through the modules built from console/sdl/
 # (osk-sdl.so, osk-ttf.so, osk-png.so); here their sources are compiled in with the

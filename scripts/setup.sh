@@ -1,8 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the programs and their tests need, when they are missing.
+# Installs the Debian packages that are missing.
+#
+#   bash scripts/setup.sh programs   what building and running the two programs needs
+#                                    (the run command)
+#   bash scripts/setup.sh            that, and what the tests, the benchmarks and the
+#                                    fuzzing build need as well (the test command)
 set -euo pipefail
-pkgs=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libpng-dev unifont fonts-ipafont-gothic
-      googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev xvfb xauth)
+kind=${1:-all}
+pkgs=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libpng-dev unifont fonts-ipafont-gothic)
+case "$kind" in
+  programs) ;;
+  all) pkgs+=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev xvfb xauth) ;;
+  *) echo "usage: bash scripts/setup.sh [programs]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

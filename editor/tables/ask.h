@@ -32,9 +32,10 @@ struct NumberQuestion {
   std::string_view prompt;
   double lo = 0, hi = 0;
   Reading reading = Reading::Down;
-  std::function<void()> before;
-  std::function<bool(double)> accept;   // an extra test inside lo..hi
-  std::function<bool(std::string_view)> takeText;  // an answer taken as text (letters)
+  // Every member has an initializer: a question names only the members it sets.
+  std::function<void()> before{};
+  std::function<bool(double)> accept{};   // an extra test inside lo..hi
+  std::function<bool(std::string_view)> takeText{};  // an answer taken as text (letters)
 };
 double ask(const NumberQuestion& q);
 // The same question, but an answer that `takeText` takes leaves with that text.

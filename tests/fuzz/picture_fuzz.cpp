@@ -19,6 +19,9 @@
 #include "console/files.h"
 #include "console/testing.h"
 
+// The seed maker's own: the fuzz target itself writes no pictures.
+#ifdef FUZZ_MAKE_CORPUS
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -60,8 +63,6 @@ Bytes bmp(int w, int h, int bits, bool topDown) {
 }
 
 }  // namespace
-
-#ifdef FUZZ_MAKE_CORPUS
 
 int main(int argc, char** argv) {
   if (argc != 2) {
