@@ -235,8 +235,9 @@ TEST_F(TwoPrograms, ASaveOfTheSameTablesIsNoChange) {
 
 namespace {
 
-// Two editors on one floor: the one that finishes the floor last is asked before it
-// writes over the other's; no leaves the other's floor file as it stands.
+// Two editors on one floor: the one that saves the floor last (finishing it, or at the
+// close button's save) is asked before it writes over the other's; no leaves the
+// other's floor file as it stands.
 TEST_F(TwoPrograms, TwoEditorsOnOneFloor) {
   // Floor 1 in wall mode, a wall set under the cursor (the other editor one square east).
   const std::string floorOne = kOpen + "2" "1{enter}" "1";
@@ -250,12 +251,19 @@ TEST_F(TwoPrograms, TwoEditorsOnOneFloor) {
     EXPECT_EQ(scenario::readFloorFile(t, 1), scenario::Check::Ok);
     return t.F;
   };
-  for (const char* answer : {"Y", "N"}) {
-    SCOPED_TRACE(answer);
+  struct Case {
+    const char* save;
+    const char* answer;
+    std::string after;  // the keys after the answer, to the end
+  };
+  for (const Case& c : {Case{"QY", "Y", "000"}, Case{"QY", "N", "000"}, Case{"{close}Y", "Y", ""},
+                        Case{"{close}Y", "N", ""}}) {
+    SCOPED_TRACE(std::string(c.save) + " " + c.answer);
+    const char* answer = c.answer;
     two_programs::makeScenario(work);
     const auto start = floorOnDisk();
     decltype(floorOnDisk()) theirs{};
-    const auto e = editor({floorOne + "A", "QY", std::string(answer) + "0" "0" "0"}, [&](size_t i) {
+    const auto e = editor({floorOne + "A", c.save, answer + c.after}, [&](size_t i) {
       if (i != 0) return;
       otherEditor(floorOne + "6A" "QY");
       theirs = floorOnDisk();
@@ -265,10 +273,12 @@ TEST_F(TwoPrograms, TwoEditorsOnOneFloor) {
     EXPECT_TRUE(e.stops[1].has(16, 11, kQuestion)) << e.stops[1].all();
     const auto now = floorOnDisk();
     if (answer[0] == 'Y') {
-      EXPECT_NE(now, theirs);
-      EXPECT_NE(now, start);
+      EXPECT_TRUE(now != theirs && now != start) << "not the floor of this editor";
     } else {
-      EXPECT_EQ(now, theirs);
+      EXPECT_TRUE(now == theirs) << "the other editor's floor was written over";
+    }
+    if (c.after.empty()) {
+      EXPECT_EQ(e.status, 0);  // the close's save ends the editor
     }
   }
 }
