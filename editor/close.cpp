@@ -1,6 +1,7 @@
 // The question a close request asks when there is unsaved work, and the save it offers.
 #include "editor/close.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,14 +95,19 @@ bool saveBeforeEnding(State& s, bool floorToo) {
     if (floorToo) {
       const int floor = s.currentFloor;
       s.TT[kTTFloorNumber] = static_cast<float>(floor);
-      {
+      // As the floor's own save: another editor's save of the floor since it was
+      // opened is written over only when the author says so.
+      bool written = false;
+      for (uint64_t basis = 0; !written && mayWriteFloor(s, floor, basis);) {
         WriteUnderWay writing(s, Screen::ShowOpenedFloor);
-        writeFloorFile(s);
+        written = writeFloorFile(s, std::optional<uint64_t>(basis));
       }
-      rememberSavedFloor(s);
-      using namespace scenario::codes;
-      s.TL[size_t(floor - 1)][kTLNoTeleportIn] = s.FS[kFSNoTeleportIn];
-      s.TL[size_t(floor - 1)][kTLAlignment] = s.FS[kFSAlignment];
+      if (written) {
+        rememberSavedFloor(s);
+        using namespace scenario::codes;
+        s.TL[size_t(floor - 1)][kTLNoTeleportIn] = s.FS[kFSNoTeleportIn];
+        s.TL[size_t(floor - 1)][kTLAlignment] = s.FS[kFSAlignment];
+      }
       s.TT[kTTFloorNumber] = slot;
     }
     saveMainData(s);

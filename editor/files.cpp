@@ -2,6 +2,7 @@
 // the error handler.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,17 +20,24 @@ namespace editor {
 namespace {
 
 // The two main files from the tables, and the files `more` adds, as one save that
-// lands whole or not at all, under the write scope of the caller.
-void writeMainFiles(State& s, const std::function<void(con::FileSet&)>& more = {}) {
+// lands whole or not at all, under the write scope of the caller. `basis`: the files
+// as the decision to save found them; false, with nothing written, when another
+// program has saved one of them since (scenario::writeIfUnchanged).
+bool writeMainFiles(State& s, const std::vector<scenario::Fingerprint>& basis,
+                    const std::function<void(con::FileSet&)>& more = {}) {
+  bool stale = false;
   con::guarded([&] {
     s.currentFileName = scenario::definitionFileName(s.DA1);
     try {
-      s.TT[kTTRosterKey] = static_cast<float>(scenario::saveMainData(s, s.ZP[0], more));
+      stale = !scenario::writeIfUnchanged(s.DA1, basis, [&] {
+        s.TT[kTTRosterKey] = static_cast<float>(scenario::saveMainData(s, s.ZP[0], more));
+      });
     } catch (const con::FileError& e) {
       s.currentFileName = e.fileName;
       throw;
     }
   });
+  if (stale) return false;
   s.savedFloorRestrictions = s.TL;
   s.TT[kTTFloorSettingsChanged] = 0;
   rememberSavedMainData(s);
@@ -37,6 +45,7 @@ void writeMainFiles(State& s, const std::function<void(con::FileSet&)>& more = {
   rememberMainFiles(
       s, scenario::contentHash(scenario::definitionFileBytes(s, static_cast<int32_t>(s.S[scenario::kSKey]))),
       scenario::contentHash(scenario::rosterFileBytes(s, static_cast<int32_t>(s.TT[kTTRosterKey]))));
+  return true;
 }
 
 // Another program has saved what this save would write over: the author decides.
@@ -104,9 +113,14 @@ void saveMainData(State& s) {
                   scenario::fileHash(scenario::rosterFileName(s.DA1)) != roster.hash))
       continue;
     if (plan == Plan::Nothing) return;
+    const scenario::Roster mine = scenario::rosterOf(s);
     if (plan == Plan::TheirRoster) scenario::putRoster(s, followedUp(s, roster.roster));
-    writeMainFiles(s);
-    return;
+    if (writeMainFiles(s, {{scenario::definitionFileName(s.DA1), definition.hash},
+                           {scenario::rosterFileName(s.DA1), roster.hash}}))
+      return;
+    // Another program saved after the decision and before the write: decided anew on
+    // what it left, from the editor's own tables.
+    scenario::putRoster(s, mine);
   }
 }
 
@@ -119,7 +133,7 @@ void createScenarioFiles(State& s) {
   // A new scenario that cannot be written whole does not exist: the seventeen files
   // are one save, and the author starts again from the top menu when it fails.
   WriteUnderWay writing(s, Screen::EditorTitle);
-  writeMainFiles(s, [&](con::FileSet& set) {
+  writeMainFiles(s, {}, [&](con::FileSet& set) {
     for (int floor = 1; floor <= scenario::kFloors; ++floor)
       set.add(scenario::floorFileName(s.DA1, floor),
               scenario::floorFileBytes(s, floor, scenario::drawMaskingKey()));
@@ -137,10 +151,10 @@ void rememberFloor(State& s, int floor) {
 }
 }  // namespace
 
-bool mayWriteFloor(State& s, int floor) {
+bool mayWriteFloor(State& s, int floor, uint64_t& basis) {
   const std::string name = scenario::floorFileName(s.DA1, floor);
   for (;;) {
-    const uint64_t found = scenario::fileHash(name);
+    const uint64_t found = basis = scenario::fileHash(name);
     if (floor != s.floorSeenNumber || !scenario::floorChangedOnDisk(s, floor, s.floorSeen, s.floorAsSeen))
       return true;
     if (scenario::floorOf(s) == s.floorAsSeen) return false;
@@ -150,13 +164,18 @@ bool mayWriteFloor(State& s, int floor) {
   }
 }
 
-void writeFloorFile(State& s) {
+bool writeFloorFile(State& s, std::optional<uint64_t> basis) {
   int floor = static_cast<int>(s.TT[kTTFloorNumber]);
+  bool stale = false;
   con::guarded([&] {
-    s.currentFileName = scenario::floorFileName(s.DA1, floor);
-    scenario::writeFloorFile(s, floor);
+    const std::string name = s.currentFileName = scenario::floorFileName(s.DA1, floor);
+    std::vector<scenario::Fingerprint> seen;
+    if (basis) seen.push_back({name, *basis});
+    stale = !scenario::writeIfUnchanged(s.DA1, seen, [&] { scenario::writeFloorFile(s, floor); });
   });
+  if (stale) return false;
   rememberFloor(s, floor);
+  return true;
 }
 
 void writeFloorFiles(State& s, const std::vector<int>& floors,

@@ -119,13 +119,17 @@ void rememberMainFiles(State& s, uint64_t definitionHash, uint64_t rosterHash);
 
 // Whether the map editor may write floor `floor` now: yes, unless another program has
 // saved that floor's file since the editor read or wrote it; then no when the floor in
-// memory is as it was (the other save stays), else the author is asked.
-bool mayWriteFloor(State& s, int floor);
+// memory is as it was (the other save stays), else the author is asked. `basis` gets
+// the fingerprint of the floor file the answer was given on, for writeFloorFile.
+bool mayWriteFloor(State& s, int floor, uint64_t& basis);
 
 // Writes the floor file of floor TT(8) from F, FS and the floor messages; the tables
 // are not changed. A write that cannot be completed leaves through the error handler
-// for the caller's s.failedWriteResume, with the previous file unchanged.
-void writeFloorFile(State& s);
+// for the caller's s.failedWriteResume, with the previous file unchanged. With a
+// `basis` (mayWriteFloor's), the file is written only while it still has that
+// fingerprint: false, with nothing written, when another program saved it after the
+// decision (the caller asks mayWriteFloor again).
+bool writeFloorFile(State& s, std::optional<uint64_t> basis = {});
 // The files of `floors` (contents[i] for floors[i]) as one save that lands whole or
 // not at all (con::FileSet), under the caller's write scope.
 void writeFloorFiles(State& s, const std::vector<int>& floors,

@@ -7,6 +7,7 @@
 #include "player/routines.h"
 #include "player/screens.h"
 #include "scenario/datafiles.h"
+#include "scenario/saved.h"
 
 namespace player {
 
@@ -105,11 +106,13 @@ enum class RosterWrite { Write, Keep, Declined };
 // since this one read or wrote it, and if so what becomes of this save. With nothing
 // of its own to add the player keeps the other save as it is; otherwise the player
 // is asked whether to write over it. Declined, the game stays in memory as after a
-// failed write, to be saved later.
-RosterWrite beforeRosterWrite(State& st) {
+// failed write, to be saved later. `basis` gets the fingerprint of the roster file the
+// decision was made on.
+RosterWrite beforeRosterWrite(State& st, uint64_t& basis) {
   for (;;) {
     // A file that is gone, or one that does not open, holds nobody's game.
     const scenario::OnDisk disk = scenario::rosterOnDisk(st, st.rosterSeen, st.rosterRead);
+    basis = disk.hash;
     if (!disk.changed || !disk.opens) return RosterWrite::Write;
     scenario::Roster now = scenario::rosterOf(st);
     now.B[kBMessagePause] = st.TT[kTTPause];
@@ -145,18 +148,26 @@ bool CHWRT(State& st) {
     reportAndWait(st, text);
     return con::HandlerAnswer::Skip;
   });
-  switch (beforeRosterWrite(st)) {
-    case RosterWrite::Write: break;
-    case RosterWrite::Keep: return true;
-    case RosterWrite::Declined: return false;
+  for (;;) {
+    uint64_t basis = 0;
+    switch (beforeRosterWrite(st, basis)) {
+      case RosterWrite::Write: break;
+      case RosterWrite::Keep: return true;
+      case RosterWrite::Declined: return false;
+    }
+    bool stale = false;
+    const bool written = con::guarded([&st, &stale, basis] {
+      stale = !scenario::writeIfUnchanged(st.DA1, {{scenario::rosterFileName(st.DA1), basis}}, [&st] {
+        const int32_t key = scenario::writeRosterFile(st, st.TT[kTTPause]);
+        st.rosterSeen = scenario::contentHash(scenario::rosterFileBytes(st, key));
+        st.rosterRead = st.rosterAsSeen = scenario::rosterOf(st);
+      });
+    });
+    // Another program saved after the decision and before the write: decided anew.
+    if (stale) continue;
+    if (written) rememberSavedGame(st);
+    return written;
   }
-  const bool written = con::guarded([&st] {
-    const int32_t key = scenario::writeRosterFile(st, st.TT[kTTPause]);
-    st.rosterSeen = scenario::contentHash(scenario::rosterFileBytes(st, key));
-    st.rosterRead = st.rosterAsSeen = scenario::rosterOf(st);
-  });
-  if (written) rememberSavedGame(st);
-  return written;
 }
 
 bool clearPartyAndSave(State& st) {

@@ -1,6 +1,8 @@
 #include "scenario/saved.h"
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "console/files.h"
 #include "scenario/codes.h"
@@ -14,6 +16,8 @@ constexpr size_t kMaxBytes = size_t(4) << 20;
 constexpr uint64_t kUnreadable = 2;
 // Any valid key: files made only to be compared are all made with this one.
 constexpr int32_t kCompareKey = 3000;
+
+std::function<void()> g_beforeLock;
 }  // namespace
 
 uint64_t fileHash(const std::string& name) {
@@ -120,6 +124,19 @@ OnDisk definitionOnDisk(const Tables& t, uint64_t seen, uint64_t read) {
       !out.opens ||
       definitionFingerprint(*scratch, {int32_t(scratch->RD[kRDPinFirst]), int32_t(scratch->RD[kRDPinSecond])}) != read;
   return out;
+}
+
+void injectBeforeSaveLock(std::function<void()> pause) { g_beforeLock = std::move(pause); }
+
+bool writeIfUnchanged(std::string_view letter, const std::vector<Fingerprint>& basis,
+                      const std::function<void()>& write) {
+  if (g_beforeLock) std::exchange(g_beforeLock, {})();
+  std::optional<con::SaveLock> lock;
+  if (isScenarioLetter(letter)) lock.emplace(commitRecordName(letter));
+  for (const Fingerprint& f : basis)
+    if (fileHash(f.name) != f.hash) return false;
+  write();
+  return true;
 }
 
 }  // namespace scenario

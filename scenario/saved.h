@@ -12,7 +12,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "scenario/datafiles.h"
 #include "scenario/tables.h"
@@ -78,5 +81,24 @@ OnDisk definitionOnDisk(const Tables& t, uint64_t seen, uint64_t read);
 // the fingerprint `seen` then): a file that is gone is no change, one that does not
 // open is.
 bool floorChangedOnDisk(const Tables& t, int floor, uint64_t seen, const Floor& read);
+
+// A save's last step. The decision to write (and any question it asked) was made on the
+// files as they stood then, with the fingerprints `basis` holds; another program may
+// have saved since. Under the scenario's save lock (which the saves that `write` makes
+// share, and which no other program's save gets meanwhile) every file of `basis` is
+// compared with its fingerprint again, and `write` runs only when none has changed:
+// true. False, with nothing written and the lock let go, when one has: the caller
+// decides anew on what stands now. A FileError of `write` leaves the lock before it
+// reaches a handler, so no handler ever waits for the user under the lock.
+struct Fingerprint {
+  std::string name;
+  uint64_t hash = 0;  // fileHash of the name when the decision was made
+};
+bool writeIfUnchanged(std::string_view letter, const std::vector<Fingerprint>& basis,
+                      const std::function<void()>& write);
+
+// For tests: the next writeIfUnchanged calls `pause` once, after the caller's decision
+// and before it takes the lock (another process can save meanwhile). Empty: off.
+void injectBeforeSaveLock(std::function<void()> pause);
 
 }  // namespace scenario

@@ -128,19 +128,23 @@ Step refuseFloorOne() {
   return Step::RedrawFloorMode;
 }
 
-// Writes the floor file. False when it could not be written: the error handler has
-// shown why, the previous file stands as it was and the floor stays in memory.
-bool writeFloor(MapWork& w) {
+enum class FloorWrite { Written, Failed, Stale };
+
+// Writes the floor file while it still has the fingerprint `basis` (mayWriteFloor's).
+// Failed when it could not be written: the error handler has shown why, the previous
+// file stands as it was and the floor stays in memory. Stale when another program
+// saved it after the decision: nothing is written.
+FloorWrite writeFloor(MapWork& w, uint64_t basis) {
   State& s = w.s;
   s.TT[kTTFloorNumber] = static_cast<float>(w.floor());
   try {
     WriteUnderWay writing(s, Screen::ShowOpenedFloor);
-    writeFloorFile(s);
+    if (!writeFloorFile(s, std::optional<uint64_t>(basis))) return FloorWrite::Stale;
   } catch (const con::ResumeAt<Screen>& r) {
     if (r.screen != Screen::ShowOpenedFloor) throw;
-    return false;
+    return FloorWrite::Failed;
   }
-  return true;
+  return FloorWrite::Written;
 }
 
 }  // namespace
@@ -168,10 +172,16 @@ Step finishFloor(MapWork& w) {
     break;
   }
   if (w.floor() == 1 && !hasUpStaircase(s)) return refuseFloorOne();
-  // Another editor's save of this floor that the author chose to keep: nothing is
-  // written or copied, as when the floor is left without saving.
-  if (!mayWriteFloor(s, w.floor())) return Step::FloorDoneMenu;
-  if (!writeFloor(w)) return Step::RedrawFloorMode;
+  for (;;) {
+    // Another editor's save of this floor that the author chose to keep: nothing is
+    // written or copied, as when the floor is left without saving.
+    uint64_t basis = 0;
+    if (!mayWriteFloor(s, w.floor(), basis)) return Step::FloorDoneMenu;
+    const FloorWrite written = writeFloor(w, basis);
+    if (written == FloorWrite::Failed) return Step::RedrawFloorMode;
+    if (written == FloorWrite::Written) break;
+    // Another editor saved the floor after the decision: decided anew.
+  }
   rememberSavedFloor(s);
   // TL follows the floor file: copied only once the file holds these settings.
   s.TL[size_t(w.floor() - 1)][kTLNoTeleportIn] = s.FS[kFSNoTeleportIn];

@@ -26,12 +26,15 @@ namespace two_programs {
 namespace fs = std::filesystem;
 using Program = int (*)(int, char**);
 
-// The --keys notation of the chunks (ASCII and the named keys used here) as key codes.
+// The --keys notation of the chunks (ASCII, {enter} and {close}) as key codes.
 inline std::vector<int> keyCodes(std::string_view text) {
   std::vector<int> out;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text.substr(i, 7) == "{enter}") {
       out.push_back(con::kKeyEnter);
+      i += 6;
+    } else if (text.substr(i, 7) == "{close}") {
+      out.push_back(con::testing::kCloseRequest);
       i += 6;
     } else {
       out.push_back(static_cast<unsigned char>(text[i]));

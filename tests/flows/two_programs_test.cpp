@@ -5,6 +5,8 @@
 #include "player_flow.h"
 #include "two_programs.h"
 
+#include "scenario/saved.h"
+
 using namespace player_flow;
 using two_programs::runStopping;
 
@@ -233,8 +235,9 @@ TEST_F(TwoPrograms, ASaveOfTheSameTablesIsNoChange) {
 
 namespace {
 
-// Two editors on one floor: the one that finishes the floor last is asked before it
-// writes over the other's; no leaves the other's floor file as it stands.
+// Two editors on one floor: the one that saves the floor last (finishing it, or at the
+// close button's save) is asked before it writes over the other's; no leaves the
+// other's floor file as it stands.
 TEST_F(TwoPrograms, TwoEditorsOnOneFloor) {
   // Floor 1 in wall mode, a wall set under the cursor (the other editor one square east).
   const std::string floorOne = kOpen + "2" "1{enter}" "1";
@@ -248,12 +251,19 @@ TEST_F(TwoPrograms, TwoEditorsOnOneFloor) {
     EXPECT_EQ(scenario::readFloorFile(t, 1), scenario::Check::Ok);
     return t.F;
   };
-  for (const char* answer : {"Y", "N"}) {
-    SCOPED_TRACE(answer);
+  struct Case {
+    const char* save;
+    const char* answer;
+    std::string after;  // the keys after the answer, to the end
+  };
+  for (const Case& c : {Case{"QY", "Y", "000"}, Case{"QY", "N", "000"}, Case{"{close}Y", "Y", ""},
+                        Case{"{close}Y", "N", ""}}) {
+    SCOPED_TRACE(std::string(c.save) + " " + c.answer);
+    const char* answer = c.answer;
     two_programs::makeScenario(work);
     const auto start = floorOnDisk();
     decltype(floorOnDisk()) theirs{};
-    const auto e = editor({floorOne + "A", "QY", std::string(answer) + "0" "0" "0"}, [&](size_t i) {
+    const auto e = editor({floorOne + "A", c.save, answer + c.after}, [&](size_t i) {
       if (i != 0) return;
       otherEditor(floorOne + "6A" "QY");
       theirs = floorOnDisk();
@@ -263,10 +273,12 @@ TEST_F(TwoPrograms, TwoEditorsOnOneFloor) {
     EXPECT_TRUE(e.stops[1].has(16, 11, kQuestion)) << e.stops[1].all();
     const auto now = floorOnDisk();
     if (answer[0] == 'Y') {
-      EXPECT_NE(now, theirs);
-      EXPECT_NE(now, start);
+      EXPECT_TRUE(now != theirs && now != start) << "not the floor of this editor";
     } else {
-      EXPECT_EQ(now, theirs);
+      EXPECT_TRUE(now == theirs) << "the other editor's floor was written over";
+    }
+    if (c.after.empty()) {
+      EXPECT_EQ(e.status, 0);  // the close's save ends the editor
     }
   }
 }
@@ -288,6 +300,98 @@ TEST_F(TwoPrograms, ASaveWhileTheQuestionStandsIsAskedAboutAnew) {
   const scenario::Tables t = now();
   EXPECT_TRUE(inDungeon(t));
   EXPECT_EQ(t.ZC[1][scenario::kZCGold], 100000);
+}
+
+}  // namespace
+
+namespace {
+
+// The other program's save lands after this one has decided to write and before it
+// writes (scenario::injectBeforeSaveLock pauses it there): it is seen all the same,
+// under the save lock, and decided on anew — kept, or asked about — never written
+// over unseen.
+TEST_F(TwoPrograms, ASaveBetweenTheDecisionAndTheWriteIsDecidedOnAnew) {
+  const std::string floorOne = kOpen + "2" "1{enter}" "1";
+  auto floorOnDisk = [&] {
+    scenario::Tables t, main;
+    EXPECT_EQ(reload("Z", main), scenario::Check::Ok);
+    t.DA1 = "Z";
+    t.RD = main.RD;
+    flow::InFolder in(work);
+    EXPECT_EQ(scenario::readFloorFile(t, 1), scenario::Check::Ok);
+    return t.F;
+  };
+  using FloorGrid = decltype(floorOnDisk());
+  FloorGrid theirFloor{};
+  struct Case {
+    const char* name;
+    bool editorSaves;
+    std::vector<std::string> chunks;
+    std::function<void()> other;
+    bool asked;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"the editor's main save keeps the game saved meanwhile", true, {kOpen + kRuleChange + "00"},
+       [&] { otherPlayer(kDescent); }, false,
+       [&] {
+         const scenario::Tables t = now();
+         EXPECT_EQ(t.S[20], 25);
+         EXPECT_TRUE(inDungeon(t));
+       }},
+      {"the editor's main save asks about a definition saved meanwhile; no", true, {kOpen + kRuleChange + "0", "N0"},
+       [&] { otherEditor(kOpen + "6" "4321{enter}"); }, true,
+       [&] {
+         // The other editor's definition, with its PIN, stands.
+         scenario::Tables t;
+         t.DA1 = "Z";
+         flow::InFolder in(work);
+         scenario::MainFiles f;
+         ASSERT_EQ(scenario::readDefinitionFile(t, f), scenario::Check::Ok);
+         ASSERT_EQ(scenario::readRosterFile(t, f), scenario::Check::Ok);
+         EXPECT_TRUE(scenario::pinIsSet(scenario::unmaskIdentityAndPin(t, f)));
+         ASSERT_EQ(scenario::verifyMainData(t, f), scenario::Check::Ok);
+         EXPECT_NE(t.S[20], 25);
+       }},
+      {"the floor's save asks about the floor saved meanwhile; no", true, {floorOne + "AQY", "N000"},
+       [&] {
+         otherEditor(floorOne + "6A" "QY");
+         theirFloor = floorOnDisk();
+       },
+       true, [&] { EXPECT_TRUE(floorOnDisk() == theirFloor) << "the other editor's floor was written over"; }},
+      {"the player's save asks about the roster saved meanwhile; no", false, {"Z{enter}7", "N"},
+       [&] { otherEditor(kOpen + kGoldChange + "00"); }, true,
+       [&] {
+         const scenario::Tables t = now();
+         EXPECT_EQ(t.ZC[0][scenario::kZCGold], 5000);
+         EXPECT_FALSE(inDungeon(t));
+       }},
+      {"the player's save asks about the roster saved meanwhile; yes", false, {"Z{enter}7", "Y"},
+       [&] { otherEditor(kOpen + kGoldChange + "00"); }, true,
+       [&] {
+         const scenario::Tables t = now();
+         EXPECT_EQ(t.ZC[0][scenario::kZCGold], 100000);
+         EXPECT_TRUE(inDungeon(t));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    two_programs::makeScenario(work);
+    bool otherSaved = false;
+    scenario::injectBeforeSaveLock([&] {
+      c.other();
+      otherSaved = true;
+    });
+    const auto noStops = [](size_t) {};
+    const auto first = c.editorSaves ? editor(c.chunks, noStops) : player(c.chunks, noStops);
+    scenario::injectBeforeSaveLock({});
+    ASSERT_TRUE(otherSaved);
+    EXPECT_EQ(first.anyStopShows(kQuestion), c.asked);
+    if (c.asked) {
+      EXPECT_TRUE(first.stops[0].has(16, 11, kQuestion)) << first.stops[0].all();
+    }
+    c.check();
+  }
 }
 
 }  // namespace

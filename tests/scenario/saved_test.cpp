@@ -3,9 +3,15 @@
 // file that is gone or damaged is told apart.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <functional>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "console/files.h"
 #include "scenario/datafiles.h"
@@ -92,6 +98,58 @@ TEST(SavedFiles, AFloorSavedAgainIsNoChangeAnotherSquareIs) {
   t->F[4][5][0] = 7;
   scenario::writeFloorFile(*t, 3);
   EXPECT_TRUE(scenario::floorChangedOnDisk(*t, 3, seen, read));
+}
+
+// Whether another process can take the scenario's save lock now. The child locks the
+// lock file through an open of its own: the lock table it inherits is this process's.
+bool anotherProcessGetsTheLock(const char* letter) {
+  const std::string path = "." + std::string(letter) + "-SAVE.lock";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT, 0644);
+    if (fd < 0) _exit(2);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) _exit(errno == EWOULDBLOCK ? 1 : 2);
+    ::unlink(path.c_str());
+    _exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 2) << status;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The check and the write are one step for every other process: the save lock is held
+// from the check through the write (which takes it again, nested, as every save does);
+// a file changed since the decision writes nothing; a failed write lets the lock go.
+TEST(SavedFiles, AWriteIfUnchangedChecksAndWritesUnderOneHoldOfTheLock) {
+  testsupport::TempDir dir;
+  auto t = testsupport::variedTables();
+  t->DA1 = "Z";
+  scenario::saveMainData(*t, 0);
+  const std::vector<scenario::Fingerprint> basis = {{"Z-C.DAT", scenario::fileHash("Z-C.DAT")}};
+
+  bool lockedDuringWrite = false;
+  EXPECT_TRUE(scenario::writeIfUnchanged("Z", basis, [&] {
+    lockedDuringWrite = !anotherProcessGetsTheLock("Z");
+    scenario::writeRosterFile(*t, 0);
+  }));
+  EXPECT_TRUE(lockedDuringWrite);
+  EXPECT_NE(scenario::fileHash("Z-C.DAT"), basis[0].hash);
+  EXPECT_TRUE(anotherProcessGetsTheLock("Z"));
+
+  // The roster was saved since `basis` was taken: nothing runs.
+  bool wrote = false;
+  EXPECT_FALSE(scenario::writeIfUnchanged("Z", basis, [&] { wrote = true; }));
+  EXPECT_FALSE(wrote);
+  EXPECT_TRUE(anotherProcessGetsTheLock("Z"));
+
+  try {
+    scenario::writeIfUnchanged("Z", {}, [] { throw con::FileError{con::kErrDiskFull, "Z-C.DAT"}; });
+    ADD_FAILURE() << "the write's error was lost";
+  } catch (const con::FileError& e) {
+    EXPECT_EQ(e.number, con::kErrDiskFull);
+    EXPECT_TRUE(anotherProcessGetsTheLock("Z")) << "the lock was held while the error was handled";
+  }
 }
 
 }  // namespace
