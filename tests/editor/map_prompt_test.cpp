@@ -155,9 +155,11 @@ TEST_F(MapTest, AFloorWithValuesOutsideTheirTablesOpensShowsThemAndIsMended) {
   EXPECT_EQ(f.sq(0, 0, 3), 1);
   EXPECT_EQ(f.sq(1, 0, 0), 311);  // the monster square became item 3's free item square
   EXPECT_EQ(f.sq(1, 0, 1), 1);
-  for (const Square& q : squares)
-    if (q.x >= 2)
+  for (const Square& q : squares) {
+    if (q.x >= 2) {
       for (int p = 0; p < 4; ++p) EXPECT_EQ(f.sq(q.x, 0, p), q.planes[size_t(p)]) << q.x << " " << p;
+    }
+  }
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ class DungeonTest : public PlayerTest {
     PlayerTest::SetUp();
     workInFreshFolder("dungeon");
     // The headless console ends the run (con::Quit{3}) once the typed keys are used up.
-    st->DA1 = "A";
+    st->DA1.assign(1, 'A');  // not = "A": GCC 12 warns falsely (-Wrestrict) on that
     st->RD[scenario::codes::kRDIdentity] = 2468;
     st->S[scenario::codes::kSFloors] = 3;
     st->S[scenario::codes::kSMaxParty] = 4;
