@@ -51,18 +51,37 @@ void fullScenario(scenario::Tables& t) {
   t.P = {6, 1, 2, 3, 4, 5, 6, 0, 0, 302, 1911, 0, 0, 0, 302, 1910, 0, 0, 0};
 }
 
+// A scratch folder holding the full scenario's two main files, made the working folder
+// while it lives; the folder is removed and the old working folder restored at its end.
+class ScenarioFolder {
+ public:
+  ScenarioFolder() : dir_(bench::scratchFolder("quorle-bench")), cwd_(std::filesystem::current_path()) {
+    if (dir_.empty()) return;
+    std::filesystem::current_path(dir_);
+    auto written = std::make_unique<scenario::Tables>();
+    fullScenario(*written);
+    scenario::saveMainData(*written, 0);
+  }
+  ~ScenarioFolder() {
+    if (dir_.empty()) return;
+    std::filesystem::current_path(cwd_);
+    std::filesystem::remove_all(dir_);
+  }
+  ScenarioFolder(const ScenarioFolder&) = delete;
+  ScenarioFolder& operator=(const ScenarioFolder&) = delete;
+  bool made() const { return !dir_.empty(); }
+
+ private:
+  std::filesystem::path dir_, cwd_;
+};
+
 void BM_PlayerLoad(benchmark::State& state) {
   con::testing::start({"--headless"});
-  std::string dir = bench::scratchFolder("quorle-bench").string();
-  if (dir.empty()) {
+  ScenarioFolder folder;
+  if (!folder.made()) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  const auto cwd = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
-  auto written = std::make_unique<scenario::Tables>();
-  fullScenario(*written);
-  scenario::saveMainData(*written, 0);
 
   auto st = std::make_unique<player::State>();
   st->DA1 = "F";
@@ -71,33 +90,24 @@ void BM_PlayerLoad(benchmark::State& state) {
     if (next != player::Screen::TownMenu) state.SkipWithError("the scenario was refused");
     benchmark::DoNotOptimize(st->TT[player::kTTAbilityMax]);
   }
-  std::filesystem::current_path(cwd);
-  std::filesystem::remove_all(dir);
   con::testing::reset();
 }
 BENCHMARK(BM_PlayerLoad)->Unit(benchmark::kMillisecond);
 
 // The floor: the same two files' bytes read into memory, nothing decoded or checked.
 void BM_FloorReadTheTwoFiles(benchmark::State& state) {
-  std::string dir = bench::scratchFolder("quorle-bench").string();
-  if (dir.empty()) {
+  con::testing::start({"--headless"});
+  ScenarioFolder folder;
+  con::testing::reset();
+  if (!folder.made()) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  const auto cwd = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
-  con::testing::start({"--headless"});
-  auto written = std::make_unique<scenario::Tables>();
-  fullScenario(*written);
-  scenario::saveMainData(*written, 0);
-  con::testing::reset();
   for (auto _ : state) {
     long n = bench::readBytes("F-S.DAT") + bench::readBytes("F-C.DAT");
     if (n <= 0) state.SkipWithError("the files could not be read");
     benchmark::DoNotOptimize(n);
   }
-  std::filesystem::current_path(cwd);
-  std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_FloorReadTheTwoFiles)->Unit(benchmark::kMillisecond);
 

@@ -28,6 +28,25 @@ void scale2x(const uint32_t* src, char* out, size_t pitch) {
   }
 }
 
+// A window of twice the screen's size with a surface of its own, as the console's; null
+// (and the benchmark skipped) without a display.
+SDL_Window* openWindow(benchmark::State& state) {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Window* w = nullptr;
+  if (!std::getenv("DISPLAY") || SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 ||
+      !(w = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 2 * kW,
+                             2 * kH, 0))) {
+    state.SkipWithError("no display");
+    return nullptr;
+  }
+  return w;
+}
+
+void closeWindow(SDL_Window* w) {
+  SDL_DestroyWindow(w);
+  SDL_Quit();
+}
+
 void BM_FillAndScaleIntoMemory(benchmark::State& state) {
   std::vector<uint32_t> frame(size_t(kW) * kH), out(size_t(4) * kW * kH);
   uint32_t n = 0;
@@ -40,14 +59,8 @@ void BM_FillAndScaleIntoMemory(benchmark::State& state) {
 BENCHMARK(BM_FillAndScaleIntoMemory)->Unit(benchmark::kMicrosecond);
 
 void BM_FillScaleAndSend(benchmark::State& state) {
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_Window* w = nullptr;
-  if (!std::getenv("DISPLAY") || SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 ||
-      !(w = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 2 * kW,
-                             2 * kH, 0))) {
-    state.SkipWithError("no display");
-    return;
-  }
+  SDL_Window* w = openWindow(state);
+  if (!w) return;
   std::vector<uint32_t> frame(size_t(kW) * kH);
   SDL_Event e;
   uint32_t n = 0;
@@ -59,8 +72,7 @@ void BM_FillScaleAndSend(benchmark::State& state) {
     while (SDL_PollEvent(&e)) {
     }
   }
-  SDL_DestroyWindow(w);
-  SDL_Quit();
+  closeWindow(w);
 }
 BENCHMARK(BM_FillScaleAndSend)->Unit(benchmark::kMicrosecond);
 
@@ -68,14 +80,8 @@ BENCHMARK(BM_FillScaleAndSend)->Unit(benchmark::kMicrosecond);
 // same as before: that band of the frame filled, scaled into the window's surface and
 // only its rectangle sent.
 void BM_FillScaleAndSendOneRow(benchmark::State& state) {
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_Window* w = nullptr;
-  if (!std::getenv("DISPLAY") || SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 ||
-      !(w = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 2 * kW,
-                             2 * kH, 0))) {
-    state.SkipWithError("no display");
-    return;
-  }
+  SDL_Window* w = openWindow(state);
+  if (!w) return;
   constexpr int kRowH = 18;
   std::vector<uint32_t> frame(size_t(kW) * kH);
   SDL_Event e;
@@ -97,8 +103,7 @@ void BM_FillScaleAndSendOneRow(benchmark::State& state) {
     while (SDL_PollEvent(&e)) {
     }
   }
-  SDL_DestroyWindow(w);
-  SDL_Quit();
+  closeWindow(w);
 }
 BENCHMARK(BM_FillScaleAndSendOneRow)->Unit(benchmark::kMicrosecond);
 

@@ -201,6 +201,20 @@ TEST_F(WindowTest, TypedTextArrivesAsShiftJisWhileALineIsRead) {
   EXPECT_EQ(con::inputRaw("? "), "あｱ1");
 }
 
+// What the window system sends for the close button: the window's close event, or the
+// quit event that follows it.
+void pushCloseEvent(bool quitEvent) {
+  SDL_Event e{};
+  if (quitEvent) {
+    e.type = SDL_QUIT;
+  } else {
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    e.window.windowID = SDL_GetWindowID(theWindow());
+  }
+  SDL_PushEvent(&e);
+}
+
 // The close button (the window's close event, or the quit event that follows it) ends
 // the program from whatever it is waiting in: a key, a sleep, a typed line.
 TEST_F(WindowTest, ClosingTheWindowEndsTheProgram) {
@@ -216,15 +230,7 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheProgram) {
   };
   for (auto& c : cases) {
     ASSERT_TRUE(con::testing::start({}));
-    SDL_Event e{};
-    if (c.quitEvent) {
-      e.type = SDL_QUIT;
-    } else {
-      e.type = SDL_WINDOWEVENT;
-      e.window.event = SDL_WINDOWEVENT_CLOSE;
-      e.window.windowID = SDL_GetWindowID(theWindow());
-    }
-    SDL_PushEvent(&e);
+    pushCloseEvent(c.quitEvent);
     try {
       c.wait();
       ADD_FAILURE() << "no Quit during " << c.during;
@@ -239,17 +245,7 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheProgram) {
 // second press while it runs ends the program.
 TEST_F(WindowTest, TheCloseButtonRunsTheCloseHandler) {
   bool quitEvent = false;
-  auto pushClose = [&] {
-    SDL_Event e{};
-    if (quitEvent) {
-      e.type = SDL_QUIT;
-    } else {
-      e.type = SDL_WINDOWEVENT;
-      e.window.event = SDL_WINDOWEVENT_CLOSE;
-      e.window.windowID = SDL_GetWindowID(theWindow());
-    }
-    SDL_PushEvent(&e);
-  };
+  auto pushClose = [&] { pushCloseEvent(quitEvent); };
   int asked = 0;
   bool pressAgain = false;
   con::CloseHandlerScope handler([&] {

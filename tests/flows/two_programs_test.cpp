@@ -49,6 +49,16 @@ class TwoPrograms : public PlayerFlow {
     EXPECT_EQ(reload("Z", t), scenario::Check::Ok);
     return t;
   }
+  // Whether the definition on the disk holds a PIN (the PIN change tells whose save it is).
+  bool pinSetOnDisk() {
+    scenario::Tables t;
+    t.DA1 = "Z";
+    flow::InFolder in(work);
+    scenario::MainFiles f;
+    EXPECT_EQ(scenario::readDefinitionFile(t, f), scenario::Check::Ok);
+    EXPECT_EQ(scenario::readRosterFile(t, f), scenario::Check::Ok);
+    return scenario::pinIsSet(scenario::unmaskIdentityAndPin(t, f));
+  }
 };
 
 // The editor's rule change and item deletion land beside the party the player took
@@ -129,15 +139,8 @@ TEST_F(TwoPrograms, TwoEditorsOnOneDefinition) {
     });
     EXPECT_EQ(e.status, 0);
     EXPECT_EQ(e.anyStopShows(kQuestion), c.asked);
-    scenario::Tables t;
-    t.DA1 = "Z";
-    flow::InFolder in(work);
-    scenario::MainFiles f;
-    ASSERT_EQ(scenario::readDefinitionFile(t, f), scenario::Check::Ok);
-    ASSERT_EQ(scenario::readRosterFile(t, f), scenario::Check::Ok);
-    EXPECT_EQ(scenario::pinIsSet(scenario::unmaskIdentityAndPin(t, f)), !c.oursOnDisk);
-    ASSERT_EQ(scenario::verifyMainData(t, f), scenario::Check::Ok);
-    EXPECT_EQ(t.S[20] == 25, c.oursOnDisk);
+    EXPECT_EQ(pinSetOnDisk(), !c.oursOnDisk);
+    EXPECT_EQ(now().S[20] == 25, c.oursOnDisk);
   }
 }
 
@@ -343,15 +346,8 @@ TEST_F(TwoPrograms, ASaveBetweenTheDecisionAndTheWriteIsDecidedOnAnew) {
        [&] { otherEditor(kOpen + "6" "4321{enter}"); }, true,
        [&] {
          // The other editor's definition, with its PIN, stands.
-         scenario::Tables t;
-         t.DA1 = "Z";
-         flow::InFolder in(work);
-         scenario::MainFiles f;
-         ASSERT_EQ(scenario::readDefinitionFile(t, f), scenario::Check::Ok);
-         ASSERT_EQ(scenario::readRosterFile(t, f), scenario::Check::Ok);
-         EXPECT_TRUE(scenario::pinIsSet(scenario::unmaskIdentityAndPin(t, f)));
-         ASSERT_EQ(scenario::verifyMainData(t, f), scenario::Check::Ok);
-         EXPECT_NE(t.S[20], 25);
+         EXPECT_TRUE(pinSetOnDisk());
+         EXPECT_NE(now().S[20], 25);
        }},
       {"the floor's save asks about the floor saved meanwhile; no", true, {floorOne + "AQY", "N000"},
        [&] {
