@@ -1,0 +1,209 @@
+// The file-system calls with their fault injection, low-level writing and the mapping of
+// errno to the numbered errors. Plain POSIX: this file knows nothing of the window.
+#include "console/file_calls.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/file_errors.h"
+#include "console/file_faults.h"
+
+namespace con {
+namespace fsys {
+
+// "dir/" (with its slash) and the last component of a name; the folder part is empty
+// for a bare name.
+std::pair<std::string, std::string> splitName(const std::string& name) {
+  size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return {std::string(), name};
+  return {name.substr(0, slash + 1), name.substr(slash + 1)};
+}
+
+bool endsWith(const std::string& s, const char* ending) {
+  const size_t n = std::strlen(ending);
+  return s.size() >= n && s.compare(s.size() - n, n, ending) == 0;
+}
+
+void fail(int number, const std::string& name) { throw FileError{number, name}; }
+
+namespace {
+
+WriteFault g_fault;
+
+long g_callFaultIn = -1;
+int g_callFaultErr = 0;
+bool g_callFaultMet = false;
+unsigned long g_calls = 0;
+bool g_faultFromEnvironment = false;
+std::string g_callFaultMarker;
+
+void takeFaultFromEnvironment() {
+  g_faultFromEnvironment = true;
+  const char* v = std::getenv("OSK_FILE_FAULT");
+  if (!v) return;
+  char* end = nullptr;
+  long n = std::strtol(v, &end, 10);
+  if (end == v || *end != ':') return;
+  const char* e = end + 1;
+  long err = std::strtol(e, &end, 10);
+  if (end == e || err <= 0) return;
+  if (*end == ':') g_callFaultMarker = end + 1;
+  g_callFaultIn = n;
+  g_callFaultErr = static_cast<int>(err);
+}
+
+}  // namespace
+
+// Whether this call is the one that fails (errno is set then).
+bool callFails() {
+  if (!g_faultFromEnvironment) takeFaultFromEnvironment();
+  ++g_calls;
+  if (g_callFaultIn < 0 || g_callFaultIn-- > 0) return false;
+  g_callFaultMet = true;
+  if (!g_callFaultMarker.empty()) {
+    int fd = ::open(g_callFaultMarker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0) ::close(fd);
+  }
+  errno = g_callFaultErr;
+  return true;
+}
+
+int sysOpen(const char* path, int flags, mode_t mode) { return callFails() ? -1 : ::open(path, flags, mode); }
+ssize_t sysRead(int fd, void* buf, size_t n) { return callFails() ? -1 : ::read(fd, buf, n); }
+ssize_t sysWrite(int fd, const void* buf, size_t n) { return callFails() ? -1 : ::write(fd, buf, n); }
+int sysFsync(int fd) { return callFails() ? -1 : ::fsync(fd); }
+int sysRename(const char* from, const char* to) { return callFails() ? -1 : ::rename(from, to); }
+int sysLink(const char* from, const char* to) { return callFails() ? -1 : ::link(from, to); }
+int sysUnlink(const char* path) { return callFails() ? -1 : ::unlink(path); }
+int sysFlock(int fd, int op) { return callFails() ? -1 : ::flock(fd, op); }
+// A failed close still releases the descriptor (Linux), as a real one does.
+int sysClose(int fd) {
+  if (callFails()) {
+    int e = errno;
+    ::close(fd);
+    errno = e;
+    return -1;
+  }
+  return ::close(fd);
+}
+
+WriteFault takeWriteFault() { return std::exchange(g_fault, WriteFault{}); }
+
+// Writes every byte, through short writes and interruptions. Returns 0 or an errno.
+int writeAll(int fd, const unsigned char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = sysWrite(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (w == 0) return EIO;  // a regular file never accepts nothing; do not spin
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return 0;
+}
+
+int closeFd(int fd) {
+  // Linux releases the descriptor even when close reports an error, so it is never
+  // retried; EINTR is not a failure of the data.
+  if (sysClose(fd) != 0 && errno != EINTR) return errno;
+  return 0;
+}
+
+// Syncs the folder so that the rename itself survives a crash. Best effort: the new
+// content is complete under its name by now, and some file systems cannot sync a
+// folder at all, so a failure here is not reported as a failed save.
+void syncFolder(const std::string& folder) {
+  int fd = sysOpen(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  while (sysFsync(fd) != 0 && errno == EINTR) {
+  }
+  ::close(fd);
+}
+
+// Puts the finished temporary file in place under `name` without replacing an
+// existing file. Returns 0 or an errno (EEXIST when a file of that name appeared).
+int placeNoReplace(const std::string& tmp, const std::string& name) {
+  if (!callFails() && ::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
+    return 0;
+  int e = errno;
+  if (e != EINVAL && e != ENOSYS && e != ENOTSUP) return e;
+  // The file system cannot refuse atomically: a hard link can, where links exist.
+  if (sysLink(tmp.c_str(), name.c_str()) == 0) {
+    sysUnlink(tmp.c_str());
+    return 0;
+  }
+  e = errno;
+  if (e == EEXIST) return e;
+  // No links either (FAT-like file systems): check, then rename.
+  struct stat st;
+  if (::lstat(name.c_str(), &st) == 0) return EEXIST;
+  return sysRename(tmp.c_str(), name.c_str()) == 0 ? 0 : errno;
+}
+
+// No such file or folder, or a name that cannot be one.
+bool isNameError(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EILSEQ:
+    case ELOOP:
+    case EISDIR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace fsys
+
+using namespace fsys;
+
+int errnoToError(int err, bool forReading) {
+  if (isNameError(err)) return forReading ? kErrNotFound : kErrAccess;
+  switch (err) {
+    case EEXIST:
+      return kErrExists;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kErrDiskFull;
+    case EROFS:
+      return kErrWriteProtected;
+    case EACCES:
+    case EPERM:
+    case EBUSY:
+    case ETXTBSY:
+      return kErrInUse;
+    case EIO:
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+      return forReading ? kErrNotFound : kErrNotReady;
+    default:
+      return kErrAccess;
+  }
+}
+
+void injectCallFault(long n, int err) {
+  if (!g_faultFromEnvironment) takeFaultFromEnvironment();
+  g_callFaultIn = n;
+  g_callFaultErr = err;
+  g_callFaultMet = false;
+}
+bool callFaultMet() { return g_callFaultMet; }
+unsigned long fileCallCount() { return g_calls; }
+
+void injectWriteFault(int error, size_t afterBytes) { g_fault = WriteFault{error, afterBytes}; }
+void clearWriteFault() { g_fault = WriteFault{}; }
+
+}  // namespace con

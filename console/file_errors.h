@@ -1,0 +1,61 @@
+// The numbered errors of the file services and the one mapping of errno to them.
+//
+// Numbered errors (as the programs' handlers know them):
+//   63 a file to be read cannot be found     64 a file to be written already exists
+//   67 the disk is full                      72 the disk is not ready
+//   73 the disk is write-protected           54 reading past the end of a file
+//   13 a line that holds no number where a number is read ("type mismatch")
+//    7 a file larger than its reader's bound ("out of memory": it cannot be a file
+//      the programs wrote, so the readers take it for a damaged one)
+//   70 permission denied / in use            75 path/file access error
+//   53 (not used for opens: reads report 63)  5 anything else
+//
+// errno is mapped once, by errnoToError. "Reading" is the open (or the look-up) of a
+// file to be read; "writing" is everything done to save a file and any failure after
+// a file to be read was opened. A deletion reports 63 for the first row (no such
+// file, or a name that cannot be one) and maps everything else as writing.
+//
+//   errno                                              reading   writing
+//   ENOENT ENOTDIR ENAMETOOLONG EINVAL EILSEQ ELOOP       63        75
+//     EISDIR  (no such file or folder, a name the file system cannot use)
+//   EEXIST                                                64        64
+//   ENOSPC EDQUOT EFBIG                                   67        67
+//   EROFS                                                 73        73
+//   EACCES EPERM EBUSY ETXTBSY                            70        70
+//   EIO ENXIO ENODEV ENOMEDIUM                            63        72
+//   anything else                                         75        75
+//
+// Permission problems are 70 rather than 75 so that a handler can tell "the file is
+// there but may not be touched" from a failure it knows nothing about. A no-disk
+// error while a file to be read is opened counts as "cannot be found" (63); the same
+// error later, while reading or writing, means the disk stopped being ready (72).
+#pragma once
+
+#include <string>
+
+namespace con {
+
+enum FileErr : int {
+  kErrIllegal = 5,
+  kErrTooLarge = 7,
+  kErrTypeMismatch = 13,
+  kErrPastEnd = 54,
+  kErrNotFound = 63,
+  kErrExists = 64,
+  kErrDiskFull = 67,
+  kErrInUse = 70,
+  kErrNotReady = 72,
+  kErrWriteProtected = 73,
+  kErrAccess = 75,
+};
+
+struct FileError {
+  int number;
+  std::string fileName;
+};
+
+// Maps an errno value of a failed call once, for every caller (table above).
+// `forReading`: the failed call opened or looked up a file to be read.
+int errnoToError(int err, bool forReading);
+
+}  // namespace con

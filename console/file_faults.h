@@ -1,0 +1,22 @@
+// Fault injection for tests: failed file-system calls and writes that stop half-way.
+#pragma once
+
+namespace con {
+
+// Fault injection for tests: the file-system call `n` calls from now (0: the next one)
+// made by this layer (open, read, write, fsync, close of a written file, rename, link,
+// unlink, flock) fails with `err`. Once only; a negative n turns it off. The programs
+// take the same from the environment: OSK_FILE_FAULT="n:errno[:file]", where `file`
+// is created when the fault is met. fileCallCount counts the calls so far.
+void injectCallFault(long n, int err);
+bool callFaultMet();
+unsigned long fileCallCount();
+
+// Fault injection for tests: the next writeFileAtomic stores `afterBytes` bytes of
+// its content (all of it when there are fewer) in its temporary file and then fails
+// with the numbered `error` (67 for a disk that fills up half-way). Once only;
+// error 0 turns it off.
+void injectWriteFault(int error, size_t afterBytes = 0);
+void clearWriteFault();
+
+}  // namespace con

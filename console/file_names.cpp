@@ -1,0 +1,84 @@
+// Looking files up by name: the letter case rule, and what counts as a file.
+#include "console/file_names.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/file_calls.h"
+#include "console/file_errors.h"
+
+namespace con {
+
+using namespace fsys;
+
+namespace {
+
+// Letter case is folded for ASCII letters only: other bytes (CP932 or UTF-8 names)
+// must match exactly.
+unsigned char foldAscii(unsigned char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+// The letter case rule of file_names.h: `entry` (a folder entry) is the file `base` names
+// when the two differ at most in the letter case of what follows the owner part (the
+// bytes up to the first "-", compared exactly).
+bool matchesByCaseRule(const char* entry, const std::string& base) {
+  const size_t hyphen = base.find('-');
+  const size_t exact = hyphen == std::string::npos ? 0 : hyphen + 1;
+  size_t i = 0;
+  for (; entry[i] != '\0'; ++i) {
+    if (i >= base.size()) return false;
+    const unsigned char a = static_cast<unsigned char>(entry[i]);
+    const unsigned char b = static_cast<unsigned char>(base[i]);
+    if (i < exact ? a != b : foldAscii(a) != foldAscii(b)) return false;
+  }
+  return i == base.size();
+}
+
+}  // namespace
+
+std::string resolveForReading(const std::string& name) {
+  if (name.empty()) return {};
+  struct stat st;
+  if (::stat(name.c_str(), &st) == 0) {
+    if (S_ISREG(st.st_mode)) return name;
+    // A folder, FIFO or device is no file; a file spelt otherwise may still be there.
+  } else if (errno != ENOENT) {
+    // Anything but "no such entry" (a folder part that is no folder, a folder we may
+    // not search) is left to the open to report.
+    return errno == ENOTDIR ? std::string() : name;
+  }
+
+  auto [folder, base] = splitName(name);
+  if (base.empty()) return {};
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return {};
+  std::string best;
+  while (struct dirent* ent = ::readdir(dir)) {
+    if (!matchesByCaseRule(ent->d_name, base)) continue;
+    // Only the entry's own name is joined to the caller's folder part.
+    std::string candidate = folder + ent->d_name;
+    if (::stat(candidate.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (best.empty() || candidate < best) best = std::move(candidate);
+  }
+  ::closedir(dir);
+  return best;
+}
+
+bool fileExists(const std::string& name) {
+  std::string path = resolveForReading(name);
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void deleteFile(const std::string& name) {
+  if (name.empty()) fail(kErrNotFound, name);
+  if (sysUnlink(name.c_str()) == 0) return;
+  int e = errno;
+  fail(isNameError(e) ? kErrNotFound : errnoToError(e, false), name);
+}
+
+}  // namespace con

@@ -1,0 +1,28 @@
+// Looking files up by name.
+//
+// Letter case. A name that is missing under its exact spelling may be found under one
+// that differs only in ASCII letter case in its last component, as copies from
+// case-insensitive systems spell it ("-S.DAT" as "-s.dat", "1M.BMP" as "1m.bmp"). The
+// part of that component before its first "-" is compared exactly: it names whose file
+// it is (a scenario letter), and "z-S.DAT" and "Z-S.DAT" belong to two owners. A
+// component without "-" is compared without case as a whole.
+//
+// Only regular files are files here: a folder, a FIFO or a device under the name is
+// a missing file, found without opening it for long (a FIFO never blocks).
+#pragma once
+
+#include <string>
+
+namespace con {
+
+// Finds the file to read: the exact name, or else one in the same folder that
+// matches it by the rule above (when several match, the byte-wise smallest is
+// taken). Empty when there is none.
+std::string resolveForReading(const std::string& name);
+
+bool fileExists(const std::string& name);     // a regular file, exact or by the rule
+// Deletes the file of exactly this name: the one a write of that name would meet
+// (writes create the exact name). FileError 63 when missing, else the mapped error.
+void deleteFile(const std::string& name);
+
+}  // namespace con

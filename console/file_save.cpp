@@ -1,0 +1,205 @@
+// Saving one file without ever destroying the old one, and tidying what killed saves
+// left behind.
+#include "console/file_save.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include "console/file_calls.h"
+#include "console/file_errors.h"
+#include "console/file_names.h"
+
+namespace con {
+namespace fsys {
+
+namespace {
+
+// How many links a chain may have before it counts as one that never ends (the
+// kernel's own limit for a path).
+constexpr int kMaxLinkHops = 40;
+
+std::atomic<unsigned> g_tmpCounter{0};
+
+// Whether the process that made a temporary file with these numbers may still be
+// writing it.
+bool maybeInFlight(long long pid, unsigned long long n) {
+  if (pid <= 0 || pid > 0x7fffffff) return false;
+  // This process's own saves use the numbers its counter has handed out; a higher
+  // one was made by an earlier process that had the same number.
+  if (pid == ::getpid()) return n < g_tmpCounter.load();
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+}  // namespace
+
+unsigned nextTemporaryNumber() { return g_tmpCounter.fetch_add(1); }
+
+// The file a save of `name` replaces (file_save.h): empty when a chain of links never ends.
+std::string writeTarget(const std::string& name) {
+  // A file that is there only under a name spelt otherwise is the one the reads take
+  // for this name, so it is the one written: a copy beside it would leave the next
+  // read finding the old content.
+  struct stat st;
+  std::string target = name;
+  if (::lstat(name.c_str(), &st) != 0) {
+    if (errno != ENOENT) return target;
+    std::string other = resolveForReading(name);
+    if (other.empty()) return target;
+    target = std::move(other);
+    if (::lstat(target.c_str(), &st) != 0) return target;
+  }
+  // A save through a link writes the file the link names, in that file's folder, so
+  // the link goes on naming the saved content.
+  std::string at = target;
+  for (int hop = 0; S_ISLNK(st.st_mode); ++hop) {
+    if (hop == kMaxLinkHops) return {};
+    std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    ssize_t n = ::readlink(at.c_str(), buf.data(), buf.size());
+    if (n <= 0) return target;
+    if (static_cast<size_t>(n) >= buf.size()) {  // grew since lstat: look again
+      if (::lstat(at.c_str(), &st) != 0) return target;
+      --hop;
+      continue;
+    }
+    std::string link(buf.data(), static_cast<size_t>(n));
+    at = link[0] == '/' ? link : splitName(at).first + link;
+    if (::lstat(at.c_str(), &st) != 0) {
+      // A link to a file not there yet: the save creates it where the link points.
+      return errno == ENOENT ? at : target;
+    }
+  }
+  // Only a regular file is written through a link: a link to a folder, FIFO or device
+  // is itself replaced, never the thing it points at.
+  return S_ISREG(st.st_mode) ? at : target;
+}
+
+// The parts of a temporary file's name ".<base>.<pid>.<n>.tmp" (a single save's),
+// ".<base>.<pid>.<n>.set" (a file of a FileSet) or ".<base>.<pid>.<n>.bak" (a set's
+// backup of a file it replaces) after ".<base>."; false for any other name. `ofSet`
+// tells that it is one of a set's two kinds.
+bool leftoverNumbers(const char* rest, long long& pid, unsigned long long& n, bool& ofSet) {
+  auto number = [](const char*& p, unsigned long long& out) {
+    if (*p < '0' || *p > '9') return false;
+    out = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+      if (out > 1000000000000ull) return false;
+      out = out * 10 + static_cast<unsigned long long>(*p - '0');
+    }
+    return true;
+  };
+  unsigned long long p = 0;
+  if (!number(rest, p) || *rest++ != '.' || !number(rest, n)) return false;
+  pid = static_cast<long long>(p);
+  ofSet = std::strcmp(rest, ".set") == 0 || std::strcmp(rest, ".bak") == 0;
+  return ofSet || std::strcmp(rest, ".tmp") == 0;
+}
+
+void removeLeftoversOf(const std::string& target) {
+  auto [folder, base] = splitName(target);
+  if (base.empty()) return;
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return;
+  const std::string prefix = "." + base + ".";
+  std::vector<std::string> stale, staleOfSets;
+  // A set's files are kept while any commit record stands in the folder: the record
+  // may name them, and only finishing it may put them in place.
+  bool recordStands = false;
+  while (struct dirent* ent = ::readdir(dir)) {
+    if (endsWith(ent->d_name, kRecordEnding)) recordStands = true;
+    if (std::strncmp(ent->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+    long long pid = 0;
+    unsigned long long n = 0;
+    bool ofSet = false;
+    if (!leftoverNumbers(ent->d_name + prefix.size(), pid, n, ofSet) || maybeInFlight(pid, n))
+      continue;
+    (ofSet ? staleOfSets : stale).push_back(folder + ent->d_name);
+  }
+  ::closedir(dir);
+  if (!recordStands) stale.insert(stale.end(), staleOfSets.begin(), staleOfSets.end());
+  for (const std::string& path : stale) {
+    struct stat st;
+    // Only files this layer could have made: never a folder or a link of that name.
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) sysUnlink(path.c_str());
+  }
+}
+
+// Writes `bytes` to a new hidden file beside `target` (".<base>.<pid>.<n><ending>"),
+// flushed and synced, and returns its name: the same folder keeps the rename in one
+// file system, and a stray file left by a crash is recognisable. On failure the file
+// is removed and FileError (for `reported`) thrown. Takes the injected write fault.
+std::string writeTemporary(const std::string& target, const std::vector<unsigned char>& bytes,
+                           const char* ending, const std::string& reported) {
+  auto [folder, base] = splitName(target);
+  std::string tmp;
+  int fd = -1;
+  int openErr = 0;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    tmp = folder + "." + base + "." + std::to_string(::getpid()) + "." +
+          std::to_string(g_tmpCounter.fetch_add(1)) + ending;
+    fd = sysOpen(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    openErr = fd < 0 ? errno : 0;
+    if (fd < 0 && openErr != EEXIST && openErr != EINTR) break;
+  }
+  // EEXIST here only means no free temporary name was found, not the target's 64.
+  if (fd < 0) fail(openErr == EEXIST ? kErrAccess : errnoToError(openErr, false), reported);
+
+  WriteFault fault = takeWriteFault();
+  int number = 0;
+  if (fault.error != 0) {
+    size_t n = std::min(fault.afterBytes, bytes.size());
+    int e = writeAll(fd, bytes.data(), n);
+    number = e != 0 ? errnoToError(e, false) : fault.error;
+  } else if (int e = writeAll(fd, bytes.data(), bytes.size()); e != 0) {
+    number = errnoToError(e, false);
+  } else if (sysFsync(fd) != 0) {
+    number = errnoToError(errno, false);
+  }
+  if (int e = closeFd(fd); e != 0 && number == 0) number = errnoToError(e, false);
+  if (number != 0) {
+    sysUnlink(tmp.c_str());
+    fail(number, reported);
+  }
+  return tmp;
+}
+
+}  // namespace fsys
+
+using namespace fsys;
+
+void removeLeftovers(const std::string& name) {
+  if (name.empty()) return;
+  std::string target = writeTarget(name);
+  if (!target.empty()) removeLeftoversOf(target);
+  if (endsWith(name, kRecordEnding)) removeStaleLock(name);
+}
+
+void writeFileAtomic(const std::string& name, const std::vector<unsigned char>& bytes,
+                     bool replace) {
+  {
+    auto base = splitName(name).second;
+    if (base.empty() || base == "." || base == "..") fail(kErrAccess, name);
+  }
+  const std::string target = writeTarget(name);
+  if (target.empty()) fail(errnoToError(ELOOP, false), name);
+  struct stat st;
+  if (!replace && ::lstat(target.c_str(), &st) == 0) fail(kErrExists, name);
+  removeLeftoversOf(target);
+  const std::string tmp = writeTemporary(target, bytes, ".tmp", name);
+  int e = replace ? (sysRename(tmp.c_str(), target.c_str()) == 0 ? 0 : errno)
+                  : placeNoReplace(tmp, target);
+  if (e != 0) {
+    sysUnlink(tmp.c_str());
+    fail(errnoToError(e, false), name);
+  }
+  syncFolder(splitName(target).first);
+}
+
+}  // namespace con

@@ -1,0 +1,38 @@
+// Saving one file without ever destroying the old one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace con {
+
+// Writes a whole file without ever destroying the old one: a temporary file in the
+// same folder, flushed and synced, renamed over the old name, folder synced. On any
+// failure the old file is untouched, the temporary file removed and FileError is
+// thrown. The temporary file is ".<name>.<pid>.<n>.tmp" beside the target, created
+// exclusively with mode 0644 less the umask. Syncing the folder after the rename is
+// best effort (the new content is complete in place by then) and is not reported.
+// The file replaced (the target):
+//  - when the name is missing but a file matching it by the letter case rule is
+//    there (the one reads take for the name), that file;
+//  - a symbolic link (or a chain of them, each relative to its own folder) is
+//    followed to the file it names, which is replaced in its own folder: the link
+//    stays. A link to a folder, FIFO or device is replaced itself instead, and a
+//    chain that never ends fails with 75.
+// Before writing, the temporary files that killed saves of the target left behind
+// are removed (removeLeftovers).
+// `replace` false: error 64 when the file exists, before anything is written
+// (sequential output never replaces; the handlers delete the file and retry).
+void writeFileAtomic(const std::string& name, const std::vector<unsigned char>& bytes,
+                     bool replace = true);
+
+// Removes what saves of `name` left when they were killed before their rename: the
+// ".<target>.<pid>.<n>.tmp" files (and a FileSet's ".<target>.<pid>.<n>.set" and
+// ".bak" files, unless a commit record stands in that folder) beside the file a save of
+// the name would replace, whose process is no longer running (or, for this process's
+// own number, that this process never made: a process of an earlier run under the same
+// number). For a commit record's name, also its save lock file when no process holds
+// it. Best effort: what cannot be removed stays, silently.
+void removeLeftovers(const std::string& name);
+
+}  // namespace con

@@ -1,0 +1,98 @@
+// Saves of several files that land whole or not at all.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace con {
+
+//
+// A save that writes several files that belong together (a scenario's definition and
+// roster, the seventeen files of a new scenario, the floors of the map editor's 999 run)
+// lands whole or not at all, even when the process is killed between two of its renames,
+// and two saves under one record never interleave:
+//   0. the save lock of the record (SaveLock) is taken, and a set the record still
+//      names is finished (finishFileSet);
+//   1. every new file is written and synced beside its target, as writeFileAtomic
+//      does, under a temporary name ".<target>.<pid>.<n>.set", and every file it will
+//      replace gets a backup beside it, ".<target>.<pid>.<n>.bak" (a hard link, or a
+//      copy where the file system has no links);
+//   2. the commit record is written atomically: from here on the set goes in whole,
+//      one way or the other;
+//   3. each temporary file is renamed over its target; when one cannot be, the set is
+//      put back: the record is switched to "rolling back" (by a rename of a copy
+//      written with it, so that no disk space is needed then), the targets already
+//      replaced get their backups back, and FileError is thrown;
+//   4. the record is removed (only by the process that wrote it), then the backups.
+// A kill before step 2 leaves the old files and some temporary files, which the next
+// save or open removes (removeLeftovers). A kill after it leaves the record, which the
+// next open finishes (finishFileSet) the way it was going: forwards, or back.
+//
+// The record names files by their bare names in its own folder, never a path: the
+// files of a set must be in the record's folder (a file there may be a symbolic link
+// to one kept elsewhere, which is written as writeFileAtomic writes it). Each name is
+// checked against the caller's rule (FileNameRule) when the set is made and again when
+// a record is finished, so a record from elsewhere can name nothing but the caller's
+// own files. The record also holds the identity (device, inode, size, modification
+// time) of every file it would replace and of every file it would move: a finish
+// touches only files that are still the ones the set made or replaced, and never puts
+// a set over a file written after it (it puts the set back instead).
+//
+// The record's name must end in ".commit" (the scenario readers never take such a name
+// for a scenario file): while a record stands in a folder, removeLeftovers leaves the
+// ".set" and ".bak" files there alone, since the record may still need them. The save
+// lock is the file of the record's name with ".lock" for ".commit".
+
+// Which bare names a record may name as the targets of its set. Empty: any name that
+// is not hidden (no leading "."), not a record or a lock, and holds no "/".
+using FileNameRule = std::function<bool(const std::string& bareName)>;
+
+class FileSet {
+ public:
+  explicit FileSet(std::string recordName, FileNameRule mayName = {});
+  // The content of one file of the set; a second add of the same name replaces the
+  // first. Nothing is written before commit().
+  void add(const std::string& name, std::vector<unsigned char> bytes);
+  size_t size() const { return files_.size(); }
+  // Writes the set (steps above). Throws FileError (the name of the file that failed)
+  // when the set did not land: then every target holds its old content and nothing of
+  // the set stays to be put in place later; a put-back that could not be completed
+  // is completed by the next finishFileSet. A file not in the record's folder, or one
+  // the rule refuses, is error 75 before anything is written; a lock that another
+  // process holds beyond the wait is error 70. Syncing folders is best effort.
+  void commit();
+
+ private:
+  std::string record_;
+  FileNameRule mayName_;
+  std::vector<std::pair<std::string, std::vector<unsigned char>>> files_;
+};
+
+// Completes or puts back the set that the record names, if one is there, under the
+// save lock: true when a record was found. A record of the current form is finished the
+// way it was going, as long as every file it would touch is still the one it names
+// (else it is put back, leaving files written after it alone). A record of the earlier
+// form ("FILESET 1", without identities) is finished only when none of the files it
+// would replace is newer than the record itself, and dropped otherwise. A record that
+// cannot be read as one, names anything the rule refuses, a path, or a temporary name
+// that is not of its own target, is not acted on and is removed: the open goes on as
+// if that save had not happened. Throws FileError when a rename fails (the record then
+// stays for the next attempt), or 70 when the lock stays taken.
+bool finishFileSet(const std::string& recordName, const FileNameRule& mayName = {});
+
+// Fault injection for tests: the next FileSet::commit stops, as if the process were
+// killed, right before step `step` of its work and throws SimulatedKill without
+// tidying up. Steps: 0..n-1 write the n temporary files, n writes the record,
+// n+1..2n rename the files, 2n+1 removes the record, 2n+2+k puts file k back (when a
+// rename failed). -1 turns it off.
+struct SimulatedKill {
+  int step;
+};
+void injectCommitStop(int step);
+// The same, but `pause` is called at the step and the commit goes on when it returns
+// (another process can act meanwhile). An empty function turns it off.
+void injectCommitPause(int step, std::function<void()> pause);
+
+}  // namespace con

@@ -1,0 +1,126 @@
+// The save lock: one exclusive lock per scenario's saves, shared by the nested locks of
+// one process, waited for at most a bounded time.
+#include "console/save_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <map>
+
+#include "console/file_calls.h"
+#include "console/file_errors.h"
+
+namespace con {
+
+namespace {
+
+struct HeldLock {
+  int fd = -1;
+  int depth = 0;
+};
+std::map<std::string, HeldLock> g_locks;
+double g_lockWait = 3.0;
+
+double monotonicSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+}  // namespace
+
+namespace fsys {
+
+std::string lockPathOf(const std::string& record) {
+  if (endsWith(record, kRecordEnding)) return record.substr(0, record.size() - std::strlen(kRecordEnding)) + kLockEnding;
+  return record + kLockEnding;
+}
+
+bool saveLockHeld(const std::string& record) { return g_locks.count(lockPathOf(record)) != 0; }
+
+void removeStaleLock(const std::string& record) {
+  const std::string path = lockPathOf(record);
+  if (g_locks.count(path)) return;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return;
+  struct stat held, st;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+      ::lstat(path.c_str(), &st) == 0 && held.st_dev == st.st_dev && held.st_ino == st.st_ino)
+    ::unlink(path.c_str());
+  ::close(fd);
+}
+
+}  // namespace fsys
+
+using namespace fsys;
+
+void setSaveLockWait(double seconds) { g_lockWait = seconds; }
+
+SaveLock::SaveLock(const std::string& recordName, bool forReading) {
+  const std::string path = lockPathOf(recordName);
+  if (auto it = g_locks.find(path); it != g_locks.end()) {
+    ++it->second.depth;
+    path_ = path;
+    return;
+  }
+  // The lock file stands only while a lock is held: its holder removes it as it lets
+  // go, so a process that got the lock of a file removed meanwhile tries again on the
+  // one that stands now. A file left by a killed holder is simply taken.
+  const double deadline = monotonicSeconds() + g_lockWait;
+  for (;;) {
+    struct stat st;
+    // Only a plain file of ours is locked: anything else of the name goes first.
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) sysUnlink(path.c_str());
+    int fd;
+    do {
+      fd = sysOpen(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+      const int e = errno;
+      if (forReading) return;
+      fail(errnoToError(e, false), path);
+    }
+    for (;;) {
+      if (sysFlock(fd, LOCK_EX | LOCK_NB) == 0) break;
+      const int e = errno;
+      if (e == EINTR) continue;
+      if (e == EWOULDBLOCK) {
+        if (monotonicSeconds() >= deadline) {
+          ::close(fd);
+          fail(kErrInUse, path);
+        }
+        timespec nap{0, 5000000};
+        ::nanosleep(&nap, nullptr);
+        continue;
+      }
+      ::close(fd);
+      // A file system that cannot lock at all: the files are used without the lock,
+      // as they were before there was one.
+      if (forReading || e == ENOLCK || e == EOPNOTSUPP) return;
+      fail(errnoToError(e, false), path);
+    }
+    struct stat held;
+    if (::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &st) == 0 && held.st_dev == st.st_dev &&
+        held.st_ino == st.st_ino) {
+      g_locks[path] = HeldLock{fd, 1};
+      path_ = path;
+      return;
+    }
+    ::close(fd);
+  }
+}
+
+SaveLock::~SaveLock() {
+  if (path_.empty()) return;
+  auto it = g_locks.find(path_);
+  if (it == g_locks.end() || --it->second.depth > 0) return;
+  ::unlink(path_.c_str());
+  ::close(it->second.fd);
+  g_locks.erase(it);
+}
+}  // namespace con
