@@ -258,6 +258,20 @@ const std::array<float, 7>* encounterRow(const Fight& f) {
   return &f.st.E[f.fightFloor - 1];
 }
 
+// The first group that stands takes the first slot and meets the party: surprise and
+// negotiation are its alone, before any group behind it is added. False when the
+// negotiation ended the fight.
+bool firstGroupStands(Fight& f) {
+  f.groupsFormed = 1;
+  makeMonsterGroup(f, 0);
+  f.monstersMet = true;
+  if (surpriseAndNegotiation(f) == Parley::Negotiated) {
+    f.negotiated = true;
+    return false;
+  }
+  return true;
+}
+
 Step followUp(Fight& f) {
   State& st = f.st;
   con::box(200, 135, 440, 242, 13);
@@ -346,17 +360,10 @@ Step followUp(Fight& f) {
   }
   f.chainMonster = whole(f.MS[0]);
   f.groupsFormed = 0;
-  // A group that rolled no monsters is not shown and nobody in it can surprise or
-  // parley; its companions may still come, so the chain goes on from it.
+  // A group that rolled no monsters is not shown; its companions may still come, so
+  // the chain goes on from it.
   if (f.MK[0] < 1) return Step::FurtherGroups;
-  f.groupsFormed = 1;
-  makeMonsterGroup(f, 0);
-  f.monstersMet = true;
-  if (surpriseAndNegotiation(f) == Parley::Negotiated) {
-    f.negotiated = true;
-    return Step::RoomClearing;
-  }
-  return Step::FurtherGroups;
+  return firstGroupStands(f) ? Step::FurtherGroups : Step::RoomClearing;
 }
 
 Step furtherGroups(Fight& f) {
@@ -378,6 +385,10 @@ Step furtherGroups(Fight& f) {
     f.ML[n] = unidentifiedNames(st);  // a slot taken over from an empty group rolls afresh
     rollGroupSize(f, n);
     if (f.MK[n] < 1) continue;
+    if (n == 0) {
+      if (!firstGroupStands(f)) return Step::RoomClearing;
+      continue;
+    }
     makeMonsterGroup(f, n);
     f.groupsFormed = n + 1;
   }
@@ -388,7 +399,6 @@ Step furtherGroups(Fight& f) {
     CCHEC3(st);
     return Step::Victory;
   }
-  f.monstersMet = true;
   for (int g = 0; g < kGroups; ++g) f.TK[g] = f.MS[g] > 0 ? 100 * f.MS[g] : 0;
   CCHEC3(st);
   return Step::GroupList;

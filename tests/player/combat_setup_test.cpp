@@ -167,6 +167,33 @@ TEST_F(CombatTest, AnEmptyFirstGroupPassesTheChainToItsCompanion) {
   SetUp();
 }
 
+TEST_F(CombatTest, TheCompanionOfAnEmptyGroupMayAmbushAsTheFirstGroupWould) {
+  // Ambushes come from the 1-in-10 surprise roll: try seeds until one brings it.
+  bool seen = false;
+  for (int seed = 1; seed <= 200 && !seen; ++seed) {
+    reseed(seed);
+    makeFighter(0, "アキラ");
+    party({0});
+    MonsterFields none;
+    none.groupBase = 0;
+    none.companion = 1;
+    none.companionChance = 100;
+    setMonster(0, none);
+    MonsterFields bat;
+    bat.name = "コウモリ";
+    bat.level = 50;  // always hits unless the roll is above 95
+    setMonster(1, bat);
+    st->S[kSNoMonsterAliases] = 1;
+    st->TT[kTTAbilityMax] = 400;  // every surprise is an ambush
+    if (fight("") || !logged(u8"コウモリ に不意討ちされた")) continue;
+    seen = true;
+    EXPECT_EQ(f->rounds, 1);  // the monsters' round ran without a menu
+    EXPECT_LT(st->C[0][kCHp], 20);
+    EXPECT_FALSE(logged(u8"スライム"));
+  }
+  EXPECT_TRUE(seen);
+}
+
 TEST_F(CombatTest, NoGroupIsFormedOfNoMonstersOrOfAMonsterOutsideTheTable) {
   for (bool damaged : {true, false}) {
     makeFighter(0, "アキラ");
