@@ -228,6 +228,11 @@ Parley surpriseAndNegotiation(Fight& f) {
   return Parley::Fight;
 }
 
+// 1 while the groups show their unidentified names until their rolls succeed.
+float unidentifiedNames(const State& st) {
+  return (st.P[kPIdentify] > 0 || whole(st.S[kSNoMonsterAliases]) == 1) ? 0.0f : 1.0f;
+}
+
 // ---- set-up --------------------------------------------------------------------------
 
 Step start(Fight& f) {
@@ -253,6 +258,20 @@ const std::array<float, 7>* encounterRow(const Fight& f) {
   return &f.st.E[f.fightFloor - 1];
 }
 
+// The first group that stands takes the first slot and meets the party: surprise and
+// negotiation are its alone, before any group behind it is added. False when the
+// negotiation ended the fight.
+bool firstGroupStands(Fight& f) {
+  f.groupsFormed = 1;
+  makeMonsterGroup(f, 0);
+  f.monstersMet = true;
+  if (surpriseAndNegotiation(f) == Parley::Negotiated) {
+    f.negotiated = true;
+    return false;
+  }
+  return true;
+}
+
 Step followUp(Fight& f) {
   State& st = f.st;
   con::box(200, 135, 440, 242, 13);
@@ -267,7 +286,7 @@ Step followUp(Fight& f) {
   for (auto& r : f.AT) r.fill(0);
   for (auto& r : f.MA) r.fill(0);
   f.MK.fill(0);
-  f.ML.fill((st.P[kPIdentify] > 0 || whole(st.S[kSNoMonsterAliases]) == 1) ? 0.0f : 1.0f);
+  f.ML.fill(unidentifiedNames(st));
   for (int i = 0; i < kPartySlots; ++i) {
     st.TR[i] = st.P[i + 1];
     st.A[i][kADamageBonus] = 0;
@@ -333,49 +352,52 @@ Step followUp(Fight& f) {
     CCHEC2(st);
   }
 
-  // A group of no monsters is not formed: with none in front, the fight is won at once.
-  if (!formed || f.MK[0] < 1) {
+  if (!formed) {
     noMoreGroups(f, 0);
     f.TK.fill(0);
     CCHEC3(st);
     return Step::Victory;
   }
-  makeMonsterGroup(f, 0);
-  f.monstersMet = true;
-  if (surpriseAndNegotiation(f) == Parley::Negotiated) {
-    f.negotiated = true;
-    return Step::RoomClearing;
-  }
-  return Step::FurtherGroups;
+  f.chainMonster = whole(f.MS[0]);
+  f.groupsFormed = 0;
+  // A group that rolled no monsters is not shown; its companions may still come, so
+  // the chain goes on from it.
+  if (f.MK[0] < 1) return Step::FurtherGroups;
+  return firstGroupStands(f) ? Step::FurtherGroups : Step::RoomClearing;
 }
 
 Step furtherGroups(Fight& f) {
   State& st = f.st;
   const auto* E = encounterRow(f);
+  // g counts the groups of the chain (its gates and the floor's maximum are by it), the
+  // formed ones fill the slots from the first without a gap.
   for (int g = 1; g < kGroups; ++g) {
-    const int m = groupMonster(f, g - 1);
-    if (m < 0 || !E) {
-      noMoreGroups(f, g);
-      break;
-    }
+    const int m = f.chainMonster;
+    if (!validMonster(m) || !E) break;
     const int companion = whole(st.M[m][17]) / 100;
     if (whole(st.TT[14]) < 4 &&
-        (f.bestLevel < 4 + g || companion > whole((*E)[2 * f.encounterClass]))) {
-      noMoreGroups(f, g);
+        (f.bestLevel < 4 + g || companion > whole((*E)[2 * f.encounterClass])))
       break;
+    if (!(whole(st.M[m][18]) / 100 > con::rnd() * 100 && whole((*E)[0]) > g && validMonster(companion))) break;
+    const int n = f.groupsFormed;
+    f.chainMonster = companion;
+    f.MS[n] = static_cast<float>(companion);
+    f.ML[n] = unidentifiedNames(st);  // a slot taken over from an empty group rolls afresh
+    rollGroupSize(f, n);
+    if (f.MK[n] < 1) continue;
+    if (n == 0) {
+      if (!firstGroupStands(f)) return Step::RoomClearing;
+      continue;
     }
-    if (whole(st.M[m][18]) / 100 > con::rnd() * 100 && whole((*E)[0]) > g && validMonster(companion)) {
-      f.MS[g] = static_cast<float>(companion);
-      rollGroupSize(f, g);
-      if (f.MK[g] < 1) {  // a group of no monsters is not formed, nor any behind it
-        noMoreGroups(f, g);
-        break;
-      }
-      makeMonsterGroup(f, g);
-    } else {
-      noMoreGroups(f, g);
-      break;
-    }
+    makeMonsterGroup(f, n);
+    f.groupsFormed = n + 1;
+  }
+  noMoreGroups(f, f.groupsFormed);
+  // None of the chain stood: won at once, and nothing to win.
+  if (f.groupsFormed == 0) {
+    f.TK.fill(0);
+    CCHEC3(st);
+    return Step::Victory;
   }
   for (int g = 0; g < kGroups; ++g) f.TK[g] = f.MS[g] > 0 ? 100 * f.MS[g] : 0;
   CCHEC3(st);

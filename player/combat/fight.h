@@ -99,6 +99,11 @@ struct Fight : CombatTables {
   bool lost = false;
   bool floorLeft = false;     // a chest trap loaded another floor: the fight's square is gone
   bool monstersMet = false;   // some monster of this set-up stood: a won fight pays
+  // The set-up's chain of companions: the monster the next group is drawn from, and the
+  // groups formed so far. A group that rolled no monsters takes no slot and passes the
+  // chain on.
+  int chainMonster = -1;
+  int groupsFormed = 0;
 
   // A stand-in for the treasure chest after a won fight with a member able to act (the
   // real chest when empty), for tests of the fight's own steps. A chest trap that calls

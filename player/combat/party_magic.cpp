@@ -109,20 +109,33 @@ bool itemCommand(Fight& f, int p) {
   // The answers run to the highest slot listed: an item broken to nothing or stolen in
   // this fight leaves its slot empty in place, and the items after it keep their numbers.
   int listed = 0;
+  // The tenth slot's line falls on the first party row, which no blanking of the
+  // command entry reaches: it is taken off again, and the panel's name restored, as
+  // soon as the question closes.
+  size_t onPartyRow = 0;
   con::color(6);
   for (int k = 1; k <= slots; ++k) {
     const double code = st.C[r][13 + k];
     if (whole(code) % 1000 == 0) continue;
     listed = k;
     const int i = slotItem(code);
-    con::printAt(19, 6 + k, fieldText(k, 2) + " " + st.IX[i][code >= 10000 ? 0 : 1]);
+    const std::string line = fieldText(k, 2) + " " + st.IX[i][code >= 10000 ? 0 : 1];
+    con::printAt(19, 6 + k, line);
+    if (6 + k >= 16) onPartyRow = line.size();
   }
+  auto closeList = [&] {
+    if (onPartyRow == 0) return;
+    con::color(6);
+    con::printAt(19, 16, blanks(static_cast<int>(onPartyRow)));
+    if (partySize(st) >= 1) printPanelName(st, 1, 16);
+  };
   con::printAt(49, 8, "0 -" + numberText(listed));
   town::LineQuestion question(19, 6, "どのアイテムを使いますか ?  ");
   for (;;) {
     con::printAt(19, 6, blanks(45));
     const int k = typedNumber(question.ask(st));
     if (k == 0) {
+      closeList();
       con::printAt(70, 15 + p, blanks(8));
       return false;
     }
@@ -140,6 +153,7 @@ bool itemCommand(Fight& f, int p) {
     }
     if (st.W[spell][0] == 0) continue;
     st.A[p - 1][kAAction] = static_cast<float>(k * 10 + kActItem);
+    closeList();
     spellTargetSteps(f, p, spell);
     return true;
   }

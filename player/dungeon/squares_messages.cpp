@@ -75,12 +75,6 @@ bool facingMatches(const Walk& w) {
   return scenario::facingCombinationHolds(static_cast<int>(std::min(combination, 99L)), facing);
 }
 
-// The main flow's handler, whatever a routine before put in its place: a missing
-// picture or message file resumes where the square ends.
-con::HandlerScope mainHandler(State& st) {
-  return con::HandlerScope([&st](const con::FileError& e) { playerErrorHandler(st, e.number); });
-}
-
 // The floor message of the square's hundreds digit, centred on column 40 of row 9.
 void showFloorMessage(Walk& w) {
   drawMessageBox();
@@ -127,7 +121,12 @@ Step messageFile(Walk& w) {
   const std::string name = squareFileName(squareParam(w, kPlaneSquare), "C.DAT");
   if (name.empty()) return Step::WalkLoop;
   {
-    auto handler = mainHandler(st);
+    // A message file that cannot be read (one that may not be opened, a read that
+    // fails) is a square without its text, as a missing one is: it never ends the game.
+    // Only the end of a short file keeps its own way, to the key wait.
+    con::HandlerScope handler([&st](const con::FileError& e) {
+      playerErrorHandler(st, e.number == con::kErrPastEnd ? e.number : con::kErrNotFound);
+    });
     // Only while the file is read: a later error elsewhere is none of this square's.
     con::Scoped context(st.errorContext, State::ErrorContext::SquareMessage);
     con::color(6);

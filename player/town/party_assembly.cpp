@@ -182,6 +182,11 @@ Step keys(Assembly& f) {
       return Step::Leave;
     case 1:
       if (size == 0) return Step::Keys;
+      // The party numbers stand highlighted while the member to view is asked for.
+      con::color(7);
+      showPartyNumbers(st);
+      con::color(6);
+      CCHEC3(st);
       CHARA(st);
       return Step::Lists;
     case 2:

@@ -110,6 +110,23 @@ TEST_F(TownFlow, AssemblyRemovesAMemberAndTheRestMoveUp) {
   EXPECT_FALSE(o.snaps[1].anywhere(u8"ボブ"));
 }
 
+TEST_F(TownFlow, AssemblyViewHighlightsThePartyNumbersWhileAsking) {
+  character(0, u8"アレン");
+  character(1, u8"ボブ");
+  party({0, 1});
+  // View, then 0 in the member question goes back; a letter leaves and 0 saves.
+  const Outcome o = run("1{snap}1{snap}0{snap}a0");
+  ASSERT_EQ(o.status, 0) << o.stderrText;
+  ASSERT_EQ(o.snaps.size(), 3u);
+  EXPECT_EQ(o.snaps[0].colour(46, 4), '3');
+  const Dump& asking = o.snaps[1];
+  EXPECT_TRUE(asking.has(27, 22, u8"誰を見ますか ?　"));
+  EXPECT_EQ(asking.colour(46, 4), '7');
+  EXPECT_EQ(asking.colour(46, 6), '7');
+  EXPECT_EQ(asking.colour(48, 4), '6');  // the names keep their colour
+  EXPECT_EQ(o.snaps[2].colour(46, 4), '3');  // back, drawn afresh
+}
+
 TEST_F(TownFlow, AssemblyWithNobodyToListGoesBackAtOnce) {
   character(0, u8"アレン");
   t->C[0][0] = 1001;  // poisoned: the town lets the player in, nobody waits

@@ -185,6 +185,28 @@ TEST_F(CombatMagicTest, TheItemCommandListsAndChecksTheItem) {
   EXPECT_TRUE(logged(u8"0 - 3"));
 }
 
+TEST_F(CombatMagicTest, TheTenthItemLineLeavesThePartyRowWhenTheQuestionCloses) {
+  // With ten slots the tenth line lies on the first party row: gone again whether the
+  // question is left with 0 or an item is taken, and the member's panel line whole.
+  for (const char* keys : {"U0\r", "U10\r"}) {
+    SCOPED_TRACE(keys);
+    SetUp();
+    st->S[kSItemSlots] = 10;
+    fireWand(0);
+    st->C[0][kCItems] = 0;
+    st->C[0][kCItems + 9] = 10007;  // the wand in slot 10
+    ASSERT_FALSE(fight(""));
+    const std::string panel = cells(0, 16, 48);  // the row as the panel draws it
+    EXPECT_EQ(cells(13, 16, 6), "アキラ");
+    con::testing::clearLog();
+    EXPECT_FALSE(fight(keys));
+    EXPECT_TRUE(logged(u8"10 ワンド"));
+    EXPECT_EQ(con::sjis::toUtf8(cells(0, 16, 48)), con::sjis::toUtf8(panel));
+    TearDown();
+  }
+  SetUp();
+}
+
 TEST_F(CombatMagicTest, ASpellOnAMemberAsksForTheTarget) {
   auto& w = st->W[kFire + 1];
   w = {};

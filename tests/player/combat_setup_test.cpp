@@ -88,7 +88,7 @@ TEST_F(CombatTest, GroupSizeCapAndWeakPartyHalving) {
   }
 }
 
-TEST_F(CombatTest, FurtherGroupsFollowTheCompanionAndAGroupOfNoneIsNotFormed) {
+TEST_F(CombatTest, FurtherGroupsFollowTheCompanionPastAGroupOfNone) {
   makeFighter(0, "アキラ", 9);
   party({0});
   MonsterFields a;
@@ -111,11 +111,87 @@ TEST_F(CombatTest, FurtherGroupsFollowTheCompanionAndAGroupOfNoneIsNotFormed) {
   EXPECT_EQ(f->MS[0], 0);
   EXPECT_EQ(f->MS[1], 1);
   EXPECT_EQ(f->MK[1], 2);
-  EXPECT_EQ(f->MS[2], -1);
-  EXPECT_EQ(f->MS[3], -1);
   EXPECT_EQ(f->TK[1], 100);
   EXPECT_EQ(cells(24, 2, 8), "コウモリ");
-  EXPECT_EQ(cells(14, 3, 50), std::string(50, ' '));
+  // The empty group takes no slot; its companion, the fourth of the chain, stands third.
+  EXPECT_EQ(f->MS[2], 0);
+  EXPECT_EQ(f->MK[2], 1);
+  EXPECT_EQ(cells(20, 3, 12), " 3  スライム");
+  EXPECT_EQ(f->MS[3], -1);
+  EXPECT_EQ(cells(14, 4, 50), std::string(50, ' '));
+}
+
+TEST_F(CombatTest, AnEmptyFirstGroupPassesTheChainToItsCompanion) {
+  // The floor's maximum counts the groups of the chain, the empty one included; the
+  // companion, its own companion, fills the slots behind it.
+  struct Case { int maxGroups; int formed; };
+  for (const Case c : {Case{4, 3}, Case{2, 1}}) {
+    SCOPED_TRACE(c.maxGroups);
+    SetUp();
+    makeFighter(0, "アキラ", 20);
+    party({0});
+    MonsterFields none;
+    none.groupBase = 0;
+    none.companion = 1;
+    none.companionChance = 100;
+    none.experience = 5000;
+    setMonster(0, none);
+    MonsterFields bat;
+    bat.name = "コウモリ";
+    bat.groupBase = 1;
+    bat.hpBase = 1;
+    bat.attacks = 0;
+    bat.experience = 100;
+    bat.companion = 1;
+    bat.companionChance = 100;
+    setMonster(1, bat);
+    st->E[0][0] = static_cast<float>(c.maxGroups);
+    st->S[kSNoMonsterAliases] = 1;
+    con::testing::clearLog();
+    ASSERT_FALSE(fight("")) << c.maxGroups;  // the fight waits for the first command
+    EXPECT_EQ(cells(19, 6, 24), "アキラ は どうしますか ?");
+    EXPECT_EQ(cells(20, 1, 12), " 1  コウモリ");
+    EXPECT_EQ(f->MS[0], 1);
+    EXPECT_EQ(f->MK[0], 1);
+    EXPECT_EQ(f->TK[0], 100);  // the chest goes by the first group that stood
+    EXPECT_EQ(f->MS[c.formed], -1) << c.maxGroups;
+    EXPECT_EQ(f->MS[c.formed - 1], 1) << c.maxGroups;
+    EXPECT_FALSE(anyPrinted("スライム")) << c.maxGroups;
+    // Won: only the monsters that stood pay.
+    std::string keys;
+    for (int r = 0; r < 30; ++r) keys += "F1Y";  // fight the first group, confirm
+    ASSERT_TRUE(fight(keys)) << c.maxGroups;
+    EXPECT_EQ(st->ZT[1], 100 * c.formed) << c.maxGroups;
+    TearDown();
+  }
+  SetUp();
+}
+
+TEST_F(CombatTest, TheCompanionOfAnEmptyGroupMayAmbushAsTheFirstGroupWould) {
+  // Ambushes come from the 1-in-10 surprise roll: try seeds until one brings it.
+  bool seen = false;
+  for (int seed = 1; seed <= 200 && !seen; ++seed) {
+    reseed(seed);
+    makeFighter(0, "アキラ");
+    party({0});
+    MonsterFields none;
+    none.groupBase = 0;
+    none.companion = 1;
+    none.companionChance = 100;
+    setMonster(0, none);
+    MonsterFields bat;
+    bat.name = "コウモリ";
+    bat.level = 50;  // always hits unless the roll is above 95
+    setMonster(1, bat);
+    st->S[kSNoMonsterAliases] = 1;
+    st->TT[kTTAbilityMax] = 400;  // every surprise is an ambush
+    if (fight("") || !logged(u8"コウモリ に不意討ちされた")) continue;
+    seen = true;
+    EXPECT_EQ(f->rounds, 1);  // the monsters' round ran without a menu
+    EXPECT_LT(st->C[0][kCHp], 20);
+    EXPECT_FALSE(logged(u8"スライム"));
+  }
+  EXPECT_TRUE(seen);
 }
 
 TEST_F(CombatTest, NoGroupIsFormedOfNoMonstersOrOfAMonsterOutsideTheTable) {

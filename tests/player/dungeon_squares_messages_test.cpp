@@ -241,6 +241,36 @@ TEST_F(MessageTest, AShortMessageFileEndsAtItsKeyWaitAndAMissingOneShowsNothing)
   EXPECT_FALSE(shown(u8"line 1"));
 }
 
+TEST_F(MessageTest, AMessageFileThatCannotBeReadShowsNothingAsAMissingOneDoes) {
+  // One that may not be opened (mode 000, as archives made on another account leave
+  // it), and one whose read fails: the walk goes on, no fatal error screen.
+  writeLinesFile("1C.DAT", 3);
+  {
+    file_helpers::UnreadableFile locked("1C.DAT");
+    square(5, 6, 100 + kSquareMessageFile);
+    EXPECT_EQ(stepOnto(5, 6, ""), Screen::DungeonWalkLoop);
+  }
+  EXPECT_FALSE(shown(u8"ウィンドウを閉じてください"));
+  EXPECT_FALSE(logHasPrefix("print 9 1 "));
+  EXPECT_TRUE(logHas("print 19 11 6 " + std::string(50, ' ')));
+  EXPECT_EQ(st->errorContext, State::ErrorContext::None);
+  for (int call : {0, 1}) {
+    const auto result = stepOntoDamaged(5, 6, "", [&] {
+      loaded(5, 6, kSquareMessageFile, 1);
+      con::injectCallFault(call, EIO);
+    });
+    EXPECT_TRUE(con::callFaultMet()) << call;
+    EXPECT_EQ(result, Screen::DungeonWalkLoop) << call;
+    EXPECT_FALSE(shown(u8"ウィンドウを閉じてください")) << call;
+    EXPECT_FALSE(logHasPrefix("print 9 1 ")) << call;
+    EXPECT_EQ(st->errorContext, State::ErrorContext::None) << call;
+  }
+  con::injectCallFault(-1, 0);
+  // Readable again, it shows.
+  EXPECT_EQ(stepOnto(5, 6, ""), Screen::SquareMessageEnd);
+  EXPECT_TRUE(shown(u8"print 9 3 6 line 3"));
+}
+
 TEST(SquareFileNames, HexadecimalNumbersWithoutTheScenarioLetter) {
   EXPECT_EQ(squareFileName(1, "C.DAT"), "1C.DAT");
   EXPECT_EQ(squareFileName(10, "G.BMP"), "AG.BMP");
