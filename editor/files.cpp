@@ -124,7 +124,7 @@ void saveMainData(State& s) {
   }
 }
 
-void createScenarioFiles(State& s) {
+bool createScenarioFiles(State& s) {
   // Every floor of a new scenario starts empty.
   for (auto& column : s.F)
     for (auto& square : column) square.fill(0);
@@ -132,14 +132,21 @@ void createScenarioFiles(State& s) {
   s.FS.fill(0);
   // A new scenario that cannot be written whole does not exist: the seventeen files
   // are one save, and the author starts again from the top menu when it fails.
+  // The name was found free before the PIN question, which may stand for minutes:
+  // another editor may have made a scenario of the name since. It is looked at again
+  // under the scenario's save lock, held on to the end of the write, so that no save of
+  // the name comes between (a missing file has the fingerprint 0).
   WriteUnderWay writing(s, Screen::EditorTitle);
-  writeMainFiles(s, {}, [&](con::FileSet& set) {
-    for (int floor = 1; floor <= scenario::kFloors; ++floor)
-      set.add(scenario::floorFileName(s.DA1, floor),
-              scenario::floorFileBytes(s, floor, scenario::drawMaskingKey()));
-  });
+  const bool written =
+      writeMainFiles(s, {{scenario::definitionFileName(s.DA1), 0}}, [&](con::FileSet& set) {
+        for (int floor = 1; floor <= scenario::kFloors; ++floor)
+          set.add(scenario::floorFileName(s.DA1, floor),
+                  scenario::floorFileBytes(s, floor, scenario::drawMaskingKey()));
+      });
+  if (!written) return false;
   s.TT[kTTFloorNumber] = static_cast<float>(scenario::kFloors);
   s.currentFloor = scenario::kFloors + 1;
+  return true;
 }
 
 namespace {

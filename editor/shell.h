@@ -142,8 +142,9 @@ void readFloorFile(State& s);
 // floors. All or none: when one cannot be written, every file this call wrote is taken
 // back (a file that stood under one of the names before gets its old content again;
 // anything that is no regular file is never touched) and the error handler leaves for
-// the top menu after its message.
-void createScenarioFiles(State& s);
+// the top menu after its message. False, with nothing written, when a scenario of the
+// name has been made since the name was found free.
+bool createScenarioFiles(State& s);
 
 // ---- the error context ------------------------------------------------------------------------
 

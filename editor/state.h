@@ -114,6 +114,9 @@ struct State : scenario::Tables {
   scenario::Floor floorAsSeen{};
 
   int currentFloor = 0;               // the floor the map editor works on
+  // The new scenario's name was taken by another program while its PIN was asked for:
+  // the create prompt refuses it when it comes back.
+  bool createdNameTaken = false;
 
   // What the files hold of the open work, compared with the tables when the window is
   // asked to close (editor/close.h): the main data as the last open or main save left

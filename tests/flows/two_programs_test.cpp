@@ -391,3 +391,26 @@ TEST_F(TwoPrograms, ASaveBetweenTheDecisionAndTheWriteIsDecidedOnAnew) {
 }
 
 }  // namespace
+
+namespace {
+
+// A second editor makes a scenario of the same name while the first stands at the new
+// scenario's PIN question: the first, told that the name is in use, asks for another
+// name and writes nothing over the other's saved work.
+TEST_F(TwoPrograms, ANameTakenWhileThePinIsAskedForIsRefused) {
+  const auto e = editor({"1Y{enter}", "{enter}" "0{enter}" "0"}, [&](size_t) {
+    otherEditor("1Y{enter}{enter}" + kRuleChange + "00");
+  });
+  EXPECT_EQ(e.status, 0);
+  const std::string refusal = "print 23 12 3 " + flow::utf8(u8"その名のシナリオは既に存在しています");
+  EXPECT_EQ(std::count(e.log.begin(), e.log.end(), refusal), 1) << "the name was not refused";
+  // The create prompt came back for another name, not the edit menu.
+  EXPECT_NE(std::find(e.log.begin(), e.log.end(),
+                      "print 21 10 7 " + flow::utf8(u8"作成するシナリオのファイル名は ?  ")),
+            e.log.end());
+  scenario::Tables t;
+  ASSERT_EQ(reload("Y", t), scenario::Check::Ok);
+  EXPECT_EQ(t.S[20], 25) << "the other editor's saved rule was written over";
+}
+
+}  // namespace
