@@ -117,6 +117,8 @@ struct State : scenario::Tables {
   // The new scenario's name was taken by another program while its PIN was asked for:
   // the create prompt refuses it when it comes back.
   bool createdNameTaken = false;
+  // The question whether to end with unsaved work is showing (editor/close.h).
+  bool askingToEnd = false;
 
   // What the files hold of the open work, compared with the tables when the window is
   // asked to close (editor/close.h): the main data as the last open or main save left

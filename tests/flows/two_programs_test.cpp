@@ -13,6 +13,8 @@ using two_programs::runStopping;
 namespace {
 
 constexpr const char8_t* kQuestion = u8"他のプログラムがＳＡＶＥしました　上書きしますか ?";
+const char8_t* const kCloseQuestion =
+    u8"変更をＳＡＶＥしていません  Y:ＳＡＶＥして終了  N:ＳＡＶＥしないで終了  Z:戻る";
 
 // Keys of the editor: open Z; one rule changed (the inn's first fee, S(20), to 25);
 // item 100 deleted; the first character's gold set to 5000.
@@ -119,7 +121,8 @@ TEST_F(TwoPrograms, BothChangedTheRosterTheAuthorChooses) {
 }
 
 // A second editor saved the definition: the first asks before writing over it; with
-// nothing of its own it writes nothing.
+// nothing of its own it writes nothing. (After a no, the work is in memory only: the
+// after-save menu's 0 asks whether to end without saving, and n does.)
 TEST_F(TwoPrograms, TwoEditorsOnOneDefinition) {
   const std::string pinChange = kOpen + "6" "4321{enter}";
   struct Case {
@@ -132,7 +135,7 @@ TEST_F(TwoPrograms, TwoEditorsOnOneDefinition) {
     SCOPED_TRACE(c.name);
     two_programs::makeScenario(work);
     std::vector<std::string> chunks = {kOpen + c.changes, "0"};
-    if (c.asked) chunks.push_back(c.answer + "0");
+    if (c.asked) chunks.push_back(c.answer + "0" + (c.oursOnDisk ? "" : "n"));
     else chunks.back() += "0";
     const auto e = editor(chunks, [&](size_t i) {
       if (i == 0) otherEditor(pinChange);
@@ -240,7 +243,8 @@ namespace {
 
 // Two editors on one floor: the one that saves the floor last (finishing it, or at the
 // close button's save) is asked before it writes over the other's; no leaves the
-// other's floor file as it stands.
+// other's floor file as it stands (and the close button's question, whose save was not
+// made, is asked again: its N ends).
 TEST_F(TwoPrograms, TwoEditorsOnOneFloor) {
   // Floor 1 in wall mode, a wall set under the cursor (the other editor one square east).
   const std::string floorOne = kOpen + "2" "1{enter}" "1";
@@ -260,7 +264,7 @@ TEST_F(TwoPrograms, TwoEditorsOnOneFloor) {
     std::string after;  // the keys after the answer, to the end
   };
   for (const Case& c : {Case{"QY", "Y", "000"}, Case{"QY", "N", "000"}, Case{"{close}Y", "Y", ""},
-                        Case{"{close}Y", "N", ""}}) {
+                        Case{"{close}Y", "N", "n"}}) {
     SCOPED_TRACE(std::string(c.save) + " " + c.answer);
     const char* answer = c.answer;
     two_programs::makeScenario(work);
@@ -280,8 +284,10 @@ TEST_F(TwoPrograms, TwoEditorsOnOneFloor) {
     } else {
       EXPECT_TRUE(now == theirs) << "the other editor's floor was written over";
     }
-    if (c.after.empty()) {
-      EXPECT_EQ(e.status, 0);  // the close's save ends the editor
+    if (c.save[0] == '{') {
+      EXPECT_EQ(e.status, 0);  // the close's save, or its N, ends the editor
+      const long asked = std::count(e.log.begin(), e.log.end(), "print 1 23 6 " + flow::utf8(kCloseQuestion));
+      EXPECT_EQ(asked, answer[0] == 'Y' ? 1 : 2);
     }
   }
 }
@@ -411,6 +417,42 @@ TEST_F(TwoPrograms, ANameTakenWhileThePinIsAskedForIsRefused) {
   scenario::Tables t;
   ASSERT_EQ(reload("Y", t), scenario::Check::Ok);
   EXPECT_EQ(t.S[20], 25) << "the other editor's saved rule was written over";
+}
+
+}  // namespace
+
+namespace {
+
+// The author said no to writing over another editor's save: the work is in memory
+// only, and the after-save menu's 0 asks as the close button does. Z goes back to the
+// edit menu, N ends without saving, Y saves (asked again about the other's save).
+TEST_F(TwoPrograms, EndingAfterNotWritingOverAsks) {
+  const std::string pinChange = kOpen + "6" "4321{enter}";
+  struct Case {
+    const char* name;
+    std::vector<std::string> chunks;
+    bool oursOnDisk;
+  };
+  for (const Case& c : {Case{"back, then no", {kOpen + kRuleChange, "0", "N0", "z", "0N0", "n"}, false},
+                        Case{"yes", {kOpen + kRuleChange, "0", "N0", "y", "Y"}, true}}) {
+    SCOPED_TRACE(c.name);
+    two_programs::makeScenario(work);
+    const auto e = editor(c.chunks, [&](size_t i) {
+      if (i == 0) otherEditor(pinChange);
+    });
+    EXPECT_EQ(e.status, 0);
+    ASSERT_EQ(e.stops.size(), c.chunks.size() - 1);  // the last chunk ends the editor
+    EXPECT_TRUE(e.stops[2].has(1, 23, kCloseQuestion)) << e.stops[2].all();
+    EXPECT_TRUE(e.stops[2].has(25, 12, u8"０　プログラムを終了する")) << "not over the after-save menu";
+    if (c.chunks.size() == 6) {
+      EXPECT_TRUE(e.stops[3].has(29, 8, u8"１　ＳＹＳＴＥＭ")) << e.stops[3].all();
+      EXPECT_TRUE(e.stops[4].has(1, 23, kCloseQuestion)) << e.stops[4].all();
+    } else {
+      EXPECT_TRUE(e.stops[3].has(16, 11, kQuestion)) << e.stops[3].all();
+    }
+    EXPECT_EQ(pinSetOnDisk(), !c.oursOnDisk);
+    EXPECT_EQ(now().S[20] == 25, c.oursOnDisk);
+  }
 }
 
 }  // namespace
