@@ -456,3 +456,43 @@ TEST_F(TwoPrograms, EndingAfterNotWritingOverAsks) {
 }
 
 }  // namespace
+
+namespace {
+
+const char8_t* const kPlayerCloseQuestion =
+    u8"冒険をＳＡＶＥしていません  ＳＡＶＥしないで終了しますか ?  Hit Y - N Key";
+
+// The staircase down leads to a floor whose file is missing, and the player, asked to
+// save before the program ends, says no to writing over the editor's save: the game is
+// in memory only, so ending is asked about as at the close button. N goes back to the
+// save question; a second save written over the editor's ends the program.
+TEST_F(TwoPrograms, ThePlayerEndingAfterNotWritingOverAsks) {
+  {
+    // Down staircases on every square next to floor 1's up staircase at (0, 0).
+    auto t = flow::newScenario("Z", 0);
+    scenario::Tables main;
+    ASSERT_EQ(reload("Z", main), scenario::Check::Ok);
+    t->RD = main.RD;
+    t->F[0][0][0] = scenario::kSquareUpStairs;
+    t->F[1][0][0] = t->F[0][1][0] = t->F[19][0][0] = t->F[0][19][0] = scenario::kSquareDownStairs;
+    flow::InFolder in(work);
+    scenario::writeFloorFile(*t, 1);
+  }
+  const auto p = player({"Z{enter}7", "0" "N" "8" "Y" "Y", "N", "N", "Y", "Y"}, [&](size_t i) {
+    if (i != 0) return;
+    otherEditor(kOpen + kGoldChange + "00");
+    fs::remove(work / "Z-2F.DAT");
+  });
+  EXPECT_EQ(p.status, 0);
+  ASSERT_EQ(p.stops.size(), 5u);
+  EXPECT_TRUE(p.stops[1].has(16, 11, kQuestion)) << p.stops[1].all();
+  EXPECT_TRUE(p.stops[2].has(3, 23, kPlayerCloseQuestion)) << p.stops[2].all();
+  EXPECT_TRUE(p.stops[3].has(15, 16, u8"ここまでのキャラクターデータをＳＡＶＥしますか ?")) << p.stops[3].all();
+  EXPECT_TRUE(p.stops[4].has(16, 11, kQuestion)) << p.stops[4].all();
+  // The player's game, back on floor 1 where it stood before the staircase.
+  const scenario::Tables t = now();
+  EXPECT_EQ(t.ZC[0][scenario::kZCGold], 100000);
+  EXPECT_TRUE(inDungeon(t));
+}
+
+}  // namespace
