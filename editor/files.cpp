@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "console/files.h"
 #include "editor/close.h"
+#include "editor/rules/rules.h"
 #include "editor/shell.h"
 #include "editor/tables/ask.h"
 #include "scenario/codes.h"
@@ -67,6 +68,19 @@ scenario::Roster followedUp(const State& s, const scenario::Roster& r) {
   return scenario::rosterOf(*t);
 }
 
+// A save the rules do not allow with the roster it would write: said for a second, then
+// the editor goes back to the work, as after a write that cannot be completed, with
+// nothing written and the tables as they were.
+[[noreturn]] void refuseSave(State& s, const char* why) {
+  con::printAt(23, 11, std::string(50, ' '));
+  con::printAt(23, 15, std::string(40, ' '));
+  con::locate(23, 11);
+  con::color(3);
+  con::print(why);
+  con::sleep10(100);
+  con::resumeAt(s.failedWriteResume);
+}
+
 uint64_t definitionFingerprint(const State& s) {
   return scenario::definitionFingerprint(s, scenario::pinHalves(s.ZP[0]));
 }
@@ -83,6 +97,7 @@ void rememberMainFiles(State& s, uint64_t definitionHash, uint64_t rosterHash) {
   s.rosterSeen = rosterHash;
   s.definitionTablesSeen = definitionFingerprint(s);
   s.rosterAsSeen = scenario::rosterOf(s);
+  s.settingsSeen = s.S;
   s.rosterFollowUps.clear();
 }
 
@@ -114,7 +129,15 @@ void saveMainData(State& s) {
       continue;
     if (plan == Plan::Nothing) return;
     const scenario::Roster mine = scenario::rosterOf(s);
-    if (plan == Plan::TheirRoster) scenario::putRoster(s, followedUp(s, roster.roster));
+    if (plan == Plan::TheirRoster) {
+      // The rules were held to this editor's roster as they were changed; the roster
+      // written is the other program's, and they must hold for it too.
+      auto written = std::make_unique<scenario::Tables>();
+      const scenario::Roster theirs = followedUp(s, roster.roster);
+      scenario::putRoster(*written, theirs);
+      if (const char* why = rosterRefusal(s, *written)) refuseSave(s, why);
+      scenario::putRoster(s, theirs);
+    }
     if (writeMainFiles(s, {{scenario::definitionFileName(s.DA1), definition.hash},
                            {scenario::rosterFileName(s.DA1), roster.hash}}))
       return;

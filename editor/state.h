@@ -102,6 +102,9 @@ struct State : scenario::Tables {
   uint64_t rosterSeen = 0;
   uint64_t definitionTablesSeen = 0;     // scenario::definitionFingerprint then
   scenario::Roster rosterAsSeen{};
+  // The settings S as the definition file then held them: the rules changed since,
+  // which only a roster without characters allows, are found by them.
+  std::array<float, scenario::kSettings> settingsSeen{};
   // What changes of the definition since then did to the roster (the slots of a
   // renumbered item, the known spells of a moved spell ...), in order: done again to
   // a roster that another program saved meanwhile, so that it agrees with the new

@@ -466,19 +466,23 @@ const char8_t* const kPlayerCloseQuestion =
 // save before the program ends, says no to writing over the editor's save: the game is
 // in memory only, so ending is asked about as at the close button. N goes back to the
 // save question; a second save written over the editor's ends the program.
+// Down staircases to (0, 0) of floor 2 on every square next to floor 1's up staircase
+// at (0, 0), where a descent arrives.
+void stairsDownNextToTheStart(const fs::path& work, const scenario::Tables& main) {
+  auto t = flow::newScenario("Z", 0);
+  t->RD = main.RD;
+  t->F[0][0][0] = scenario::kSquareUpStairs;
+  t->F[1][0][0] = t->F[0][1][0] = t->F[19][0][0] = t->F[0][19][0] = scenario::kSquareDownStairs;
+  flow::InFolder in(work);
+  scenario::writeFloorFile(*t, 1);
+}
+// The player's keys from the camp after a descent: out of the camp, not up the
+// staircase, one step onto a staircase down, down.
+const std::string kToFloorTwo = "0" "N" "8" "Y";
+
 TEST_F(TwoPrograms, ThePlayerEndingAfterNotWritingOverAsks) {
-  {
-    // Down staircases on every square next to floor 1's up staircase at (0, 0).
-    auto t = flow::newScenario("Z", 0);
-    scenario::Tables main;
-    ASSERT_EQ(reload("Z", main), scenario::Check::Ok);
-    t->RD = main.RD;
-    t->F[0][0][0] = scenario::kSquareUpStairs;
-    t->F[1][0][0] = t->F[0][1][0] = t->F[19][0][0] = t->F[0][19][0] = scenario::kSquareDownStairs;
-    flow::InFolder in(work);
-    scenario::writeFloorFile(*t, 1);
-  }
-  const auto p = player({"Z{enter}7", "0" "N" "8" "Y" "Y", "N", "N", "Y", "Y"}, [&](size_t i) {
+  stairsDownNextToTheStart(work, now());
+  const auto p = player({"Z{enter}7", kToFloorTwo + "Y", "N", "N", "Y", "Y"}, [&](size_t i) {
     if (i != 0) return;
     otherEditor(kOpen + kGoldChange + "00");
     fs::remove(work / "Z-2F.DAT");
@@ -493,6 +497,29 @@ TEST_F(TwoPrograms, ThePlayerEndingAfterNotWritingOverAsks) {
   const scenario::Tables t = now();
   EXPECT_EQ(t.ZC[0][scenario::kZCGold], 100000);
   EXPECT_TRUE(inDungeon(t));
+}
+
+}  // namespace
+
+namespace {
+
+// The editor kept the roster the player saved meanwhile, with its party on floor 2:
+// the rules the editor changed must hold for that roster too. One floor only is
+// refused at the save, with nothing written, as the rules editor refuses it.
+TEST_F(TwoPrograms, TheRulesHoldForTheRosterTheSaveKeeps) {
+  stairsDownNextToTheStart(work, now());
+  const std::string oneFloor = "1" "1" "2{enter}" "1{enter}" "0{enter}" "0";
+  const auto e = editor({kOpen + oneFloor, "0", "{close}n"}, [&](size_t i) {
+    if (i == 0) {
+      EXPECT_EQ(run("Z{enter}7" + kToFloorTwo + "c" "6Y").status, 0);
+    }
+  });
+  EXPECT_EQ(e.status, 0);
+  const std::string refusal = "print 23 11 3 " + flow::utf8(u8"パーティーかキャラクターのいる階より少なくはできません");
+  EXPECT_EQ(std::count(e.log.begin(), e.log.end(), refusal), 1);
+  const scenario::Tables t = now();
+  EXPECT_EQ(t.S[scenario::kSFloors], 15);
+  EXPECT_EQ(int(t.P[scenario::kPPosition]) / 100, 2) << "the player's save was not kept";
 }
 
 }  // namespace
