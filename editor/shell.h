@@ -104,7 +104,10 @@ Screen quitEditor(State& s);
 // - the roster only: when the author has not changed the roster, the roster on the
 //   disk is kept (taken into memory, with the definition's follow-ups done to it) and
 //   written with the new definition; when the author has, the author is asked: yes
-//   writes the editor's roster, no keeps the one on the disk as above;
+//   writes the editor's roster, no keeps the one on the disk as above; a roster on
+//   the disk that the rules changed since would strand (rosterRefusal) is not kept:
+//   the save is refused with the rules editor's reason, as a write that cannot be
+//   completed, and nothing is written;
 // - the definition: with nothing of its own changed the editor writes nothing; else
 //   the author is asked: yes writes both files of the editor, no writes nothing.
 void saveMainData(State& s);
