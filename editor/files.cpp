@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
@@ -71,12 +72,12 @@ scenario::Roster followedUp(const State& s, const scenario::Roster& r) {
 // A save the rules do not allow with the roster it would write: said for a second, then
 // the editor goes back to the work, as after a write that cannot be completed, with
 // nothing written and the tables as they were.
-[[noreturn]] void refuseSave(State& s, const char* why) {
-  con::printAt(23, 11, std::string(50, ' '));
+[[noreturn]] void refuseSave(State& s, std::string_view why) {
+  // Centred: the rules editor's reasons run up to 58 bytes.
+  con::printAt(0, 11, std::string(con::kCols - 1, ' '));
   con::printAt(23, 15, std::string(40, ' '));
-  con::locate(23, 11);
   con::color(3);
-  con::print(why);
+  con::printAt((con::kCols - static_cast<int>(why.size())) / 2, 11, why);
   con::sleep10(100);
   con::resumeAt(s.failedWriteResume);
 }

@@ -515,7 +515,8 @@ TEST_F(TwoPrograms, TheRulesHoldForTheRosterTheSaveKeeps) {
     }
   });
   EXPECT_EQ(e.status, 0);
-  const std::string refusal = "print 23 11 3 " + flow::utf8(u8"パーティーかキャラクターのいる階より少なくはできません");
+  // Centred on row 11, in the colour of the error messages.
+  const std::string refusal = "print 13 11 3 " + flow::utf8(u8"パーティーかキャラクターのいる階より少なくはできません");
   EXPECT_EQ(std::count(e.log.begin(), e.log.end(), refusal), 1);
   const scenario::Tables t = now();
   EXPECT_EQ(t.S[scenario::kSFloors], 15);
