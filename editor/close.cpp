@@ -117,7 +117,9 @@ bool saveBeforeEnding(State& s, bool floorToo) {
     s.currentFileName = fileName;
     return false;
   }
-  return true;
+  // A save the author chose not to write over another program's leaves the work in
+  // memory only: that is no save, and ending still loses it.
+  return !(floorToo && floorUnsaved(s)) && !mainDataUnsaved(s);
 }
 
 }  // namespace
@@ -135,23 +137,32 @@ bool mainDataUnsaved(const State& s) {
 }
 bool floorUnsaved(const State& s) { return s.savedFloor && *s.savedFloor != floorBytes(s); }
 
-void askBeforeClosing(State& s) {
+bool mayEnd(State& s) {
   const bool floorChanged = floorUnsaved(s);
-  if (!floorChanged && !mainDataUnsaved(s)) throw con::Quit{0};
-  // While a save is under way (its error message or disk prompt is showing) nothing
-  // can be saved from here: the author may end without saving or go back to it.
+  if (!floorChanged && !mainDataUnsaved(s)) return true;
+  // While a save is under way (its question to write over another program's save is
+  // showing) nothing can be saved from here: the author may end without saving or go
+  // back to it.
   const bool canSave = !s.writing;
+  con::Scoped asking(s.askingToEnd, true);
   con::SavedScreen under;
   for (;;) {
     showLine(canSave ? kQuestion : kQuestionWhileWriting);
     int key;
     do key = upperKey(con::waitKey());  // every other key is ignored
     while (key != 'N' && key != 'Z' && key != con::kKeyEsc && !(key == 'Y' && canSave));
-    if (key == 'N') throw con::Quit{0};
+    if (key == 'N') return true;
     if (key != 'Y') break;
-    if (saveBeforeEnding(s, floorChanged && floorUnsaved(s))) throw con::Quit{0};
+    if (saveBeforeEnding(s, floorChanged && floorUnsaved(s))) return true;
   }
   under.restore();
+  return false;
+}
+
+void askBeforeClosing(State& s) {
+  // A close request while the question is already asked ends at once, as one while
+  // the close handler runs does.
+  if (s.askingToEnd || mayEnd(s)) throw con::Quit{0};
 }
 
 }  // namespace editor

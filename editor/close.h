@@ -26,10 +26,16 @@ void forgetSavedFloor(State& s);
 bool mainDataUnsaved(const State& s);
 bool floorUnsaved(const State& s);
 
-// The close handler (con::CloseHandlerScope): returns when the author goes on,
+// Whether the program may end now, on any road that ends it: at once with nothing
+// unsaved; otherwise the author is asked in one line (below), and true means end
+// (without saving, or after a completed save), false go on (the screen put back).
+bool mayEnd(State& s);
+
+// The close handler (con::CloseHandlerScope): mayEnd, then returns when the author goes on,
 // throws con::Quit{0} to end. Saving runs the main save of the edit menu (and, with an
 // open floor changed, that floor's save first); a save that fails or may not be made
-// now says why and asks again.
+// now says why and asks again, and so does one the author chose not to write over
+// another program's save: the work is still only in memory.
 void askBeforeClosing(State& s);
 
 }  // namespace editor

@@ -40,6 +40,11 @@ void keyWait() {
 }  // namespace
 
 con::HandlerAnswer editorErrorHandler(State& s, const con::FileError& e) {
+  // The failed step has let go of its files and of the scenario's lock before coming
+  // here: while its message or its disk prompt shows, nothing of it is under way, so
+  // a close request may offer to save (the disk may be right again by then).
+  const bool writing = s.writing;
+  con::Scoped stopped(s.writing, false);
   // The loading and waiting texts of the interrupted step go; messages come at row 11.
   con::printAt(23, 11, std::string(50, ' '));
   con::printAt(23, 15, std::string(40, ' '));
@@ -48,7 +53,7 @@ con::HandlerAnswer editorErrorHandler(State& s, const con::FileError& e) {
 
   switch (e.number) {
     case con::kErrNotFound:
-      if (s.writing) break;
+      if (writing) break;
       switch (s.errorContext) {
         case kContextCreating:  // no scenario of that name: the name is free
           resumeAt(Screen::CreateScenario);
@@ -80,13 +85,13 @@ con::HandlerAnswer editorErrorHandler(State& s, const con::FileError& e) {
         ++s.diskKeyWaits;
         return con::HandlerAnswer::Retry;
       }
-      if (s.writing) abandonWrite(s, message);
+      if (writing) abandonWrite(s, message);
       break;
     }
     case con::kErrDiskFull:
       // A save that cannot be completed keeps the files it would have replaced and
       // the tables as they were: the author goes back to the work, not out of it.
-      if (s.writing) abandonWrite(s, "ＤＩＳＫにスペースがないです");
+      if (writing) abandonWrite(s, "ＤＩＳＫにスペースがないです");
       con::print("ＤＩＳＫにスペースがないです");
       con::sleep10(100);
       resumeAt(Screen::QuitEditor);
@@ -94,7 +99,7 @@ con::HandlerAnswer editorErrorHandler(State& s, const con::FileError& e) {
       break;
   }
   // The folder or the file may not be written.
-  if (s.writing) abandonWrite(s, "ＤＩＳＫが書き込み禁止です　");
+  if (writing) abandonWrite(s, "ＤＩＳＫが書き込み禁止です　");
   // The new scenario's name is tested by reading its definition file: one that is
   // there but cannot be read still holds the name.
   if (s.errorContext == kContextCreating) return con::HandlerAnswer::Skip;

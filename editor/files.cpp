@@ -4,11 +4,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
 #include "console/files.h"
 #include "editor/close.h"
+#include "editor/rules/rules.h"
 #include "editor/shell.h"
 #include "editor/tables/ask.h"
 #include "scenario/codes.h"
@@ -67,6 +69,19 @@ scenario::Roster followedUp(const State& s, const scenario::Roster& r) {
   return scenario::rosterOf(*t);
 }
 
+// A save the rules do not allow with the roster it would write: said for a second, then
+// the editor goes back to the work, as after a write that cannot be completed, with
+// nothing written and the tables as they were.
+[[noreturn]] void refuseSave(State& s, std::string_view why) {
+  // Centred: the rules editor's reasons run up to 58 bytes.
+  con::printAt(0, 11, std::string(con::kCols - 1, ' '));
+  con::printAt(23, 15, std::string(40, ' '));
+  con::color(3);
+  con::printAt((con::kCols - static_cast<int>(why.size())) / 2, 11, why);
+  con::sleep10(100);
+  con::resumeAt(s.failedWriteResume);
+}
+
 uint64_t definitionFingerprint(const State& s) {
   return scenario::definitionFingerprint(s, scenario::pinHalves(s.ZP[0]));
 }
@@ -83,6 +98,7 @@ void rememberMainFiles(State& s, uint64_t definitionHash, uint64_t rosterHash) {
   s.rosterSeen = rosterHash;
   s.definitionTablesSeen = definitionFingerprint(s);
   s.rosterAsSeen = scenario::rosterOf(s);
+  s.settingsSeen = s.S;
   s.rosterFollowUps.clear();
 }
 
@@ -114,7 +130,15 @@ void saveMainData(State& s) {
       continue;
     if (plan == Plan::Nothing) return;
     const scenario::Roster mine = scenario::rosterOf(s);
-    if (plan == Plan::TheirRoster) scenario::putRoster(s, followedUp(s, roster.roster));
+    if (plan == Plan::TheirRoster) {
+      // The rules were held to this editor's roster as they were changed; the roster
+      // written is the other program's, and they must hold for it too.
+      auto written = std::make_unique<scenario::Tables>();
+      const scenario::Roster theirs = followedUp(s, roster.roster);
+      scenario::putRoster(*written, theirs);
+      if (const char* why = rosterRefusal(s, *written)) refuseSave(s, why);
+      scenario::putRoster(s, theirs);
+    }
     if (writeMainFiles(s, {{scenario::definitionFileName(s.DA1), definition.hash},
                            {scenario::rosterFileName(s.DA1), roster.hash}}))
       return;
@@ -124,7 +148,7 @@ void saveMainData(State& s) {
   }
 }
 
-void createScenarioFiles(State& s) {
+bool createScenarioFiles(State& s) {
   // Every floor of a new scenario starts empty.
   for (auto& column : s.F)
     for (auto& square : column) square.fill(0);
@@ -132,14 +156,21 @@ void createScenarioFiles(State& s) {
   s.FS.fill(0);
   // A new scenario that cannot be written whole does not exist: the seventeen files
   // are one save, and the author starts again from the top menu when it fails.
+  // The name was found free before the PIN question, which may stand for minutes:
+  // another editor may have made a scenario of the name since. It is looked at again
+  // under the scenario's save lock, held on to the end of the write, so that no save of
+  // the name comes between (a missing file has the fingerprint 0).
   WriteUnderWay writing(s, Screen::EditorTitle);
-  writeMainFiles(s, {}, [&](con::FileSet& set) {
-    for (int floor = 1; floor <= scenario::kFloors; ++floor)
-      set.add(scenario::floorFileName(s.DA1, floor),
-              scenario::floorFileBytes(s, floor, scenario::drawMaskingKey()));
-  });
+  const bool written =
+      writeMainFiles(s, {{scenario::definitionFileName(s.DA1), 0}}, [&](con::FileSet& set) {
+        for (int floor = 1; floor <= scenario::kFloors; ++floor)
+          set.add(scenario::floorFileName(s.DA1, floor),
+                  scenario::floorFileBytes(s, floor, scenario::drawMaskingKey()));
+      });
+  if (!written) return false;
   s.TT[kTTFloorNumber] = static_cast<float>(scenario::kFloors);
   s.currentFloor = scenario::kFloors + 1;
+  return true;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // The scenario name prompts and the road that creates a new scenario.
 #include <string>
+#include <utility>
 
 #include "console/console.h"
 #include "editor/shell.h"
@@ -41,12 +42,24 @@ Screen askScenarioToModify(State& s) {
   }
 }
 
+namespace {
+// A name in use: told for a second, then the answer area is asked again.
+void refuseNameInUse() {
+  con::color(3);
+  con::printAt(23, 12, "その名のシナリオは既に存在しています");
+  con::sleep10(100);
+  con::printAt(21, 12, kBlanks50);
+}
+}  // namespace
+
 Screen askScenarioToCreate(State& s) {
   TITLE();
   for (;;) {
     con::printAt(23, 14, "数字または英字１文字 (半角に限る)", 6);
     con::printAt(25, 17, "ただし 1 , 2 , 3 は使えません");
     con::printAt(19, 20, "ＭＥＮＵに戻るときは 0 を入力して下さい");
+    // A name taken while its PIN was asked for is refused here, as a name in use.
+    if (std::exchange(s.createdNameTaken, false)) refuseNameInUse();
     for (;;) {
       s.DA1 = firstByte(askName("作成するシナリオのファイル名は ?  "));
       if (s.DA1 == "0") return Screen::EditorTitle;
@@ -60,10 +73,7 @@ Screen askScenarioToCreate(State& s) {
         s.currentFileName = scenario::definitionFileName(s.DA1);
         con::guarded([&] { con::readFile(s.currentFileName); });
       }
-      con::color(3);
-      con::printAt(23, 12, "その名のシナリオは既に存在しています");
-      con::sleep10(100);
-      con::printAt(21, 12, kBlanks50);
+      refuseNameInUse();
     }
   }
 }
@@ -82,7 +92,10 @@ Screen createScenario(State& s) {
   con::cls();
   con::printAt(23, 11, "ただいま ＤＡＴＡ ＦＩＬＥ 作成中");
   showPleaseWait();
-  createScenarioFiles(s);
+  if (!createScenarioFiles(s)) {
+    s.createdNameTaken = true;
+    return Screen::AskScenarioToCreate;
+  }
   return Screen::EditMenu;
 }
 

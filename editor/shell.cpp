@@ -268,8 +268,14 @@ Screen changePin(State& s) {
 
 Screen quitEditor(State& s) {
   if (s.TT[kTTScenarioOpen] == 0) return Screen::End;
+  if (s.TL == s.savedFloorRestrictions) {
+    // Work that only memory holds (a save not written over another program's) is
+    // asked about as at the close button; going on leads back to the edit menu.
+    if (!mayEnd(s)) return Screen::EditMenu;
+    con::cls();
+    return Screen::End;
+  }
   con::cls();
-  if (s.TL == s.savedFloorRestrictions) return Screen::End;
   // In the colour selected last: after the error handler, its colour 3.
   con::locate(19, 9);
   con::print("ＭＡＰのＳＹＳＴＥＭ領域を変更しています");

@@ -104,7 +104,10 @@ Screen quitEditor(State& s);
 // - the roster only: when the author has not changed the roster, the roster on the
 //   disk is kept (taken into memory, with the definition's follow-ups done to it) and
 //   written with the new definition; when the author has, the author is asked: yes
-//   writes the editor's roster, no keeps the one on the disk as above;
+//   writes the editor's roster, no keeps the one on the disk as above; a roster on
+//   the disk that the rules changed since would strand (rosterRefusal) is not kept:
+//   the save is refused with the rules editor's reason, as a write that cannot be
+//   completed, and nothing is written;
 // - the definition: with nothing of its own changed the editor writes nothing; else
 //   the author is asked: yes writes both files of the editor, no writes nothing.
 void saveMainData(State& s);
@@ -142,8 +145,9 @@ void readFloorFile(State& s);
 // floors. All or none: when one cannot be written, every file this call wrote is taken
 // back (a file that stood under one of the names before gets its old content again;
 // anything that is no regular file is never touched) and the error handler leaves for
-// the top menu after its message.
-void createScenarioFiles(State& s);
+// the top menu after its message. False, with nothing written, when a scenario of the
+// name has been made since the name was found free.
+bool createScenarioFiles(State& s);
 
 // ---- the error context ------------------------------------------------------------------------
 

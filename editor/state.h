@@ -102,6 +102,9 @@ struct State : scenario::Tables {
   uint64_t rosterSeen = 0;
   uint64_t definitionTablesSeen = 0;     // scenario::definitionFingerprint then
   scenario::Roster rosterAsSeen{};
+  // The settings S as the definition file then held them: the rules changed since,
+  // which only a roster without characters allows, are found by them.
+  std::array<float, scenario::kSettings> settingsSeen{};
   // What changes of the definition since then did to the roster (the slots of a
   // renumbered item, the known spells of a moved spell ...), in order: done again to
   // a roster that another program saved meanwhile, so that it agrees with the new
@@ -114,6 +117,11 @@ struct State : scenario::Tables {
   scenario::Floor floorAsSeen{};
 
   int currentFloor = 0;               // the floor the map editor works on
+  // The new scenario's name was taken by another program while its PIN was asked for:
+  // the create prompt refuses it when it comes back.
+  bool createdNameTaken = false;
+  // The question whether to end with unsaved work is showing (editor/close.h).
+  bool askingToEnd = false;
 
   // What the files hold of the open work, compared with the tables when the window is
   // asked to close (editor/close.h): the main data as the last open or main save left

@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "console/files.h"
+#include "console/flow.h"
 #include "scenario/datafiles.h"
 
 namespace player {
@@ -37,17 +38,25 @@ void rememberSavedGame(State& st) { st.savedRoster = rosterBytes(st); }
 void forgetSavedGame(State& st) { st.savedRoster.reset(); }
 bool gameUnsaved(const State& st) { return st.savedRoster && *st.savedRoster != rosterBytes(st); }
 
-void askBeforeClosing(State& st) {
-  if (!gameUnsaved(st)) throw con::Quit{0};
+bool mayEnd(State& st) {
+  if (!gameUnsaved(st)) return true;
+  con::Scoped asking(st.askingToEnd, true);
   con::SavedScreen under;
   con::printAt(0, 23, std::string(con::kCols - 1, ' '), 7);
   con::printAt((con::kCols - static_cast<int>(kQuestion.size())) / 2, 23, kQuestion, 7);
   for (;;) {
     const int k = con::waitKey();
-    if (k == 'Y' || k == 'y' || k == '+') throw con::Quit{0};
+    if (k == 'Y' || k == 'y' || k == '+') return true;
     if (k == 'N' || k == 'n' || k == '-' || k == con::kKeyEsc) break;
   }
   under.restore();
+  return false;
+}
+
+void askBeforeClosing(State& st) {
+  // A close request while the question is already asked ends at once, as one while
+  // the close handler runs does.
+  if (st.askingToEnd || mayEnd(st)) throw con::Quit{0};
 }
 
 }  // namespace player

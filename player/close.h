@@ -18,8 +18,13 @@ void rememberSavedGame(State& st);
 void forgetSavedGame(State& st);
 bool gameUnsaved(const State& st);
 
-// The close handler (con::CloseHandlerScope): returns when the player goes on,
-// throws con::Quit{0} to end.
+// Whether the program may end now, on any road that ends it: at once with nothing
+// unsaved; otherwise the player is asked in one line, and true means end without
+// saving, false go on (the screen put back).
+bool mayEnd(State& st);
+
+// The close handler (con::CloseHandlerScope): mayEnd, then returns when the player goes
+// on, throws con::Quit{0} to end.
 void askBeforeClosing(State& st);
 
 }  // namespace player

@@ -157,6 +157,8 @@ struct State : scenario::Tables {
   // The roster file as the last load or roster write left it, compared with the tables
   // when the window is asked to close (player/close.h); empty while no game is open.
   std::optional<std::vector<unsigned char>> savedRoster;
+  // The question whether to end with unsaved play is showing (player/close.h).
+  bool askingToEnd = false;
 
   // The roster file as this program last read or wrote it: the fingerprint of its
   // bytes, its plain tables, and the tables as the game then stood in memory (after

@@ -106,12 +106,6 @@ void clearPrompt() {
   for (int r = 20; r <= 23; ++r) blank(4, r, r == 23 ? 75 : 76);
 }
 
-// A class with a level in the roster keeps its class in use.
-bool classHeld(const State& s, int c) {
-  for (const auto& C : s.C)
-    if (scenario::pair(C[kCType], 0) == c && readDigits(C[kCFloorLevel], {0, 3}) > 0) return true;
-  return false;
-}
 
 void page1Fields(State& s, int c) {
   for (;;) {

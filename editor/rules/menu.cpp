@@ -5,13 +5,6 @@
 
 namespace editor {
 
-bool charactersExist(const State& s) {
-  // Every row counts: a character in any row holds capacity, slots and a school.
-  for (const auto& row : s.C)
-    if (row[0] > 0) return true;
-  return false;
-}
-
 void SYSTM(State& s) {
   for (;;) {
     con::cls();

@@ -23,7 +23,23 @@ void WANA();                    // the fifteen chest trap effects at column 39
 void drawEffectPanel(const State& s, bool divine);
 void effectDialog(State& s, int spell);
 
+// ---- the refusals that guard the roster ------------------------------------------------
+//
+// What the rules may not be changed to while the roster holds someone they would strand.
+// Each reads only the roster's tables of `t` (CX, C, ZC, D, P, B).
+
 // True when any roster row holds a character.
-bool charactersExist(const State& s);
+bool charactersExist(const scenario::Tables& t);
+// The lowest floor count that keeps the party and every character on a floor that exists.
+int lowestFloors(const scenario::Tables& t);
+// A character with a level holds class `c` (0-14) in use.
+bool classHeld(const scenario::Tables& t, int c);
+
+// The refusal, among those above, that the roster of `written` meets with the rules
+// of `s` and that the roster of `s` did not meet when the rules were changed (for the
+// refusals of a change, the rules against `s.settingsSeen`, the settings of the last
+// read or save): its text, or null. A save that keeps the roster another program saved
+// meanwhile holds the rules to it, as the rules editor held them to the roster it had.
+const char* rosterRefusal(const State& s, const scenario::Tables& written);
 
 }  // namespace editor

@@ -94,14 +94,6 @@ double askNumber(int col, int row, std::string_view prompt, double lo, double hi
   return ask({.col = col, .row = row, .prompt = prompt, .lo = lo, .hi = hi, .before = std::move(before)});
 }
 
-// The lowest floor count that keeps everyone on a floor that exists.
-int lowestFloors(const State& s) {
-  int lowest = 1;
-  if (s.P[kPSize] > 0) lowest = std::max(lowest, static_cast<int>(readDigits(s.P[kPPosition], {2, 0})));
-  for (const auto& C : s.C)
-    if (C[kCStatus] != 0) lowest = std::max(lowest, static_cast<int>(readDigits(C[kCFloorLevel], {3, 0})));
-  return lowest;
-}
 
 // Use counts to spell points: each level's uses weighted by the level, for the
 // maximum and the current value alike; the current value never above the maximum.

@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/files.h"
+#include "player/close.h"
 #include "player/detail.h"
 #include "player/routines.h"
 #include "player/screens.h"
@@ -32,10 +33,11 @@ constexpr long kReadingPolls = 800;  // 2.5 ms each
   con::color(6);
   con::printAt(19, 11, blanks(50));
   con::locate(23, 11);
-  HYOJI4(st);
-  // Keys typed before the question must not answer it.
-  con::flushKeys();
-  if (askYesNo(st) == 'Y') {
+  for (;;) {
+    HYOJI4(st);
+    // Keys typed before the question must not answer it.
+    con::flushKeys();
+    if (askYesNo(st) != 'Y') break;
     if (from == LoadFrom::Move) {
       st.P[kPPosition] = st.P[kPPrevPosition];
       st.P[kPSquare] = st.P[kPPrevSquare];
@@ -44,7 +46,10 @@ constexpr long kReadingPolls = 800;  // 2.5 ms each
       st.P[kPPosition] = 0;
       st.P[kPSquare] = 0;
     }
-    CHWRT(st);
+    // A save not made (another program's save not written over, or a failed write)
+    // leaves the game in memory only: ending then is asked about as at the close
+    // button, and going on asks the save question again.
+    if (CHWRT(st) || mayEnd(st)) break;
   }
   resumeAt(Screen::End);
 }

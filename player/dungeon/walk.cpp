@@ -94,6 +94,9 @@ Step enter(Walk& w) {
       rec[kCFloorLevel] = static_cast<float>(whole(rec[kCFloorLevel]) % 1000 + 1000);
       rec[kCLeftAt] = static_cast<float>(x * 100 + y);
     }
+    // The square the party starts on is visited from the start: the descent's save
+    // holds it, so the arrival there after the camp changes nothing.
+    markVisited(st, currentFloor(st), x, y);
     CHWRT(st);
   }
   if (auto leave = campMenu(st)) {

@@ -19,6 +19,7 @@
 #include "editor/shell.h"
 #include "editor/state.h"
 #include "flows/flow_harness.h"
+#include "scenario/datafiles.h"
 
 namespace editor_test {
 
@@ -83,6 +84,10 @@ class EditorTest : public flow::FreshFolder {
 
   // Creates scenario `letter` through the create road, with the PIN answer given.
   void makeScenario(const std::string& letter, const std::string& pin = "") {
+    // The create road makes only a scenario whose name is free (as the name prompt
+    // found it): a scenario made before under the name goes first.
+    std::error_code gone;
+    fs::remove(work / scenario::definitionFileName(letter), gone);
     s->DA1 = letter;
     con::testing::type(pin + "\r");
     ASSERT_EQ(go(editor::createScenario), Screen::EditMenu);

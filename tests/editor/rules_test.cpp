@@ -1,6 +1,8 @@
 // The rules editor: its menu, the structure page, the class editor and the spell
 // editor, driven in-process.
 #include <array>
+#include <functional>
+#include <memory>
 
 #include "editor/rules/rules.h"
 #include "editor/tables/ask.h"
@@ -260,6 +262,97 @@ TEST_F(RulesTest, EffectKindsAndTheirParameters) {
   s->S[72] = 1;
   EXPECT_FALSE(spled("241\r" "4" "15\r" "2\r" "19\r18\r"));
   EXPECT_EQ(params(41), (W{15, 2, 18, 0}));
+}
+
+// The rules against a roster saved by another program: refused only where that roster
+// meets a refusal that the editor's own roster did not.
+TEST_F(RulesTest, TheRosterRefusalsHoldForAnotherRoster) {
+  using namespace scenario::codes;
+  struct Case {
+    const char* name;
+    std::function<void(scenario::Tables& rules, scenario::Tables& theirs)> change;
+    const char* refusal;  // null: none
+  };
+  auto someone = [](scenario::Tables& t, int floor, int cls) {
+    t.C[3][kCStatus] = 1;
+    t.C[3][kCType] = static_cast<float>(200 + cls);
+    t.C[3][kCFloorLevel] = static_cast<float>(floor * 1000 + 4);
+  };
+  const Case cases[] = {
+      {"nothing changed", [](auto&, auto&) {}, nullptr},
+      {"fewer floors than the floor of their party",
+       [](auto& r, auto& t) {
+         r.S[kSFloors] = 2;
+         t.P[kPSize] = 1;
+         t.P[kPPosition] = 300;
+       },
+       "パーティーかキャラクターのいる階より少なくはできません"},
+      {"fewer floors than the floor of their character",
+       [&](auto& r, auto& t) {
+         r.S[kSFloors] = 2;
+         someone(t, 3, 0);
+       },
+       "パーティーかキャラクターのいる階より少なくはできません"},
+      {"floors enough for them", [&](auto& r, auto& t) {
+         r.S[kSFloors] = 3;
+         someone(t, 3, 0);
+       }, nullptr},
+      {"a smaller party than theirs",
+       [](auto& r, auto& t) {
+         r.S[kSMaxParty] = 4;
+         t.P[kPSize] = 5;
+       },
+       "現在のパーティーの人数より少なくはできません"},
+      {"their character's class out of use",
+       [&](auto& r, auto& t) {
+         scenario::setDigit(r.L[2][0], 0, 0);
+         someone(t, 0, 2);
+       },
+       "そのクラスのキャラクターが存在するので不使用にはできません"},
+      {"another class out of use", [&](auto& r, auto& t) {
+         scenario::setDigit(r.L[2][0], 0, 0);
+         someone(t, 0, 1);
+       }, nullptr},
+      {"fewer item slots with their character",
+       [&](auto& r, auto& t) {
+         r.S[kSItemSlots] = 6;
+         someone(t, 0, 0);
+       },
+       "キャラクターが存在しているときは少なくはできません"},
+      {"more item slots with their character", [&](auto& r, auto& t) {
+         r.S[kSItemSlots] = 10;
+         someone(t, 0, 0);
+       }, nullptr},
+      {"uses per level with their character",
+       [&](auto& r, auto& t) {
+         r.S[kSSpellUse] = 1;
+         someone(t, 0, 0);
+       },
+       "キャラクターが存在しているときは回数制にはできません"},
+      {"schools changed with their character",
+       [&](auto& r, auto& t) {
+         r.S[kSSchools] = 1 - r.S[kSSchools];
+         someone(t, 0, 0);
+       },
+       "キャラクターが存在しているときは変更できません"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scenario::fillDefaultTables(*s);
+    s->S[kSItemSlots] = 8;
+    s->S[kSSpellUse] = 2;
+    s->settingsSeen = s->S;
+    auto theirs = std::make_unique<scenario::Tables>(*s);
+    c.change(*s, *theirs);
+    const char* got = editor::rosterRefusal(*s, *theirs);
+    EXPECT_STREQ(got, c.refusal);
+    // The same rules with the editor's own roster meeting the refusal too: the rules
+    // editor let it be, and so does the save.
+    auto mine = std::make_unique<scenario::Tables>(*theirs);
+    static_cast<scenario::Tables&>(*s).C = theirs->C;
+    s->P = theirs->P;
+    EXPECT_EQ(editor::rosterRefusal(*s, *mine), nullptr);
+  }
 }
 
 }  // namespace

@@ -93,9 +93,18 @@ TEST_F(PlayerClose, AfterARosterWriteNothingIsUnsaved) {
     flow::InFolder in(work);
     scenario::writeFloorFile(floor, 1);
   }
-  Outcome o = play(kJoined + "7{close}x");
-  EXPECT_EQ(o.status, 0) << o.stderrText;
-  EXPECT_TRUE(o.logged("close"));
-  EXPECT_EQ(o.count(utf8(u8"冒険をＳＡＶＥしていません")), 0u);
-  EXPECT_EQ(reload()->P[0], 1);
+  // In the camp, and at the staircase question right after leaving it (the arrival
+  // on the square the descent saved the party on changes nothing).
+  for (const char* keys : {"7{close}x", "7" "0{close}x"}) {
+    SCOPED_TRACE(keys);
+    save();
+    Outcome o = play(kJoined + keys);
+    EXPECT_EQ(o.status, 0) << o.stderrText;
+    EXPECT_TRUE(o.logged("close"));
+    EXPECT_EQ(o.count(utf8(u8"冒険をＳＡＶＥしていません")), 0u);
+    EXPECT_EQ(reload()->P[0], 1);
+    if (keys[1] == '0') {
+      EXPECT_EQ(o.count(utf8(u8"登り階段があります")), 1u);
+    }
+  }
 }

@@ -13,6 +13,8 @@ using two_programs::runStopping;
 namespace {
 
 constexpr const char8_t* kQuestion = u8"他のプログラムがＳＡＶＥしました　上書きしますか ?";
+const char8_t* const kCloseQuestion =
+    u8"変更をＳＡＶＥしていません  Y:ＳＡＶＥして終了  N:ＳＡＶＥしないで終了  Z:戻る";
 
 // Keys of the editor: open Z; one rule changed (the inn's first fee, S(20), to 25);
 // item 100 deleted; the first character's gold set to 5000.
@@ -119,7 +121,8 @@ TEST_F(TwoPrograms, BothChangedTheRosterTheAuthorChooses) {
 }
 
 // A second editor saved the definition: the first asks before writing over it; with
-// nothing of its own it writes nothing.
+// nothing of its own it writes nothing. (After a no, the work is in memory only: the
+// after-save menu's 0 asks whether to end without saving, and n does.)
 TEST_F(TwoPrograms, TwoEditorsOnOneDefinition) {
   const std::string pinChange = kOpen + "6" "4321{enter}";
   struct Case {
@@ -132,7 +135,7 @@ TEST_F(TwoPrograms, TwoEditorsOnOneDefinition) {
     SCOPED_TRACE(c.name);
     two_programs::makeScenario(work);
     std::vector<std::string> chunks = {kOpen + c.changes, "0"};
-    if (c.asked) chunks.push_back(c.answer + "0");
+    if (c.asked) chunks.push_back(c.answer + "0" + (c.oursOnDisk ? "" : "n"));
     else chunks.back() += "0";
     const auto e = editor(chunks, [&](size_t i) {
       if (i == 0) otherEditor(pinChange);
@@ -240,7 +243,8 @@ namespace {
 
 // Two editors on one floor: the one that saves the floor last (finishing it, or at the
 // close button's save) is asked before it writes over the other's; no leaves the
-// other's floor file as it stands.
+// other's floor file as it stands (and the close button's question, whose save was not
+// made, is asked again: its N ends).
 TEST_F(TwoPrograms, TwoEditorsOnOneFloor) {
   // Floor 1 in wall mode, a wall set under the cursor (the other editor one square east).
   const std::string floorOne = kOpen + "2" "1{enter}" "1";
@@ -260,7 +264,7 @@ TEST_F(TwoPrograms, TwoEditorsOnOneFloor) {
     std::string after;  // the keys after the answer, to the end
   };
   for (const Case& c : {Case{"QY", "Y", "000"}, Case{"QY", "N", "000"}, Case{"{close}Y", "Y", ""},
-                        Case{"{close}Y", "N", ""}}) {
+                        Case{"{close}Y", "N", "n"}}) {
     SCOPED_TRACE(std::string(c.save) + " " + c.answer);
     const char* answer = c.answer;
     two_programs::makeScenario(work);
@@ -280,8 +284,10 @@ TEST_F(TwoPrograms, TwoEditorsOnOneFloor) {
     } else {
       EXPECT_TRUE(now == theirs) << "the other editor's floor was written over";
     }
-    if (c.after.empty()) {
-      EXPECT_EQ(e.status, 0);  // the close's save ends the editor
+    if (c.save[0] == '{') {
+      EXPECT_EQ(e.status, 0);  // the close's save, or its N, ends the editor
+      const long asked = std::count(e.log.begin(), e.log.end(), "print 1 23 6 " + flow::utf8(kCloseQuestion));
+      EXPECT_EQ(asked, answer[0] == 'Y' ? 1 : 2);
     }
   }
 }
@@ -388,6 +394,133 @@ TEST_F(TwoPrograms, ASaveBetweenTheDecisionAndTheWriteIsDecidedOnAnew) {
     }
     c.check();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A second editor makes a scenario of the same name while the first stands at the new
+// scenario's PIN question: the first, told that the name is in use, asks for another
+// name and writes nothing over the other's saved work.
+TEST_F(TwoPrograms, ANameTakenWhileThePinIsAskedForIsRefused) {
+  const auto e = editor({"1Y{enter}", "{enter}" "0{enter}" "0"}, [&](size_t) {
+    otherEditor("1Y{enter}{enter}" + kRuleChange + "00");
+  });
+  EXPECT_EQ(e.status, 0);
+  const std::string refusal = "print 23 12 3 " + flow::utf8(u8"その名のシナリオは既に存在しています");
+  EXPECT_EQ(std::count(e.log.begin(), e.log.end(), refusal), 1) << "the name was not refused";
+  // The create prompt came back for another name, not the edit menu.
+  EXPECT_NE(std::find(e.log.begin(), e.log.end(),
+                      "print 21 10 7 " + flow::utf8(u8"作成するシナリオのファイル名は ?  ")),
+            e.log.end());
+  scenario::Tables t;
+  ASSERT_EQ(reload("Y", t), scenario::Check::Ok);
+  EXPECT_EQ(t.S[20], 25) << "the other editor's saved rule was written over";
+}
+
+}  // namespace
+
+namespace {
+
+// The author said no to writing over another editor's save: the work is in memory
+// only, and the after-save menu's 0 asks as the close button does. Z goes back to the
+// edit menu, N ends without saving, Y saves (asked again about the other's save).
+TEST_F(TwoPrograms, EndingAfterNotWritingOverAsks) {
+  const std::string pinChange = kOpen + "6" "4321{enter}";
+  struct Case {
+    const char* name;
+    std::vector<std::string> chunks;
+    bool oursOnDisk;
+  };
+  for (const Case& c : {Case{"back, then no", {kOpen + kRuleChange, "0", "N0", "z", "0N0", "n"}, false},
+                        Case{"yes", {kOpen + kRuleChange, "0", "N0", "y", "Y"}, true}}) {
+    SCOPED_TRACE(c.name);
+    two_programs::makeScenario(work);
+    const auto e = editor(c.chunks, [&](size_t i) {
+      if (i == 0) otherEditor(pinChange);
+    });
+    EXPECT_EQ(e.status, 0);
+    ASSERT_EQ(e.stops.size(), c.chunks.size() - 1);  // the last chunk ends the editor
+    EXPECT_TRUE(e.stops[2].has(1, 23, kCloseQuestion)) << e.stops[2].all();
+    EXPECT_TRUE(e.stops[2].has(25, 12, u8"０　プログラムを終了する")) << "not over the after-save menu";
+    if (c.chunks.size() == 6) {
+      EXPECT_TRUE(e.stops[3].has(29, 8, u8"１　ＳＹＳＴＥＭ")) << e.stops[3].all();
+      EXPECT_TRUE(e.stops[4].has(1, 23, kCloseQuestion)) << e.stops[4].all();
+    } else {
+      EXPECT_TRUE(e.stops[3].has(16, 11, kQuestion)) << e.stops[3].all();
+    }
+    EXPECT_EQ(pinSetOnDisk(), !c.oursOnDisk);
+    EXPECT_EQ(now().S[20] == 25, c.oursOnDisk);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+const char8_t* const kPlayerCloseQuestion =
+    u8"冒険をＳＡＶＥしていません  ＳＡＶＥしないで終了しますか ?  Hit Y - N Key";
+
+// The staircase down leads to a floor whose file is missing, and the player, asked to
+// save before the program ends, says no to writing over the editor's save: the game is
+// in memory only, so ending is asked about as at the close button. N goes back to the
+// save question; a second save written over the editor's ends the program.
+// Down staircases to (0, 0) of floor 2 on every square next to floor 1's up staircase
+// at (0, 0), where a descent arrives.
+void stairsDownNextToTheStart(const fs::path& work, const scenario::Tables& main) {
+  auto t = flow::newScenario("Z", 0);
+  t->RD = main.RD;
+  t->F[0][0][0] = scenario::kSquareUpStairs;
+  t->F[1][0][0] = t->F[0][1][0] = t->F[19][0][0] = t->F[0][19][0] = scenario::kSquareDownStairs;
+  flow::InFolder in(work);
+  scenario::writeFloorFile(*t, 1);
+}
+// The player's keys from the camp after a descent: out of the camp, not up the
+// staircase, one step onto a staircase down, down.
+const std::string kToFloorTwo = "0" "N" "8" "Y";
+
+TEST_F(TwoPrograms, ThePlayerEndingAfterNotWritingOverAsks) {
+  stairsDownNextToTheStart(work, now());
+  const auto p = player({"Z{enter}7", kToFloorTwo + "Y", "N", "N", "Y", "Y"}, [&](size_t i) {
+    if (i != 0) return;
+    otherEditor(kOpen + kGoldChange + "00");
+    fs::remove(work / "Z-2F.DAT");
+  });
+  EXPECT_EQ(p.status, 0);
+  ASSERT_EQ(p.stops.size(), 5u);
+  EXPECT_TRUE(p.stops[1].has(16, 11, kQuestion)) << p.stops[1].all();
+  EXPECT_TRUE(p.stops[2].has(3, 23, kPlayerCloseQuestion)) << p.stops[2].all();
+  EXPECT_TRUE(p.stops[3].has(15, 16, u8"ここまでのキャラクターデータをＳＡＶＥしますか ?")) << p.stops[3].all();
+  EXPECT_TRUE(p.stops[4].has(16, 11, kQuestion)) << p.stops[4].all();
+  // The player's game, back on floor 1 where it stood before the staircase.
+  const scenario::Tables t = now();
+  EXPECT_EQ(t.ZC[0][scenario::kZCGold], 100000);
+  EXPECT_TRUE(inDungeon(t));
+}
+
+}  // namespace
+
+namespace {
+
+// The editor kept the roster the player saved meanwhile, with its party on floor 2:
+// the rules the editor changed must hold for that roster too. One floor only is
+// refused at the save, with nothing written, as the rules editor refuses it.
+TEST_F(TwoPrograms, TheRulesHoldForTheRosterTheSaveKeeps) {
+  stairsDownNextToTheStart(work, now());
+  const std::string oneFloor = "1" "1" "2{enter}" "1{enter}" "0{enter}" "0";
+  const auto e = editor({kOpen + oneFloor, "0", "{close}n"}, [&](size_t i) {
+    if (i == 0) {
+      EXPECT_EQ(run("Z{enter}7" + kToFloorTwo + "c" "6Y").status, 0);
+    }
+  });
+  EXPECT_EQ(e.status, 0);
+  // Centred on row 11, in the colour of the error messages.
+  const std::string refusal = "print 13 11 3 " + flow::utf8(u8"パーティーかキャラクターのいる階より少なくはできません");
+  EXPECT_EQ(std::count(e.log.begin(), e.log.end(), refusal), 1);
+  const scenario::Tables t = now();
+  EXPECT_EQ(t.S[scenario::kSFloors], 15);
+  EXPECT_EQ(int(t.P[scenario::kPPosition]) / 100, 2) << "the player's save was not kept";
 }
 
 }  // namespace

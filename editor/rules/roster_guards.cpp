@@ -1,0 +1,54 @@
+// The rules' refusals that guard the roster, shared by the rules editor's pages and
+// by the save that keeps a roster another program saved.
+#include <algorithm>
+
+#include "editor/rules/rules.h"
+#include "editor/tables/ask.h"
+#include "scenario/codes.h"
+#include "scenario/digits.h"
+
+namespace editor {
+
+using namespace scenario::codes;
+
+bool charactersExist(const scenario::Tables& t) {
+  // Every row counts: a character in any row holds capacity, slots and a school.
+  for (const auto& row : t.C)
+    if (row[0] > 0) return true;
+  return false;
+}
+
+int lowestFloors(const scenario::Tables& t) {
+  int lowest = 1;
+  if (t.P[kPSize] > 0) lowest = std::max(lowest, static_cast<int>(readDigits(t.P[kPPosition], {2, 0})));
+  for (const auto& C : t.C)
+    if (C[kCStatus] != 0) lowest = std::max(lowest, static_cast<int>(readDigits(C[kCFloorLevel], {3, 0})));
+  return lowest;
+}
+
+bool classHeld(const scenario::Tables& t, int c) {
+  for (const auto& C : t.C)
+    if (scenario::pair(C[kCType], 0) == c && readDigits(C[kCFloorLevel], {0, 3}) > 0) return true;
+  return false;
+}
+
+const char* rosterRefusal(const State& s, const scenario::Tables& written) {
+  const auto& S = s.S;
+  if (S[kSFloors] < lowestFloors(written) && S[kSFloors] >= lowestFloors(s))
+    return "パーティーかキャラクターのいる階より少なくはできません";
+  if (S[kSMaxParty] < written.P[kPSize] && S[kSMaxParty] >= s.P[kPSize])
+    return "現在のパーティーの人数より少なくはできません";
+  for (int c = 0; c < 15; ++c)
+    if (scenario::digit(s.L[c][0], 0) != 1 && classHeld(written, c) && !classHeld(s, c))
+      return "そのクラスのキャラクターが存在するので不使用にはできません";
+  // The changes that only a roster without characters allows.
+  if (charactersExist(written) && !charactersExist(s)) {
+    const auto& seen = s.settingsSeen;
+    if (S[kSItemSlots] < seen[kSItemSlots]) return "キャラクターが存在しているときは少なくはできません";
+    if (S[kSSpellUse] == 1 && seen[kSSpellUse] != 1) return "キャラクターが存在しているときは回数制にはできません";
+    if (S[kSSchools] != seen[kSSchools]) return "キャラクターが存在しているときは変更できません";
+  }
+  return nullptr;
+}
+
+}  // namespace editor
