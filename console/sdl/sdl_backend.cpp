@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "console/backend.h"
 #include "console/font.h"
@@ -130,6 +131,7 @@ class SdlBackend final : public Backend {
     // alone, without the quit event SDL would add for the last window.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
 #endif
+    leaveOutUnreachableWayland();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       std::fprintf(stderr, "console: %s\n", SDL_GetError());
       return false;
@@ -397,6 +399,38 @@ class SdlBackend final : public Backend {
     return false;
   }
 
+  // The video driver the user named (SDL_VIDEODRIVER), if any.
+  static const char* askedDriver() {
+    static const char* asked = [] {
+      const char* v = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+      return v && *v ? v : nullptr;
+    }();
+    return asked;
+  }
+
+  // SDL tries each of its drivers in turn. Its Wayland driver asks libwayland to
+  // connect, and libwayland prints an error line of its own at each try when it has
+  // no runtime folder to find a compositor in, where it can never connect: without
+  // an X server that is twenty-one lines before the program can say why there is no
+  // window. Unless the user named a driver, that driver is left out of the list
+  // whenever it cannot succeed; every other driver is tried as before.
+  static void leaveOutUnreachableWayland() {
+    if (askedDriver()) return;
+    if (std::getenv("WAYLAND_SOCKET")) return;
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    if (display && display[0] == '/') return;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/') return;
+    std::string others;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+      const char* name = SDL_GetVideoDriver(i);
+      if (!name || std::strcmp(name, "wayland") == 0) continue;
+      if (!others.empty()) others += ',';
+      others += name;
+    }
+    if (!others.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, others.c_str());
+  }
+
   // When no window system answers, SDL falls back on drivers that draw into memory
   // only: the program would then wait for ever for keys from a window nobody can
   // see (or, once the display it was started on goes away, never notice). Such a
@@ -406,7 +440,7 @@ class SdlBackend final : public Backend {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver) return true;
     if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return false;
-    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const char* asked = askedDriver();
     return !(asked && std::strstr(asked, driver));
   }
 
@@ -414,7 +448,7 @@ class SdlBackend final : public Backend {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver) return false;
     if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
-    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const char* asked = askedDriver();
     if (asked && std::strstr(asked, driver)) return true;
     const char* display = std::getenv("DISPLAY");
     std::fprintf(stderr, "console: no window system to show the window on (DISPLAY=%s)\n",
