@@ -117,6 +117,33 @@ int displayLost(void*);
 using IoErrorHandler = int (*)(void*);
 using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
 
+// Xlib's report of a failed request (XErrorEvent, whose layout is part of Xlib's
+// interface), as far as the handler below reads it.
+struct XErrorReport {
+  int type;
+  void* display;
+  unsigned long resourceId;
+  unsigned long serial;
+  unsigned char errorCode;
+  unsigned char requestCode;
+  unsigned char minorCode;
+};
+using ErrorHandler = int (*)(void*, XErrorReport*);
+using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
+ErrorHandler gPreviousErrorHandler = nullptr;
+
+// SDL wakes its own wait for events by sending an
+// event to the window over a second connection; the server may carry out the
+// window's destruction, asked on the first connection, before that event, and then
+// reports the event's window as unknown. Xlib's own handler prints that report and
+// ends the process with status 1, after a close that went well. An event for a window
+// that is gone is of no account; any other failure is reported as before.
+int windowGoneErrors(void* display, XErrorReport* e) {
+  constexpr unsigned char kBadWindow = 3, kSendEvent = 25;
+  if (e->errorCode == kBadWindow && e->requestCode == kSendEvent) return 0;
+  return gPreviousErrorHandler ? gPreviousErrorHandler(display, e) : 0;
+}
+
 // The window shows the frame through its own surface, scaled by a whole number
 // and centred; only the part of the frame that changed is scaled and sent, so a
 // blinking prompt costs next to nothing.
@@ -132,6 +159,11 @@ class SdlBackend final : public Backend {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
 #endif
     leaveOutUnreachableWayland();
+    // Before SDL's X11 driver starts, which keeps the handler it finds and hands on to
+    // it what it does not handle itself, and puts it back when it ends.
+    if (std::getenv("DISPLAY")) x11_ = SDL_LoadObject("libX11.so.6");
+    if (x11_) setErrorHandler_ = reinterpret_cast<SetErrorHandler>(SDL_LoadFunction(x11_, "XSetErrorHandler"));
+    if (setErrorHandler_) gPreviousErrorHandler = setErrorHandler_(windowGoneErrors);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       std::fprintf(stderr, "console: %s\n", SDL_GetError());
       return false;
@@ -174,6 +206,7 @@ class SdlBackend final : public Backend {
     if (window_) SDL_DestroyWindow(window_);
     if (inited_) SDL_Quit();
     if (setIoErrorHandler_) setIoErrorHandler_(previousIoErrorHandler_);
+    if (setErrorHandler_) setErrorHandler_(gPreviousErrorHandler);
     if (gActive == this) gActive = nullptr;
     if (x11_) SDL_UnloadObject(x11_);
   }
@@ -462,7 +495,7 @@ class SdlBackend final : public Backend {
     gActive = this;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "x11") != 0) return;
-    x11_ = SDL_LoadObject("libX11.so.6");
+    if (!x11_) x11_ = SDL_LoadObject("libX11.so.6");
     if (!x11_) return;
     auto set = reinterpret_cast<SetIoErrorHandler>(SDL_LoadFunction(x11_, "XSetIOErrorHandler"));
     if (!set) return;
@@ -859,6 +892,7 @@ class SdlBackend final : public Backend {
   bool inited_ = false;
   void* x11_ = nullptr;
   SetIoErrorHandler setIoErrorHandler_ = nullptr;
+  SetErrorHandler setErrorHandler_ = nullptr;
   IoErrorHandler previousIoErrorHandler_ = nullptr;
   SDL_Window* window_ = nullptr;
   SDL_Cursor* arrow_ = nullptr;
