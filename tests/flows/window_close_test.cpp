@@ -70,6 +70,11 @@ TEST_F(WindowClose, EachProgramEndsCleanlyEveryTime) {
   const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
   const Atom deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
   const fs::path err = root / "stderr.txt";
+  // SDL's start opens a D-Bus connection whose library keeps a buffer to the end of
+  // the process: not the programs' leak (the sanitizer build reports it).
+  const fs::path suppressions = root / "lsan.supp";
+  std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+  const std::string lsan = "print_suppressions=0:suppressions=" + suppressions.string();
   for (const char* bin : {ZINTAK_BIN, QUORLE_BIN}) {
     for (int run = 0; run < 15; ++run) {
       SCOPED_TRACE(testing::Message() << bin << ", run " << run);
@@ -77,6 +82,7 @@ TEST_F(WindowClose, EachProgramEndsCleanlyEveryTime) {
       ASSERT_GE(child, 0);
       if (child == 0) {
         if (chdir(work.c_str()) != 0 || !freopen(err.c_str(), "w", stderr)) _exit(96);
+        setenv("LSAN_OPTIONS", lsan.c_str(), 1);
         execl(bin, bin, static_cast<char*>(nullptr));
         _exit(127);
       }
