@@ -24,12 +24,25 @@
 #
 #   bash scripts/make_samples.sh [--check] [ZINTAK [QUORLE [SAMPLE_PICTURES]]]
 #
-# QUORLE and SAMPLE_PICTURES default to the programs beside ZINTAK (build/release/zintak).
+# ZINTAK defaults to the editor the run command builds (build/programs/zintak) or the one
+# the test command builds (build/release/zintak), the newer of the two when both are there;
+# QUORLE and SAMPLE_PICTURES default to the programs beside ZINTAK.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 check=0
 if [ "${1:-}" = --check ]; then check=1; shift; fi
-zintak=${1:-$root/build/release/zintak}
+if [ -n "${1:-}" ]; then
+  zintak=$1
+else
+  zintak=
+  for built in "$root/build/programs/zintak" "$root/build/release/zintak"; do
+    if [ -x "$built" ] && { [ -z "$zintak" ] || [ "$built" -nt "$zintak" ]; }; then zintak=$built; fi
+  done
+  if [ -z "$zintak" ]; then
+    echo "no editor built: bash scripts/build.sh programs (or the run or the test command) builds it" >&2
+    exit 2
+  fi
+fi
 zintak=$(cd "$(dirname "$zintak")" && pwd)/$(basename "$zintak")
 quorle=${2:-$(dirname "$zintak")/quorle}
 quorle=$(cd "$(dirname "$quorle")" && pwd)/$(basename "$quorle")

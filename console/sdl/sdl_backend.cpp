@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "console/backend.h"
 #include "console/font.h"
@@ -116,6 +117,33 @@ int displayLost(void*);
 using IoErrorHandler = int (*)(void*);
 using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
 
+// Xlib's report of a failed request (XErrorEvent, whose layout is part of Xlib's
+// interface), as far as the handler below reads it.
+struct XErrorReport {
+  int type;
+  void* display;
+  unsigned long resourceId;
+  unsigned long serial;
+  unsigned char errorCode;
+  unsigned char requestCode;
+  unsigned char minorCode;
+};
+using ErrorHandler = int (*)(void*, XErrorReport*);
+using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
+ErrorHandler gPreviousErrorHandler = nullptr;
+
+// SDL wakes its own wait for events by sending an
+// event to the window over a second connection; the server may carry out the
+// window's destruction, asked on the first connection, before that event, and then
+// reports the event's window as unknown. Xlib's own handler prints that report and
+// ends the process with status 1, after a close that went well. An event for a window
+// that is gone is of no account; any other failure is reported as before.
+int windowGoneErrors(void* display, XErrorReport* e) {
+  constexpr unsigned char kBadWindow = 3, kSendEvent = 25;
+  if (e->errorCode == kBadWindow && e->requestCode == kSendEvent) return 0;
+  return gPreviousErrorHandler ? gPreviousErrorHandler(display, e) : 0;
+}
+
 // The window shows the frame through its own surface, scaled by a whole number
 // and centred; only the part of the frame that changed is scaled and sent, so a
 // blinking prompt costs next to nothing.
@@ -130,6 +158,12 @@ class SdlBackend final : public Backend {
     // alone, without the quit event SDL would add for the last window.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
 #endif
+    leaveOutUnreachableWayland();
+    // Before SDL's X11 driver starts, which keeps the handler it finds and hands on to
+    // it what it does not handle itself, and puts it back when it ends.
+    if (std::getenv("DISPLAY")) x11_ = SDL_LoadObject("libX11.so.6");
+    if (x11_) setErrorHandler_ = reinterpret_cast<SetErrorHandler>(SDL_LoadFunction(x11_, "XSetErrorHandler"));
+    if (setErrorHandler_) gPreviousErrorHandler = setErrorHandler_(windowGoneErrors);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       std::fprintf(stderr, "console: %s\n", SDL_GetError());
       return false;
@@ -172,6 +206,7 @@ class SdlBackend final : public Backend {
     if (window_) SDL_DestroyWindow(window_);
     if (inited_) SDL_Quit();
     if (setIoErrorHandler_) setIoErrorHandler_(previousIoErrorHandler_);
+    if (setErrorHandler_) setErrorHandler_(gPreviousErrorHandler);
     if (gActive == this) gActive = nullptr;
     if (x11_) SDL_UnloadObject(x11_);
   }
@@ -397,6 +432,38 @@ class SdlBackend final : public Backend {
     return false;
   }
 
+  // The video driver the user named (SDL_VIDEODRIVER), if any.
+  static const char* askedDriver() {
+    static const char* asked = [] {
+      const char* v = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+      return v && *v ? v : nullptr;
+    }();
+    return asked;
+  }
+
+  // SDL tries each of its drivers in turn. Its Wayland driver asks libwayland to
+  // connect, and libwayland prints an error line of its own at each try when it has
+  // no runtime folder to find a compositor in, where it can never connect: without
+  // an X server that is twenty-one lines before the program can say why there is no
+  // window. Unless the user named a driver, that driver is left out of the list
+  // whenever it cannot succeed; every other driver is tried as before.
+  static void leaveOutUnreachableWayland() {
+    if (askedDriver()) return;
+    if (std::getenv("WAYLAND_SOCKET")) return;
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    if (display && display[0] == '/') return;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/') return;
+    std::string others;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+      const char* name = SDL_GetVideoDriver(i);
+      if (!name || std::strcmp(name, "wayland") == 0) continue;
+      if (!others.empty()) others += ',';
+      others += name;
+    }
+    if (!others.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, others.c_str());
+  }
+
   // When no window system answers, SDL falls back on drivers that draw into memory
   // only: the program would then wait for ever for keys from a window nobody can
   // see (or, once the display it was started on goes away, never notice). Such a
@@ -406,7 +473,7 @@ class SdlBackend final : public Backend {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver) return true;
     if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return false;
-    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const char* asked = askedDriver();
     return !(asked && std::strstr(asked, driver));
   }
 
@@ -414,7 +481,7 @@ class SdlBackend final : public Backend {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver) return false;
     if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
-    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const char* asked = askedDriver();
     if (asked && std::strstr(asked, driver)) return true;
     const char* display = std::getenv("DISPLAY");
     std::fprintf(stderr, "console: no window system to show the window on (DISPLAY=%s)\n",
@@ -428,7 +495,7 @@ class SdlBackend final : public Backend {
     gActive = this;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "x11") != 0) return;
-    x11_ = SDL_LoadObject("libX11.so.6");
+    if (!x11_) x11_ = SDL_LoadObject("libX11.so.6");
     if (!x11_) return;
     auto set = reinterpret_cast<SetIoErrorHandler>(SDL_LoadFunction(x11_, "XSetIOErrorHandler"));
     if (!set) return;
@@ -825,6 +892,7 @@ class SdlBackend final : public Backend {
   bool inited_ = false;
   void* x11_ = nullptr;
   SetIoErrorHandler setIoErrorHandler_ = nullptr;
+  SetErrorHandler setErrorHandler_ = nullptr;
   IoErrorHandler previousIoErrorHandler_ = nullptr;
   SDL_Window* window_ = nullptr;
   SDL_Cursor* arrow_ = nullptr;

@@ -302,7 +302,7 @@ class SampleOnePlayThrough : public flow::FreshFolder {
 // sample1_playthrough.h for what the player does), with five seeds: what the
 // README promises a first party. Nearly every party finishes (a wipe at the guardian or
 // on the way home can happen, and then the game is lost as it would be for anyone);
-// the ones that finish need 30 to 50 fights, a fight comes every dozen or two steps,
+// the ones that finish need about 40 to 60 fights, a fight comes every dozen or two steps,
 // the guardian falls to a party of level 5, and nobody ends much above it. The camp's
 // setting shows every group's picture, and no fight misses one.
 // SAMPLE1_SEEDS="1 2 3 ..." plays other seeds and prints their figures.
@@ -330,8 +330,8 @@ TEST_F(SampleOnePlayThrough, SixReadyCharactersFinishItAtLowLevelsInAFewDozenFig
     fights.push_back(f.fights);
     EXPECT_TRUE(f.picturesOn);
     EXPECT_EQ(f.missingPictures, 0);
-    EXPECT_GE(f.fights, 25);
-    EXPECT_LE(f.fights, 60);
+    EXPECT_GE(f.fights, 30);
+    EXPECT_LE(f.fights, 90);
     EXPECT_LE(f.guardianLevel, 5);
     EXPECT_LE(f.highestLevel, 6);
     EXPECT_LT(f.steps, 30 * f.fights) << "fights come too seldom";
@@ -339,7 +339,7 @@ TEST_F(SampleOnePlayThrough, SixReadyCharactersFinishItAtLowLevelsInAFewDozenFig
   ASSERT_GE(fights.size() * 5, seeds.size() * 4) << "fewer than four parties in five finish";
   std::sort(fights.begin(), fights.end());
   const int median = fights[fights.size() / 2];
-  EXPECT_GE(median, 30);
-  EXPECT_LE(median, 50);
+  EXPECT_GE(median, 40);
+  EXPECT_LE(median, 60);
 }
 

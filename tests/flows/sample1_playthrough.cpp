@@ -564,7 +564,8 @@ class Bot {
     if (has(u8"下りますか")) return !wantsTown || viaBelow ? "Y" : "N";
     if (has(u8"答は何ですか")) return reinterpret_cast<const char*>(u8"ほしあかり{enter}");
     if (has(u8"探しますか")) return "Y";
-    if (has(u8"交渉を求めています")) return "1";
+    // Talking, as the README advises: fighting an offer may turn good members evil.
+    if (has(u8"交渉を求めています")) return "2";
     if (has(u8"宝箱をどうしますか")) return "1";
     if (has(u8"誰が宝箱を開けますか")) return "1";
     if (has(u8"どのモンスターグループを")) return "1";

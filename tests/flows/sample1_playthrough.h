@@ -1,9 +1,10 @@
 // Sample scenario 1 played to its end by a plain player: the six ready characters form
-// one party and put on what they carry, go down, fight whatever comes (the fighters and
-// the thief strike, the mage casts her first attack spell, a priest heals a badly hurt
-// member with his first spell), go back up to rest at the inn and be judged at the
-// castle when they are worn out, go one floor deeper once the whole party has the level
-// the floor asks, answer the riddle, beat the guardian, have the orb identified at the
+// one party and put on what they carry, go down, talk to monsters that offer to talk
+// (fighting them may turn a good member evil, and the party would then break up), fight
+// whatever else comes (the fighters and the thief strike, the mage casts her first
+// attack spell, a priest heals a badly hurt member with his first spell), go back up to
+// rest at the inn and be judged at the castle when they are worn out, go one floor
+// deeper once the whole party has the level the floor asks, answer the riddle, beat the guardian, have the orb identified at the
 // shop and hand it in at the castle.
 //
 // The player runs in this process on a copy of the kept files, through its own
