@@ -172,7 +172,6 @@ bool emptyMonsters(const State& s, int first, int last) {
   return true;
 }
 
-
 // A new scenario's references, which take the place of one whose record is gone.
 constexpr std::pair<int, int> kNewEncounterRange{1, 1};  // monster 1 alone
 constexpr int kNewCompanion = 1;
