@@ -50,7 +50,7 @@ int32_t MOD(double x, double m);
 // case, an optional sign, digits; an exponent without digits is not part of it).
 // "&H"/"&O" take the hexadecimal/octal digits that follow (none: 0) as a whole number
 // from 0 to 2^32 - 1. A value beyond the range of a double, or an &H/&O value beyond
-// 32 bits, raises kErrOverflow. Full-width digits, signs and point (as the input
+// 32 bits, raises kErrOverflow. Full-width digits, signs, point and blank (as the input
 // method types them) read as the half-width ones they show (con::sjis::halfWidthNumber).
 double VAL(std::string_view text);
 
