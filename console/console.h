@@ -212,6 +212,14 @@ std::string inputRaw(std::string_view prompt, bool masked = false);
 // quotes is refused with "もう一度入力してください" and asked again.
 std::string inputText(std::string_view prompt, bool masked = false);
 
+// The text form of an answer that is read as a number (or as one of the words a
+// number question also takes): like inputText, but on the line as a number reads it,
+// with the full-width characters of a number and the full-width blank in their
+// half-width form (sjis::halfWidthNumber). So a full-width comma or colon is a second
+// answer as a half-width one is, and full-width blanks around the answer are dropped.
+// Returns the answer in that form.
+std::string inputNumberText(std::string_view prompt, bool masked = false);
+
 // The numeric form: like inputText, and a line that does not read as a number is
 // refused and asked again as well. An empty line is 0.
 double inputNumber(std::string_view prompt, bool masked = false);

@@ -329,6 +329,14 @@ std::string inputText(std::string_view prompt, bool masked) {
   return result;
 }
 
+std::string inputNumberText(std::string_view prompt, bool masked) {
+  std::string result;
+  detail::ask(prompt, masked, [&](const std::string& typed) {
+    return detail::readText(sjis::halfWidthNumber(typed), result);
+  });
+  return result;
+}
+
 double inputNumber(std::string_view prompt, bool masked) {
   double result = 0;
   detail::ask(prompt, masked, [&](const std::string& typed) {

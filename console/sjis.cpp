@@ -163,6 +163,8 @@ std::string halfWidthNumber(std::string_view s) {
     else if (code == 0x817C) half = '-';
     else if (code == 0x8144) half = '.';
     else if (code == 0x8143) half = ',';
+    else if (code == 0x8146) half = ':';
+    else if (code == 0x8140) half = ' ';
     if (half) out += half;
     else out.append(s.substr(i, 2));
     i += 2;

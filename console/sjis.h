@@ -34,9 +34,10 @@ std::string fromUtf8(std::string_view utf8, int* dropped = nullptr);
 uint32_t nextUtf8(std::string_view s, size_t& i);
 
 // A typed line with the characters of a number that the input method types in full
-// width (０-９ 0x824F-0x8258, ＋ 0x817B, － 0x817C, ． 0x8144, ， 0x8143) in the
-// half-width form they show; every other character as it is. What reads a typed line as
-// a number reads this form of it.
+// width (０-９ 0x824F-0x8258, ＋ 0x817B, － 0x817C, ． 0x8144), the separators
+// ， 0x8143 and ： 0x8146 and the full-width blank 0x8140 in the half-width form they
+// show; every other character as it is. What reads a typed line as a number reads
+// this form of it, so that either width of a character means the same there.
 std::string halfWidthNumber(std::string_view cp932);
 
 }  // namespace con::sjis

@@ -76,7 +76,7 @@ int upperKey(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
 bool saveBeforeEnding(State& s, bool floorToo) {
   // Each file must be one the editor opens again: tables that an editor is still
   // filling in (a value not yet in range) are not written.
-  if (floorToo && scenario::floorRangeProblem(s)) {
+  if (floorToo && scenario::floorRangeProblem(s, s.currentFloor)) {
     tell("この階のＤＡＴＡは今ＳＡＶＥできません");
     return false;
   }

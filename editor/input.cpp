@@ -3,7 +3,6 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/sjis.h"
 #include "editor/shell.h"
 #include "scenario/basic.h"
 
@@ -53,9 +52,10 @@ int32_t askPin(int col, int row) {
   constexpr double kLargestPin = 99999999;
   for (;;) {
     con::locate(col, row);
-    std::string answer = con::inputText(kPrompt, /*masked=*/true);
-    // Eight digits, whichever width the input method typed them in.
-    std::string counted = scenario::LEFT(con::sjis::halfWidthNumber(answer), 8);
+    // The answer in the number form: eight digits, whichever width the input method
+    // typed them in.
+    std::string answer = con::inputNumberText(kPrompt, /*masked=*/true);
+    std::string counted = scenario::LEFT(answer, 8);
     // A PIN is a whole number of at most eight digits: a negative answer or one with
     // an exponent would be stored as a PIN that no answer opens again.
     std::optional<double> v = numberValue(counted);

@@ -236,7 +236,7 @@ Screen characterList(State& s) {
   for (;;) {
     static constexpr std::string_view kPrompt = "誰を変更しますか ?  ";
     con::locate(27, 1);
-    std::string answer = con::inputText(kPrompt);
+    std::string answer = con::inputNumberText(kPrompt);
     // Compared as a real number: an answer too large for any table is only out of
     // range, and asked again like one.
     std::optional<double> v = numberValue(answer);

@@ -231,6 +231,16 @@ std::string cutText(std::string_view text, long n) {
   return std::string(text.substr(0, std::min(end, text.size())));
 }
 
+std::string firstCharacters(std::string_view text, long n) {
+  size_t end = 0;
+  for (long count = 0; count < n && end < text.size(); ++count) {
+    const bool pair = con::sjis::isLead(static_cast<uint8_t>(text[end])) && end + 1 < text.size() &&
+                      con::sjis::isTrail(static_cast<uint8_t>(text[end + 1]));
+    end += pair ? 2 : 1;
+  }
+  return std::string(text.substr(0, end));
+}
+
 std::string fieldCut(std::string_view text, long n) {
   std::string out = cutText(text, n);
   if (n > 0 && text.size() >= size_t(n) && out.size() < size_t(n)) out += ' ';

@@ -50,7 +50,7 @@ int32_t MOD(double x, double m);
 // case, an optional sign, digits; an exponent without digits is not part of it).
 // "&H"/"&O" take the hexadecimal/octal digits that follow (none: 0) as a whole number
 // from 0 to 2^32 - 1. A value beyond the range of a double, or an &H/&O value beyond
-// 32 bits, raises kErrOverflow. Full-width digits, signs and point (as the input
+// 32 bits, raises kErrOverflow. Full-width digits, signs, point and blank (as the input
 // method types them) read as the half-width ones they show (con::sjis::halfWidthNumber).
 double VAL(std::string_view text);
 
@@ -99,6 +99,9 @@ std::string LEFT(std::string_view text, long n);
 // The first n bytes of a text at most, never ending inside a double-byte character:
 // a lead byte that the cut would part from its second byte is left out with it.
 std::string cutText(std::string_view text, long n);
+// The first n characters of a text, whatever their width: a double-byte character
+// counts as one. n <= 0 gives an empty text.
+std::string firstCharacters(std::string_view text, long n);
 // A text cut to a field of n cells on the screen: cutText's cut, with a blank in the
 // place of a double-byte character that the cut would part, so that whatever follows
 // the field keeps its column. A text of n bytes or more gives exactly n; a shorter one

@@ -341,15 +341,18 @@ const char* rangeProblem(const Tables& t) {
 // The first square of the current floor whose code or parameters lie outside the
 // square code table; null when there is none. Parameters are INT(value / 100) of the
 // planes (square parameters are read only from values of zero or more). Only the
-// parameters that the editor's description or play reads are checked: one that a
-// code leaves unused or cleared may hold anything.
-const char* floorRangeProblem(const Tables& t) {
+// parameters that play reads are checked: one that a code leaves unused or cleared
+// may hold anything, and so may the arrival square of a way to the town (an up
+// staircase of floor 1, a warp or a chute to floor 0), which nothing goes to.
+const char* floorRangeProblem(const Tables& t, int floor) {
   auto coord = [](double v) { return in(v, 0, kMapSize - 1); };
   auto item = [](double v) { return in(v, 1, kItems - 1); };        // an item that must be one
   auto itemOrNone = [](double v) { return in(v, 0, kItems - 1); };  // 0: none
   auto monster = [](double v) { return in(v, 0, kMonsters - 1); };
   auto floorNo = [](double v) { return in(v, 0, kFloors); };
   auto facing = [](double v) { return in(v, 0, 14); };
+  // A warp's floor, and its square unless it leads to the town.
+  auto destination = [&](const double* p) { return floorNo(p[0]) && (p[0] == 0 || (coord(p[1]) && coord(p[2]))); };
   constexpr double kLastNumberedFile = 200;  // pictures and square message files
   constexpr double kLastPrice = 1000000;
   for (int x = 0; x < kMapSize; ++x)
@@ -364,11 +367,10 @@ const char* floorRangeProblem(const Tables& t) {
       switch (code) {
         case kSquareElevator: ok = in(p[0], 1, kFloors - 1) && in(p[1], p[0] + 1, kFloors); break;
         case kSquareAntiMagic: ok = in(p[0], 0, 1); break;
-        case kSquareUpStairs: case kSquareDownStairs: ok = coord(p[1]) && coord(p[2]); break;
-        case kSquareWarp: case kSquareChute: ok = floorNo(p[0]) && coord(p[1]) && coord(p[2]); break;
-        case kSquareWarpWithout: case kSquareWarpWith:
-          ok = floorNo(p[0]) && coord(p[1]) && coord(p[2]) && item(p[3]);
-          break;
+        case kSquareUpStairs: ok = floor == 1 || (coord(p[1]) && coord(p[2])); break;
+        case kSquareDownStairs: ok = coord(p[1]) && coord(p[2]); break;
+        case kSquareWarp: case kSquareChute: ok = destination(p); break;
+        case kSquareWarpWithout: case kSquareWarpWith: ok = destination(p) && item(p[3]); break;
         case kSquareMonster: case kSquareHiddenMonster: case kSquareReturningMonster: case kSquareOnceMonster:
           ok = monster(p[0]) && itemOrNone(p[1]) && itemOrNone(p[2]) && itemOrNone(p[3]);
           break;
@@ -791,19 +793,20 @@ Check parseFloorFile(std::span<const unsigned char> bytes, Tables& t, int floor,
   FloorExtras x;
   Take take{numbers, int64_t(numbers[kFloorKeyAt])};
   eachFloorNumber(t, x, take);
-  for (const auto& message : x.code)
-    for (int k = 1; k <= kFloorMessageBytes; ++k)
-      if (!in(message[k], 0, 255) || message[k] != std::floor(message[k])) return Check::OutOfRange;
+  // A code that is no character is a blank (the byte 0), as the editor shows it.
   for (int m = 0; m < 5; ++m) {
     std::string s(kFloorMessageBytes, '\0');
-    for (int k = 1; k <= kFloorMessageBytes; ++k) s[size_t(k) - 1] = char(uint8_t(x.code[m][k]));
+    for (int k = 1; k <= kFloorMessageBytes; ++k) {
+      const double code = x.code[m][k];
+      if (in(code, 0, 255) && code == std::floor(code)) s[size_t(k) - 1] = char(uint8_t(code));
+    }
     t.MSX[m] = s;
   }
   if (checkHeader) {
     if (x.identity != double(t.RD[kRDIdentity])) return Check::FloorIdentity;
     if (x.floor != double(floor)) return Check::FloorNumber;
   }
-  if (floorRangeProblem(t)) return Check::SquareValue;
+  if (floorRangeProblem(t, floor)) return Check::SquareValue;
   return Check::Ok;
 }
 

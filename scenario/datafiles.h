@@ -267,25 +267,27 @@ std::vector<unsigned char> floorFileBytes(const Tables& t, int floor, int32_t ke
 
 // Reads floor `floor` of the scenario t.DA1 into F, FS and MSX (con::FileError 63 when
 // the file is missing, also for a floor of 0 or below). Results in this order:
-// Malformed; OutOfRange when a message code is not a whole number in 0..255;
-// FloorIdentity when the header's identity number is not RD(0); FloorNumber when its
-// floor number is not `floor`; SquareValue when a square's code or parameter lies
-// outside the square code table (floorRangeProblem below). Except for Malformed, F and
-// FS hold the file's plain values whatever the result, and so does MSX unless a message
-// code was out of range (the messages are not rebuilt then): on SquareValue the whole
-// floor is there, so the editor can show it and the author mend it, while the player
-// refuses it as damaged. `checkHeader` false skips the two header checks (the editor's
-// use right after writing a floor itself).
+// Malformed; FloorIdentity when the header's identity number is not RD(0); FloorNumber
+// when its floor number is not `floor`; SquareValue when a square's code or parameter
+// lies outside the square code table (floorRangeProblem below). Except for Malformed,
+// F, FS and MSX hold the file's plain values whatever the result: on SquareValue the
+// whole floor is there, so the editor can show it and the author mend it, while the
+// player refuses it as damaged. A message code that is no character (not a whole number
+// in 0..255) reads as the byte 0, which every reader of a message takes for a blank:
+// the message is only shown and compared, so the floor opens and plays, and writing
+// the message again mends it. `checkHeader` false skips the two header checks (the
+// editor's use right after writing a floor itself).
 Check readFloorFile(Tables& t, int floor, bool checkHeader = true);
 Check parseFloorFile(std::span<const unsigned char> bytes, Tables& t, int floor,
                      bool checkHeader = true);
 
-// The floor's square checks alone, the one list both programs hold a floor to: every
-// square value of zero or more with a square code (units pair of plane 0) of 0..31,
-// and the square parameters (INT(value / 100) of the planes) that are read, each in the
-// range of its table: elevator 2: top floor 1..14, bottom floor top + 1..15;
-// anti-magic 5: 0..1; staircases 7, 8: x, y 0..19; warps and chutes 9, 18, 12, 16:
-// floor 0..15, x, y 0..19 (12, 16: item 1..120); monster squares 10, 15, 20, 23:
+// The square checks of floor `floor` alone, the one list both programs hold a floor
+// to: every square value of zero or more with a square code (units pair of plane 0) of
+// 0..31, and the square parameters (INT(value / 100) of the planes) that are read, each
+// in the range of its table: elevator 2: top floor 1..14, bottom floor top + 1..15;
+// anti-magic 5: 0..1; staircases 7, 8: x, y 0..19 (not an up staircase of floor 1,
+// which leads to the town); warps and chutes 9, 18, 12, 16: floor 0..15, x, y 0..19
+// unless the floor is 0, the town (12, 16: item 1..120); monster squares 10, 15, 20, 23:
 // monster 0..119, items 0..120; 29, 30: monster 0..119, item 0..120, condition item
 // 1..120; item squares 11, 24: item 1..120, and 24 a price of 1..1000000; altar 13:
 // items 1..120; fountain 14: effect 1..14 with the amount 1..10 and direction 1..3 of
@@ -294,6 +296,6 @@ Check parseFloorFile(std::span<const unsigned char> bytes, Tables& t, int floor,
 // message file 31: number 1..200; 19, 22, 31: facing combination 0..14; riddle 25:
 // messages 1..5, squares 0..19. Walls and room states are not checked. Null when all
 // is well.
-const char* floorRangeProblem(const Tables& t);
+const char* floorRangeProblem(const Tables& t, int floor);
 
 }  // namespace scenario

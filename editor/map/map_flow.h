@@ -141,8 +141,9 @@ long askEastCoordinate();
 class Question {
  public:
   Question(int col, int row, std::string_view prompt) : col_(col), row_(row), prompt_(prompt) {}
-  // The line typed: leading and trailing blanks dropped, a quoted answer without its
-  // quotes; commas and colons are kept, never refused.
+  // The line typed, in the number form (a character of a number or a blank in either
+  // width as the half-width one): leading and trailing blanks dropped, a quoted answer
+  // without its quotes; commas and colons are kept, never refused.
   std::string line();
   // The number typed, taken down to the whole number at or below it (0 when the line
   // begins with no number); a number beyond what any answer may be reads as -1e18, an

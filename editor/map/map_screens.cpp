@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/sjis.h"
 #include "editor/lists.h"
 #include "editor/map/map_editor.h"
 #include "editor/map/map_flow.h"
@@ -66,10 +67,13 @@ int MapWork::deepest() const { return static_cast<int>(s.S[kSFloors]); }
 void blanks(int col, int row, int n) { con::printAt(col, row, std::string(size_t(n), ' ')); }
 
 namespace {
-// The typed line as an answer: leading blanks skipped, a quoted answer taken without
-// its quotes, trailing blanks dropped. A comma or a colon is kept: the number the
-// text begins with ends before it ("7,8" is 7), and no answer is refused for it.
-std::string answerText(const std::string& raw) {
+// The typed line as an answer, in the number form where a character of a number or a
+// blank means the same in either width ("０" is "0"): leading blanks skipped, a quoted
+// answer taken without its quotes, trailing blanks dropped. A comma or a colon is
+// kept: the number the text begins with ends before it ("7,8" is 7), and no answer is
+// refused for it.
+std::string answerText(const std::string& typed) {
+  const std::string raw = con::sjis::halfWidthNumber(typed);
   size_t i = raw.find_first_not_of(' ');
   if (i == std::string::npos) return {};
   if (raw[i] == '"') {

@@ -113,12 +113,12 @@ void runItem(State& s, int item) {
       for (;;) {
         blankRows(22, 23);
         con::printAt(21, 23, "0 - 250      現在は  " + num(hundreds(S[kSStartGold])), kValue);
-        std::optional<double> lo = answerValue(askLine(15, 22, "キャラクター作成時の所持金の最低額はいくらにしますか ?  "));
+        std::optional<double> lo = answerValue(askNumberLine(15, 22, "キャラクター作成時の所持金の最低額はいくらにしますか ?  "));
         if (!lo || *lo < 0 || *lo > 250) continue;
         blank(15, 22, 62);
         blank(20, 23, 50);
         con::printAt(21, 23, "0 - 99       現在は  " + num(low2(S[kSStartGold])), kValue);
-        std::optional<double> range = answerValue(askLine(17, 22, "所持金の範囲はどのくらいにしますか ?  "));
+        std::optional<double> range = answerValue(askNumberLine(17, 22, "所持金の範囲はどのくらいにしますか ?  "));
         if (!range || *range < 0 || *range > 99) continue;
         S[kSStartGold] = static_cast<float>(*lo * 100 + *range);
         return;
@@ -257,7 +257,7 @@ bool encounterPage(State& s) {
     for (;;) {
       con::printAt(23, 22, "0 -" + num(floors) + "    次のページは 99     MENU に戻るは 0", kValue);
       blank(19, 19, 55);
-      std::string a = askLine(19, 19, "地下何階を変更しますか ?   ");
+      std::string a = askNumberLine(19, 19, "地下何階を変更しますか ?   ");
       if (isOneOf(a, "NEXT")) return true;
       std::optional<double> v = answerValue(a);
       if (v && *v == 99) return true;
@@ -278,7 +278,7 @@ void difficultyPage(State& s) {
     for (;;) {
       con::printAt(17, 23, "Input  1  -  22 　　  次のページは 99    MENU に戻るは 0", kValue);
       blank(19, 22, 60);
-      std::string a = askLine(23, 22, "どれを変更しますか ?  ");
+      std::string a = askNumberLine(23, 22, "どれを変更しますか ?  ");
       if (a.empty()) continue;
       std::optional<double> v = answerValue(a);
       if (isOneOf(a, "NEXT") || (v && *v == 99)) {

@@ -239,7 +239,7 @@ void setMaximum(State& s, int entry) {
     for (int r : {14, 16, 18}) blank(11, r, 68);
     con::printAt(24, 16, "１０以上 ３０以下 です", kValue);
     if (races) con::printAt(21, 18, "種族固有の能力値による場合は９９を入力");
-    std::optional<double> v = answerValue(askLine(
+    std::optional<double> v = answerValue(askNumberLine(
         19, 14, entry == 2 ? "レベルアップに伴う能力値上昇の限度は ?  " : "特殊アイテム使用による能力値上昇の限度は ?  "));
     if (v && *v == 99 && races) {
       NumberQuestion q;

@@ -288,7 +288,7 @@ void runList(Spled& e) {
                  num(e.first) + " - " + num(e.first + 19) +
                      "  （0 で MENU に戻る　99 で 次のページ  90 で 最高レベルの変更）",
                  kValue);
-    std::string a = askLine(4, 22, "どの呪文を変更しますか ?  ");
+    std::string a = askNumberLine(4, 22, "どの呪文を変更しますか ?  ");
     std::optional<double> v = answerValue(a);
     if (isOneOf(a, "NEXT") || (v && *v == 99)) {
       e.first = e.divine() ? (e.first == 1 ? 21 : 1) : (e.first == 41 ? 61 : 41);

@@ -281,9 +281,10 @@ void runItem(State& s, int item) {
         blankRows(22, 23);
         con::printAt(23, 23, "Input 0 - 100  (万)", kValue);
         blank(9, 22, 70);
-        std::string a = askLine(17, 22, item == 21 ? "シナリオクリア時に得られる経験値はいくらにしますか ?  "
+        std::string a = askNumberLine(17, 22, item == 21 ? "シナリオクリア時に得られる経験値はいくらにしますか ?  "
                                                    : "シナリオクリア時に得られる金はいくらにしますか ?  ");
-        std::optional<double> v = answerValue(scenario::cutText(a, 4));
+        // Four characters of the answer count, whatever their width: "０１００" is 100.
+        std::optional<double> v = answerValue(scenario::firstCharacters(a, 4));
         if (v && *v >= 0 && *v <= 100) {
           S[item == 21 ? kSClearExperience : kSClearGold] = static_cast<float>(*v);
           return;
@@ -303,7 +304,7 @@ void structurePage(State& s) {
       blankRows(22, 23);
       con::printAt(17, 23, "Input  0  -  22 　　  MENU に戻る 0", kValue);
       blank(23, 22, 50);
-      std::string a = askLine(23, 22, "どれを変更しますか ?  ");
+      std::string a = askNumberLine(23, 22, "どれを変更しますか ?  ");
       if (a.empty()) continue;
       std::optional<double> v = answerValue(a);
       if (v && *v == 0) return;

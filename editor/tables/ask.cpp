@@ -29,11 +29,16 @@ std::string askLine(int col, int row, std::string_view prompt) {
   return con::inputText(prompt);
 }
 
+std::string askNumberLine(int col, int row, std::string_view prompt) {
+  con::locate(col, row);
+  return con::inputNumberText(prompt);
+}
+
 AskResult askWithText(const NumberQuestion& q) {
   for (;;) {
     if (q.before) q.before();
     AskResult r;
-    r.text = askLine(q.col, q.row, q.prompt);
+    r.text = askNumberLine(q.col, q.row, q.prompt);
     if (q.takeText && q.takeText(r.text)) {
       r.tookText = true;
       return r;

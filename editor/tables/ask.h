@@ -48,6 +48,10 @@ AskResult askWithText(const NumberQuestion& q);
 
 // A typed line at (col, row) after the prompt, as the console reads it.
 std::string askLine(int col, int row, std::string_view prompt);
+// The same for an answer read as a number (or as a word the question also takes): the
+// console's number form of the line, where a character of a number or a blank means
+// the same in either width.
+std::string askNumberLine(int col, int row, std::string_view prompt);
 
 // Waits for a key whose digit value (any key that is not a digit counts as 0) lies in
 // lo..hi; every other key is ignored.

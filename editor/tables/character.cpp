@@ -373,7 +373,7 @@ bool partyFromCharacter(State& s) {
                  "現在位置　地下" + num(readDigits(s.P[kPPosition], {2, 0})) + "階 北に" +
                      num(readDigits(s.P[kPSquare], {0, 2})) + "東に" + num(readDigits(s.P[kPSquare], {2, 0})),
                  kValue);
-    std::string a = askLine(19, 23, "地下何階にしますか ?  （0 で街に戻る）   ");
+    std::string a = askNumberLine(19, 23, "地下何階にしますか ?  （0 で街に戻る）   ");
     std::optional<double> v = answerValue(a);
     if (v && *v >= 0 && *v <= s.S[kSFloors]) {
       floor = static_cast<int>(*v);
@@ -412,7 +412,7 @@ void LOOK(State& s) {
     blankRows(20, 23);
     const int top = 23 + slotsOf(s);
     con::printAt(32, 23, "Input  0 -" + num(top) + "      0 で戻る", kValue);
-    std::string a = askLine(29, 21, "どれを変更しますか ?  ");
+    std::string a = askNumberLine(29, 21, "どれを変更しますか ?  ");
     std::optional<double> v = answerValue(a);
     int n = v && *v >= -1 && *v <= 99 ? static_cast<int>(*v) : -1;
     if (n == 0) return;

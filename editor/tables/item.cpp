@@ -332,7 +332,7 @@ bool runField(ItemEdit& e, int f) {
         put(s, i, kAbility, key - 1);
         blankRows(20, 23);
         con::printAt(19, 23, "-20  -  20", kValue);
-        std::string a = askLine(11, 21, "装備するといくつ変化しますか ?  ");
+        std::string a = askNumberLine(11, 21, "装備するといくつ変化しますか ?  ");
         std::optional<double> v = answerValue(a);
         if (v && *v >= -20 && *v <= 20) {
           scenario::setPlus50(s.I[i][6], 0, static_cast<int>(*v));
@@ -493,7 +493,7 @@ void itemTableMenu(ItemEdit& e) {
     }
     IHYOJI(s);
     con::printAt(23, 23, "取り消しは 0", kLabel);
-    std::string a = askLine(13, 21, "何番のアイテムのところにコピーしますか ?  ");
+    std::string a = askNumberLine(13, 21, "何番のアイテムのところにコピーしますか ?  ");
     con::color(kValue);
     std::optional<double> t = answerValue(a);
     if (t && *t == 0) return;
@@ -513,7 +513,7 @@ void ITEM(State& s) {
     if (full) drawScreen(s, e.n);
     full = false;
     drawCommands(e.n);
-    std::string a = askLine(11, 21, "どれを変更しますか ?  ");
+    std::string a = askNumberLine(11, 21, "どれを変更しますか ?  ");
     if (a.empty()) continue;
     double k;
     if (isOneOf(a, "DLIS")) k = 66;

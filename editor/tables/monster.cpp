@@ -474,7 +474,7 @@ void monsterTableMenu(Monst& e) {
     MHYOJI(e.s);
     con::printAt(30, 23, "取り消しは 0", kValue);
     con::color(kValue);
-    std::string a = askLine(18, 21, "何番のモンスターのところにコピーしますか ?  ");
+    std::string a = askNumberLine(18, 21, "何番のモンスターのところにコピーしますか ?  ");
     std::optional<double> t = answerValue(a);
     if (t && *t == 0) return;
     if (!t || *t < 1 || *t > 120) continue;  // back to the menu, under the list
@@ -491,7 +491,7 @@ void MONST(State& s) {
   for (;;) {
     if (full) drawScreen(s, e.c);
     full = false;
-    std::string a = askLine(11, 21, "どれを変更しますか ?  ");
+    std::string a = askNumberLine(11, 21, "どれを変更しますか ?  ");
     auto again = [] {
       blankRows(21, 23);
       drawHelp();

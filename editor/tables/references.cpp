@@ -114,12 +114,17 @@ SquareRefs squareRefs(const scenario::Tables& t, int x, int y) {
   return r;
 }
 
-// The floor files cannot follow a renumbering here: a floor that names a record that
-// would move refuses the operation. A floor file that is missing names nothing.
+// The floors that play reaches: 1 to S(28). The editor opens no other, so nothing on
+// them may hold a renumbering back.
+int floorsInUse(const State& s) { return std::clamp(static_cast<int>(s.S[kSFloors]), 0, scenario::kFloors); }
+
+// The floor files cannot follow a renumbering here: a floor that play reaches and that
+// names a record that would move refuses the operation. A floor file that is missing
+// names nothing.
 std::string floorRefusal(State& s, int n, bool monsters, bool deleting) {
   auto scratch = std::make_unique<scenario::Tables>();
   scratch->DA1 = s.DA1;
-  for (int f = 1; f <= scenario::kFloors; ++f) {
+  for (int f = 1; f <= floorsInUse(s); ++f) {
     std::string name = scenario::floorFileName(s.DA1, f);
     if (name.empty() || !con::fileExists(name)) continue;
     std::vector<unsigned char> bytes;
@@ -167,10 +172,6 @@ bool emptyMonsters(const State& s, int first, int last) {
   return true;
 }
 
-// The encounter rows that play reads: those of floors 1 to S(28). The rules editor
-// shows no others, so no other row may hold a renumbering back.
-int floorsInUse(const State& s) { return std::clamp(static_cast<int>(s.S[kSFloors]), 0, scenario::kFloors); }
-
 // A new scenario's references, which take the place of one whose record is gone.
 constexpr std::pair<int, int> kNewEncounterRange{1, 1};  // monster 1 alone
 constexpr int kNewCompanion = 1;
@@ -184,6 +185,8 @@ std::string monsterShiftRefused(State& s, int n, bool deleting) {
     if (!shifted(ref, n, deleting) && !emptyMonster(s, ref))
       return line("モンスター%d番の共同出現が参照しているので", m) + verb(deleting) + "できません";
   }
+  // The encounter rows that play reads are those of the floors in use; the rules
+  // editor shows no others.
   for (int f = 0; f < floorsInUse(s); ++f)
     for (int k = 0; k < 3; ++k) {
       int first = static_cast<int>(s.E[f][1 + 2 * k]) + 1, last = static_cast<int>(s.E[f][2 + 2 * k]) + 1;

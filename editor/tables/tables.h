@@ -26,8 +26,8 @@ void PARTY(State& s);
 // the same record. When a reference that play would meet cannot follow (it names the
 // record a deletion removes, or one an insertion pushes off the end, or a range would
 // have to take in the new empty record), nothing is moved and the reason comes back,
-// one line. A reference that nothing in play reads (the encounter rows of floors past
-// S(28), a companion that never comes, a treasure rank whose items have no chance) or
+// one line. A reference that nothing in play reads (the encounter rows and the floor
+// files of floors past S(28), a companion that never comes, a treasure rank whose items have no chance) or
 // one that names only empty records never refuses: it follows as far as it can, and
 // one whose record is gone takes the value a new scenario has there.
 

@@ -335,7 +335,7 @@ void teleportFailed(State& st) {
 int ask(const char* question, int lo, int hi, bool (*accept)(double, int, int)) {
   for (;;) {
     con::locate(21, 18);
-    const double v = answerValue(con::inputText(question));
+    const double v = answerValue(con::inputNumberText(question));
     if (accept(v, lo, hi)) return static_cast<int>(v);
   }
 }
@@ -352,7 +352,7 @@ void teleportQuestions(Cast& x) {
   int north;
   for (;;) {
     con::locate(21, 18);
-    const double v = answerValue(con::inputText("北にどれだけ移動しますか ?  "));
+    const double v = answerValue(con::inputNumberText("北にどれだけ移動しますか ?  "));
     if (up == 0 && east == 0 && v == 0) return;
     if (inRange(v, -19, 19)) {
       north = static_cast<int>(v);

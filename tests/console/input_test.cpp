@@ -121,6 +121,8 @@ TEST_F(ConsoleTest, NumberAnswers) {
       // what the input method types: full-width digits, signs and point
       {"５００\r", 500, 0}, {"－１．５\r", -1.5, 0},
       {"１，２\r３\r", 3, 1}, {"５Ｘ\r６\r", 6, 1},
+      // a full-width blank is a blank
+      {"　７　\r", 7, 0},    {"１　２\r３\r", 3, 1},
   };
   for (auto& c : cases) {
     con::cls();
@@ -132,6 +134,34 @@ TEST_F(ConsoleTest, NumberAnswers) {
     for (auto& l : con::testing::log()) refusals += l.find(utf8(u8"もう一度")) != std::string::npos;
     EXPECT_EQ(refusals, c.refusals) << c.typed;
   }
+}
+
+// The text form of a number answer: a character of a number or a blank means the same
+// in either width, for the separators too.
+TEST_F(ConsoleTest, NumberAnswersAsTextTakeEitherWidthAlike) {
+  struct {
+    const char* typed;
+    const char* answer;
+    int refusals;
+  } cases[] = {
+      {"5,6\r7\r", "7", 1},       {"５，６\r７\r", "7", 1},   {"５：６\r７\r", "7", 1},
+      {" 7 \r", "7", 0},           {"　７　\r", "7", 0},        {"　\"５，６\"\r", "5,6", 0},
+      {"ＮＥＸＴ\r", "ＮＥＸＴ", 0}, {"N\r", "N", 0},           {"\r", "", 0},
+  };
+  for (auto& c : cases) {
+    con::cls();
+    con::testing::clearLog();
+    con::testing::type(c.typed);
+    con::locate(0, 3);
+    EXPECT_EQ(con::inputNumberText("N? "), c.answer) << c.typed;
+    int refusals = 0;
+    for (auto& l : con::testing::log()) refusals += l.find(utf8(u8"もう一度")) != std::string::npos;
+    EXPECT_EQ(refusals, c.refusals) << c.typed;
+  }
+  // Text answers keep a full-width comma as a character of their own.
+  con::testing::type("山田，太郎\r");
+  con::locate(0, 5);
+  EXPECT_EQ(con::inputText("? "), "山田，太郎");
 }
 
 TEST_F(ConsoleTest, MaskedEchoShowsOneStarPerByte) {

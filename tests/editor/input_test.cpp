@@ -28,6 +28,11 @@ TEST_F(EditorTest, PinAnswers) {
       {"-0.4\r3\r", 3, 2},
       {"1E3\r2d1\r1.5e+2\r9\r", 9, 4},  // so is an answer with an exponent
       {"-0\r", 0, 1},
+      // either width alike: a blank in front is skipped, a comma is a second answer
+      {"　１２\r", 12, 1},
+      {"　　　12345678\r", 12345678, 1},
+      {"1,2\r3\r", 3, 2},
+      {"１，２\r３\r", 3, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);

@@ -27,6 +27,19 @@ TEST_F(MapDialogs, ElevatorRangeFollowsTheDeepestFloor) {
   EXPECT_EQ(F(0, 0, 1), 1002);
 }
 
+// The answers read either width alike: "０" ends the prizes as "0" does, and a
+// full-width blank in front is a blank.
+TEST_F(MapDialogs, AnswersReadEitherWidthAlike) {
+  for (const std::string& keys : {flow::utf8(u8"M1{enter}5{enter}0{enter}7{enter}"),
+                                 flow::utf8(u8"M　１{enter}５{enter}０{enter}7{enter}"),
+                                 flow::utf8(u8"M１{enter}　５　{enter}\"０\"{enter}7{enter}")}) {
+    EXPECT_EQ(inMemory(keys), Screen::End) << keys;
+    EXPECT_EQ(F(0, 0, 0), 10) << keys;
+    EXPECT_EQ(F(0, 0, 1), 500) << keys;
+    EXPECT_EQ(F(0, 0, 2), 0) << keys;  // the 7 came after the prizes had ended
+  }
+}
+
 TEST_F(MapDialogs, FountainEffectsTheSettingsRefuse) {
   s->S[kSAlignments] = 0;
   s->S[kSAbilityUsed + 2] = 0;  // ability 3 not used

@@ -70,6 +70,51 @@ TEST_F(RulesTest, StructureItemsStoreTheirSettings) {
   EXPECT_EQ(s->S[70], 1007);
 }
 
+// The rewards read four characters of the answer, whatever their width.
+TEST_F(RulesTest, RewardsReadFourCharactersOfEitherWidth) {
+  struct Case {
+    const char* keys;
+    int elem;
+    float expected;
+    size_t questions;
+  };
+  const Case cases[] = {
+      {"21\r１００\r", 64, 100, 1},         {"22\r０１００\r", 65, 100, 1},
+      {"21\r０５０\r", 64, 50, 1},          {"21\r１２３４５\r７\r", 64, 7, 2},
+      {"22\r1２３4５\r1\r", 65, 1, 2},     {"22\r　７\r", 65, 7, 1},
+      {"21\rａ１\r", 64, 0, 1},  // no number: 0
+  };
+  for (const Case& c : cases) {
+    scenario::fillDefaultTables(*s);
+    con::testing::clearLog();
+    EXPECT_FALSE(structure(c.keys)) << c.keys;
+    EXPECT_EQ(s->S[c.elem], c.expected) << c.keys;
+    EXPECT_EQ(countLog(flow::utf8(u8"print 23 23 6 Input 0 - 100  (万)")), c.questions) << c.keys;
+  }
+  s->S[64] = 100;
+  EXPECT_TRUE(structure("0\r"));
+  EXPECT_TRUE(has(40, 20, "1000000"));
+}
+
+// Number answers read the characters of a number and the blank alike in either
+// width: "５，６" is two answers as "5,6" is, and asked again; "　７" is 7 as " 7" is.
+TEST_F(RulesTest, NumberAnswersTakeEitherWidthAlike) {
+  for (const char* keys : {"5,6\r0\r", "５，６\r0\r", "５：６\r0\r"}) {
+    const auto before = s->S;
+    con::testing::clearLog();
+    EXPECT_TRUE(structure(keys)) << keys;
+    EXPECT_EQ(s->S, before) << keys;
+    size_t refusals = 0;
+    for (const std::string& l : con::testing::log()) refusals += l.find(flow::utf8(u8"もう一度入力してください")) != std::string::npos;
+    EXPECT_EQ(refusals, 1u) << keys;
+  }
+  for (const char* keys : {"2\r 7\r", "2\r　７\r", "2\r　　7　\r"}) {
+    scenario::fillDefaultTables(*s);
+    EXPECT_FALSE(structure(keys)) << keys;
+    EXPECT_EQ(s->S[28], 7) << keys;
+  }
+}
+
 TEST_F(RulesTest, StructurePageShowsItsItems) {
   EXPECT_TRUE(structure("\r23\r-1\rx\r"));  // a letter counts as 0
   EXPECT_TRUE(has(1, 0, "1  シナリオ名"));

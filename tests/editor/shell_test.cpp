@@ -3,7 +3,10 @@
 #include "console/sjis.h"
 #include "editor/lists.h"
 #include "editor_fixture.h"
+#include "scenario/basic.h"
 #include "scenario/datafiles.h"
+#include "scenario/squares.h"
+#include "scenario/test_support.h"
 
 #include <variant>
 
@@ -213,6 +216,23 @@ TEST_F(EditorTest, AFloorFileOfAnotherFloorGoesBackToTheFloorPrompt) {
   EXPECT_EQ(go(editor::floorDataMismatch), Screen::MapEditorFloorPrompt);
   EXPECT_TRUE(has(29, 15, "  ＤＡＴＡが違います  "));
   EXPECT_EQ(s->TT[editor::kTTScenarioOpen], 1);
+}
+
+// A floor message holding a code that is no character does not keep the floor shut:
+// it opens with that character as a blank, and writing the message again mends it.
+TEST_F(EditorTest, AFloorMessageWithACodeThatIsNoCharacterOpens) {
+  makeScenario("Z");
+  // Line 804 holds message 1's first byte.
+  auto lines = testsupport::linesOf(con::readFile("Z-3F.DAT"));
+  lines[803] = scenario::fileNumberText(std::strtod(lines[803].c_str(), nullptr) - 5000);
+  const auto bytes = testsupport::bytesOf(lines);
+  std::ofstream("Z-3F.DAT", std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  s->currentFloor = 3;
+  s->MSX[0] = "old";
+  EXPECT_EQ(resumedBy([&] { editor::readFloorFile(*s); }), std::nullopt);
+  EXPECT_EQ(s->MSX[0][0], '\0');
+  EXPECT_EQ(scenario::shownMessage(s->MSX[0]), std::string(28, ' '));
 }
 
 TEST_F(EditorTest, SaveAndEndCopiesTheRestrictionsOnReturnToTheMenu) {

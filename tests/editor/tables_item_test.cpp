@@ -219,6 +219,17 @@ TEST_F(ItemTest, AFloorThatNamesAMovedItemRefusesTheOperation) {
 }
 
 
+// Floors past S(28) never refuse, for items as for monsters.
+TEST_F(ItemTest, AFloorPastTheFloorCountNeverRefuses) {
+  s->S[scenario::codes::kSFloors] = 3;
+  s->F = {};
+  s->F[4][7][0] = 5000 + 11;  // a search square with item 50
+  scenario::writeFloorFile(*s, 10);
+  EXPECT_FALSE(item("J\r40\r66\r2Y"));
+  EXPECT_EQ(con::rowText(21).find(flow::sjis(u8"できません")), std::string::npos);
+  EXPECT_EQ(s->IX[40][0], "I41");
+}
+
 TEST_F(ItemTest, ListsCutNamesAtACharacterBoundary) {
   s->IX[7][0] = "Aあいうえお";  // 11 bytes: the tenth byte starts a character
   EXPECT_FALSE(item("J\r"));

@@ -1,7 +1,9 @@
 // The monster editor: fields land in their digits and nowhere else, the ranges ask
 // again, the screen shows the record, and the table operations keep references.
 #include <array>
+#include <fstream>
 
+#include "scenario/datafiles.h"
 #include "tables_fixture.h"
 
 namespace editor_test {
@@ -251,6 +253,29 @@ TEST_F(MonsterTest, WhatPlayNeverMeetsFollowsAndNeverRefuses) {
   EXPECT_EQ(s->E[9][1], 0);
   EXPECT_EQ(s->E[9][2], 4);
   EXPECT_EQ(s->E[0][1], 6);
+}
+
+// A floor past S(28) is one play never reaches and the editor never opens: what its
+// file names holds no renumbering back, nor does a file there that cannot be read.
+// Floors in use still refuse.
+TEST_F(MonsterTest, FloorsPastTheFloorCountNeverRefuse) {
+  for (int m = 0; m < 10; ++m) s->MX[m][0] = "M" + std::to_string(m + 1);
+  s->S[scenario::codes::kSFloors] = 3;
+  s->F = {};
+  s->F[4][14][0] = 410;  // a monster square of monster 5
+  scenario::writeFloorFile(*s, 10);
+  std::ofstream("Z-CF.DAT") << "no floor\r\n";
+  EXPECT_FALSE(monst("J\r3\r66\r2Y"));
+  EXPECT_EQ(con::rowText(21).find(flow::sjis(u8"できません")), std::string::npos);
+  EXPECT_EQ(s->MX[2][0], "M4");
+  // With ten floors, floor 10 is reached: deleting monster 3 would make its square
+  // name another monster.
+  s->S[scenario::codes::kSFloors] = 10;
+  const auto names = s->MX;
+  EXPECT_FALSE(monst("J\r3\r66\r2Y"));
+  EXPECT_NE(con::rowText(21).find(flow::sjis(u8"地下10階 (4,14) のモンスター5番の参照があるので削除できません")),
+            std::string::npos);
+  EXPECT_EQ(s->MX, names);
 }
 
 // A companion that comes names an empty monster: deleting it neither refuses nor

@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 #else
   t->RD[0] = 3456;
   c = scenario::parseFloorFile(bytes, *t, 3);
-  if (c != Check::Malformed) (void)scenario::floorRangeProblem(*t);
+  if (c != Check::Malformed) (void)scenario::floorRangeProblem(*t, 3);
 #endif
   (void)scenario::checkName(c);
   return 0;

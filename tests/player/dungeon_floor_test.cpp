@@ -3,6 +3,8 @@
 // floor's alignment restriction.
 #include "console/sjis.h"
 #include "dungeon_fixture.h"
+#include "scenario/basic.h"
+#include "scenario/test_support.h"
 
 using namespace player;
 using namespace player::dungeon;
@@ -149,6 +151,37 @@ TEST_F(FloorLoadTest, AFileThatFailsACheckIsShownLongEnoughToReadAndChangesNothi
     EXPECT_TRUE(st->MSX == msxBefore) << c.what;
     EXPECT_TRUE(fileBytes("A-C.DAT") == rosterBefore) << c.what;
   }
+}
+
+// What play never reads holds no floor back: the arrival square of a way to the town
+// (floor 1's up staircase, a warp to floor 0) and a message code that is no character,
+// which shows as a blank. The same staircase on another floor leads to its square:
+// there a square off the map is refused.
+TEST_F(FloorLoadTest, WhatPlayNeverReadsDoesNotRefuseTheFloor) {
+  Floor one = newFloor();
+  one.square(1, 1, kSquareUpStairs);
+  one.t.F[1][1][kPlaneWest] = 2500;   // arrival east 25
+  one.t.F[1][1][kPlaneSouth] = 9900;  // arrival north 99
+  one.square(5, 5, kSquareWarp);      // to the town, east 20
+  one.t.F[5][5][kPlaneWest] = 2000;
+  one.t.MSX[0] = "HELLO";
+  writeFloor(one, 1);
+  // Line 804 holds message 1's first byte: shifted off the byte range.
+  auto lines = testsupport::linesOf(fileBytes("A-1F.DAT"));
+  lines[803] = scenario::fileNumberText(std::strtod(lines[803].c_str(), nullptr) + 256);
+  const auto bytes = testsupport::bytesOf(lines);
+  std::ofstream("A-1F.DAT", std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  place(1, 1, 1, kEast);
+  st->TT[kTTRow] = 1000;
+  EXPECT_EQ(load(), std::nullopt);
+  EXPECT_EQ(st->F[1][1][kPlaneWest], 2500);
+  EXPECT_EQ(st->MSX[0], std::string("\0ELLO", 5) + std::string(23, '\0'));
+
+  writeFloor(one, 2);
+  place(2, 1, 1, kEast);
+  keyFarAhead();
+  EXPECT_EQ(load(), Screen::End);
 }
 
 TEST_F(FloorLoadTest, AMissingFileAsksOnlyYesOrNoAndNeverTakesATypedAheadKey) {

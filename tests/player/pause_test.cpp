@@ -72,7 +72,8 @@ TEST_F(PlayerTest, MessageTimeDialogRoundsAndAsksAgainOutOfRange) {
                  Case{"word\r7\r", 7}, Case{" .5x\r", 0}, Case{"&h\r&H10\r", 16},
                  Case{"10000\r", 10000}, Case{"-1\r10001\r1e99\r50\r", 50},
                  Case{"1,0\r", 1}, Case{"20:5\r", 20},
-                 Case{"５００\r", 500}, Case{"－１\r２．５\r", 2}}) {
+                 Case{"５００\r", 500}, Case{"－１\r２．５\r", 2},
+                 Case{"　５００\r", 500}, Case{"１，０\r", 1}}) {
     st->TT[kTTPause] = kPauseNotSet;
     con::testing::type(c.typed);
     TWC(*st);

@@ -65,7 +65,9 @@ TEST(Basic, ValReadsTheNumberATextBeginsWith) {
       // Full-width digits, signs and point, as the input method types them, read as
       // the half-width ones they show; other full-width characters end the number.
       {"５００", 500},     {"－７", -7},        {"＋．５", 0.5},    {"１２，３４５", 12},
-      {"1２.５x", 12.5},   {"１．５Ｅ２", 1.5}, {"　５", 0},        {"Ｘ５", 0},
+      // A full-width blank is a blank: skipped in front, the end after the number.
+      {"1２.５x", 12.5},   {"１．５Ｅ２", 1.5}, {"　５", 5},        {"Ｘ５", 0},
+      {"　 　－５", -5},   {"５　６", 5},
       {"\x82", 0},       // a lead byte alone
   };
   for (const Row& r : rows) EXPECT_DOUBLE_EQ(VAL(r.text), r.value) << "[" << r.text << "]";
@@ -206,6 +208,20 @@ TEST(Basic, CutTextNeverEndsInsideACharacter) {
   EXPECT_EQ(fieldCut("a\x82\xa0\x82\xa2", 4), "a\x82\xa0 ");
   EXPECT_EQ(fieldCut("abc", 10), "abc");
   EXPECT_EQ(fieldCut("abc", 0), "");
+}
+
+TEST(Basic, FirstCharactersCountEachCharacterOnce) {
+  struct Row {
+    const char* text;
+    long n;
+    const char* first;
+  };
+  const Row rows[] = {
+      {"１２３４５", 4, "１２３４"}, {"０１００", 4, "０１００"}, {"1２3４5", 4, "1２3４"},
+      {"abcde", 4, "abcd"},          {"ab", 4, "ab"},             {"abc", 0, ""},
+      {"abc", -1, ""},               {"a\x82", 2, "a\x82"},     {"\x82" "1", 1, "\x82"},  // no pair
+  };
+  for (const Row& r : rows) EXPECT_EQ(firstCharacters(r.text, r.n), r.first) << r.text << " " << r.n;
 }
 
 TEST(Digits, ReadingAndSettingOneFieldKeepsTheOthers) {

@@ -19,6 +19,7 @@
 #include "console/files.h"
 #include "scenario/basic.h"
 #include "scenario/defaults.h"
+#include "scenario/squares.h"
 #include "test_support.h"
 
 namespace {
@@ -377,6 +378,12 @@ TEST(FloorFiles, SquaresOutsideTheirTablesAreReadWholeAndFlagged) {
       {"anti-magic 2", {205, 0, 0, 0}, Bad},
       {"warp to floor 15", {1509, 1901, 1902, 1}, Check::Ok},
       {"warp to floor 16", {1609, 0, 0, 0}, Bad},
+      {"warp to (20, 0) of floor 3", {309, 2001, 2, 0}, Bad},
+      // A way to the town goes to no square: its coordinates are read by nothing.
+      {"warp to the town, coordinates 25 and 99", {9, 2501, 9902, 0}, Check::Ok},
+      {"chute to the town, coordinates 20", {18, 2001, 2002, 0}, Check::Ok},
+      {"warp with item 5 to the town, coordinate 20", {16, 2001, 2, 501}, Check::Ok},
+      {"up staircase of floor 4 arriving at x 25", {7, 2501, 2, 0}, Bad},
       {"warp unless item 0", {12, 0, 0, 1}, Bad},
       {"monster 120", {11910, 12001, 2, 1}, Check::Ok},
       {"monster 121", {12010, 0, 0, 0}, Bad},
@@ -422,12 +429,51 @@ TEST(FloorFiles, SquaresOutsideTheirTablesAreReadWholeAndFlagged) {
     back.RD[0] = 1500;
     EXPECT_EQ(scenario::parseFloorFile(withSquare({32, 0, 0, 0}), back, 5), Check::FloorNumber);
   }
-  // A message code that unmasks outside 0..255 (line 804: message 0, byte 1).
+  // On floor 1 an up staircase leads to the town: its arrival square is read by
+  // nothing, whatever it holds; on any other floor it is checked.
+  {
+    Tables w = t;
+    w.F[2][9] = {7, 2501, 9902, 0};
+    for (int floor : {1, 2}) {
+      Tables back;
+      back.RD[0] = 1500;
+      EXPECT_EQ(scenario::parseFloorFile(scenario::floorFileBytes(w, floor, 3333), back, floor),
+                floor == 1 ? Check::Ok : Bad)
+          << floor;
+      EXPECT_EQ(scenario::floorRangeProblem(w, floor) == nullptr, floor == 1) << floor;
+    }
+  }
+}
+
+// A message code that unmasks outside 0..255 is no character: it reads as the byte
+// 0, a blank, and the floor opens and plays with the rest of its messages whole.
+TEST(FloorFiles, AMessageCodeThatIsNoCharacterReadsAsABlank) {
+  Tables t;
+  t.RD[0] = 1500;
+  t.MSX = {"ABCD", "x", "", "", "\x93\xfa\x96\x7b"};
+  t.F[2][9] = {7, 101, 202, 0};
+  // Line 804 holds message 0's byte 1, line 805 its byte 2; message 4's byte 3 is on
+  // line 804 + 4 * 28 + 2.
   auto lines = linesOf(scenario::floorFileBytes(t, 4, 3333));
-  lines[803] = scenario::numberText(std::strtod(lines[803].c_str(), nullptr) + 256);
+  auto shift = [&](size_t line, double by) {
+    lines[line] = scenario::fileNumberText(std::strtod(lines[line].c_str(), nullptr) + by);
+  };
+  shift(803, 256);
+  shift(804, -200.5);
+  shift(803 + 4 * 28 + 2, -1000);
   Tables back;
   back.RD[0] = 1500;
-  EXPECT_EQ(scenario::parseFloorFile(bytesOf(lines), back, 4), Check::OutOfRange);
+  EXPECT_EQ(scenario::parseFloorFile(bytesOf(lines), back, 4), Check::Ok);
+  EXPECT_EQ(back.MSX[0], std::string("\0\0CD", 4) + std::string(24, '\0'));
+  EXPECT_EQ(back.MSX[1], std::string("x") + std::string(27, '\0'));
+  EXPECT_EQ(back.MSX[4].substr(0, 4), std::string("\x93\xfa\0\x7b", 4));
+  EXPECT_EQ(scenario::shownMessage(back.MSX[0]).substr(0, 4), "  CD");
+  EXPECT_EQ(back.F[2][9], t.F[2][9]);
+  // Written again, the blank is an ordinary code 0.
+  Tables again;
+  again.RD[0] = 1500;
+  EXPECT_EQ(scenario::parseFloorFile(scenario::floorFileBytes(back, 4, 4444), again, 4), Check::Ok);
+  EXPECT_EQ(again.MSX, back.MSX);
 }
 
 // ---- cycles -------------------------------------------------------------------------------
