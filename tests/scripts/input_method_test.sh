@@ -27,6 +27,7 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT
+trap "exit 1" INT TERM HUP
 
 log=$tmp/log
 fail() {
@@ -104,9 +105,11 @@ DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p "$tmp/bus")
 export DBUS_SESSION_BUS_ADDRESS
 bus_pid=$(sed -n 2p "$tmp/bus")
 
+# The input method's own command, which asks it over the session bus.
+remote() { timeout 5 fcitx5-remote "$@"; }
 fcitx5 -D --disable wayland,waylandim >"$tmp/fcitx5.err" 2>&1 &
 pids+=($!)
-until_true 20 "answer from fcitx5" fcitx5-remote
+until_true 20 "answer from fcitx5" remote
 
 # SDL's start opens a D-Bus connection whose library keeps a buffer to the end of the
 # process: not the program's leak (the sanitizer build reports it).
@@ -120,7 +123,7 @@ pids+=("$prog")
 wid=
 find_window() { wid=$(xdotool search --pid "$prog" 2>/dev/null | tail -n 1) && [ -n "$wid" ]; }
 until_true 30 "window of the editor" find_window
-xdotool windowfocus --sync "$wid"
+timeout 10 xdotool windowfocus --sync "$wid" || fail "the editor's window took no focus"
 
 # The log is read in order: each wait looks at the lines after the last one found.
 pos=0
@@ -157,10 +160,10 @@ committed() {
                                                od -An -v -tu1 | tr -s ' ' '\n' | sed '/^$/d')
 }
 # The input method's Japanese mode on and off, as its hot key switches it.
-ime_is() { [ "$(fcitx5-remote)" = "$1" ] && [ "$(fcitx5-remote -n)" = "$2" ]; }
-japanese_on() { fcitx5-remote -o && ime_is 2 anthy; }
+ime_is() { [ "$(remote)" = "$1" ] && [ "$(remote -n)" = "$2" ]; }
+japanese_on() { remote -o && ime_is 2 anthy; }
 ime_on() { until_true 10 "Japanese mode of anthy" japanese_on; }
-ime_off() { fcitx5-remote -c; until_true 10 "keyboard mode" ime_is 1 keyboard-us; }
+ime_off() { remote -c; until_true 10 "keyboard mode" ime_is 1 keyboard-us; }
 
 # The menus' keys are key presses with the input method off; each screen is waited
 # for by its last line, so that no key reaches a screen before it reads keys.
