@@ -200,10 +200,11 @@ committed "です"
 enter
 await "input 日本語です"
 ime_off
+await "print 39 0 6 日本語です"  # the page again, with the title
 
 # Item 21, the experience for clearing the scenario: digits typed in Japanese mode
-# are committed as half-width ones (anthy's setting as installed); F9 turns the
-# composition into full-width ones first.
+# are composed as half-width ones (anthy's setting as installed); F9 turns the
+# composition into full-width ones before it is committed.
 await "print 23 22 6 どれを変更しますか ?"
 keys 21
 enter
@@ -217,7 +218,8 @@ enter
 await "input １００"
 ime_off
 await "print 40 20 6 1000000"  # 100 ten thousands, on the page again
-# Item 22, the gold: typed with the input method left on, as it commits them.
+# Item 22, the gold: digits typed in Japanese mode and committed as anthy composes
+# them (half-width as installed; either width reads alike).
 await "print 23 22 6 どれを変更しますか ?"
 keys 22
 enter
