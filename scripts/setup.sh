@@ -10,7 +10,8 @@ kind=${1:-all}
 pkgs=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libpng-dev unifont fonts-ipafont-gothic)
 case "$kind" in
   programs) ;;
-  all) pkgs+=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev xvfb xauth) ;;
+  all) pkgs+=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev xvfb xauth
+       fcitx5 fcitx5-anthy xdotool) ;;
   *) echo "usage: bash scripts/setup.sh [programs]" >&2; exit 2 ;;
 esac
 missing=()
