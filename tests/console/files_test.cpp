@@ -451,6 +451,35 @@ TEST_F(FilesTest, LineWriterBytesAndNoReplace) {
   EXPECT_EQ(st.st_mode & 0777, 0644 & ~mask);
 }
 
+// A saved file keeps the permissions of the file it replaces, also one read through a
+// link and one of a set; a read-only one does not stop our own save.
+TEST_F(FilesTest, SavesKeepTheModeOfTheFileTheyReplace) {
+  fs::create_directories(path("kept"));
+  for (mode_t mode : {mode_t(0600), mode_t(0444), mode_t(0664), mode_t(0640)}) {
+    SCOPED_TRACE(mode);
+    for (const char* n : {"A-S.DAT", "A-C.DAT", "kept/A-1F.DAT"}) {
+      put(path(n), "old");
+      ASSERT_EQ(::chmod(path(n).c_str(), mode), 0);
+    }
+    fs::remove(path("A-1F.DAT"));
+    fs::create_symlink(path("kept/A-1F.DAT"), path("A-1F.DAT"));
+    con::readFile(path("A-1F.DAT"));
+    con::writeFileAtomic(path("A-S.DAT"), bytesOf("new"));
+    con::writeFileAtomic(path("A-1F.DAT"), bytesOf("new"));
+    con::FileSet set(path(".A-SAVE.commit"));
+    set.add(path("A-C.DAT"), bytesOf("set"));
+    set.add(path("A-1F.DAT"), bytesOf("set"));
+    set.commit();
+    for (const char* n : {"A-S.DAT", "A-C.DAT", "kept/A-1F.DAT"}) {
+      struct stat st;
+      ASSERT_EQ(::stat(path(n).c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, mode) << n;
+    }
+    EXPECT_EQ(slurp(path("kept/A-1F.DAT")), "set");
+    EXPECT_TRUE(fs::is_symlink(path("A-1F.DAT")));
+  }
+}
+
 TEST_F(FilesTest, SaveFailingHalfWayKeepsOldFile) {
   const std::string old = std::string("old content\r\n\x1A");
   put(path("A-S.DAT"), old);
