@@ -64,8 +64,9 @@ constexpr const char kLockEnding[] = ".lock";
 
 // The file a save of `name` replaces (file_save.h): empty when a chain of links never
 // ends. A link is followed (ReadThrough) only to the file this process read through it,
-// as a save needs; AnyFile follows it to any regular file, for finding what our own
-// saves left beside such a file.
+// as a save needs; AnyFile follows it to any regular file, for finishing a commit record,
+// which only ever moves the files of our own set that it names beside that file (with
+// their identities), so it can neither write nor create anything else there.
 enum class LinkRule { ReadThrough, AnyFile };
 std::string writeTarget(const std::string& name, LinkRule rule = LinkRule::ReadThrough);
 // A file was read under `path` (the name the look-up gave) and `opened` is its fstat:

@@ -242,9 +242,10 @@ using namespace fsys;
 
 void removeLeftovers(const std::string& name) {
   if (name.empty()) return;
-  // Only temporary files of the file's own name are ever removed, so the leftovers of
-  // a save through a link are looked for beside the file the link names.
-  std::string target = writeTarget(name, LinkRule::AnyFile);
+  // Beside a file kept elsewhere only when this process read it through its link: a
+  // link that came with the folder never leads even a removal out of it (a save
+  // through the link tidies there once it is read).
+  std::string target = writeTarget(name);
   if (!target.empty()) removeLeftoversOf(target);
   if (endsWith(name, kRecordEnding)) removeStaleLock(name);
 }

@@ -351,14 +351,22 @@ TEST_F(FilesTest, SavesRemoveTheLeftoversOfKilledSaves) {
   for (const auto& n : kept) EXPECT_TRUE(fs::exists(path(n))) << n;
   EXPECT_TRUE(fs::is_directory(path(".Z-S.DAT." + dead + ".5.tmp")));
 
-  // Without writing: removeLeftovers, through a link to the folder of the file it names.
+  // Without writing: removeLeftovers, through a link to the folder of the file it names
+  // once that file was read through it; never through a link it did not read through.
   fs::create_directory(path("store"));
   put(path("store/real"), "x");
   fs::create_symlink("store/real", path("Z-C.DAT"));
   put(path("store/.real." + dead + ".2.tmp"), "partial");
   con::removeLeftovers(path("Z-C.DAT"));
+  EXPECT_TRUE(fs::exists(path("store/.real." + dead + ".2.tmp")));
+  // Unread, the link is replaced by a save like a file of the folder: what such saves
+  // left beside it goes.
+  EXPECT_FALSE(fs::exists(path(".Z-C.DAT." + dead + ".0.tmp")));
+  put(path(".Z-C.DAT." + dead + ".0.tmp"), "partial");
+  con::readFile(path("Z-C.DAT"));
+  con::removeLeftovers(path("Z-C.DAT"));
   EXPECT_FALSE(fs::exists(path("store/.real." + dead + ".2.tmp")));
-  // Beside the link itself nothing is a leftover of that file's saves.
+  // Read through, the link leads the save elsewhere: beside it nothing is a leftover.
   EXPECT_TRUE(fs::exists(path(".Z-C.DAT." + dead + ".0.tmp")));
 }
 
