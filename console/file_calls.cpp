@@ -82,6 +82,7 @@ int sysRename(const char* from, const char* to) { return callFails() ? -1 : ::re
 int sysLink(const char* from, const char* to) { return callFails() ? -1 : ::link(from, to); }
 int sysUnlink(const char* path) { return callFails() ? -1 : ::unlink(path); }
 int sysFlock(int fd, int op) { return callFails() ? -1 : ::flock(fd, op); }
+int sysFchmod(int fd, mode_t mode) { return callFails() ? -1 : ::fchmod(fd, mode); }
 // A failed close still releases the descriptor (Linux), as a real one does.
 int sysClose(int fd) {
   if (callFails()) {
@@ -185,6 +186,7 @@ int errnoToError(int err, bool forReading) {
     case ETXTBSY:
       return kErrInUse;
     case EIO:
+      return kErrNotReady;
     case ENXIO:
     case ENODEV:
     case ENOMEDIUM:

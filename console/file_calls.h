@@ -7,6 +7,7 @@
 // program).
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -34,6 +35,7 @@ int sysRename(const char* from, const char* to);
 int sysLink(const char* from, const char* to);
 int sysUnlink(const char* path);
 int sysFlock(int fd, int op);
+int sysFchmod(int fd, mode_t mode);
 // A failed close still releases the descriptor (Linux), as a real one does.
 int sysClose(int fd);
 
@@ -60,8 +62,19 @@ WriteFault takeWriteFault();
 constexpr const char kRecordEnding[] = ".commit";
 constexpr const char kLockEnding[] = ".lock";
 
-// The file a save of `name` replaces (file_save.h): empty when a chain of links never ends.
-std::string writeTarget(const std::string& name);
+// The file a save of `name` replaces (file_save.h): empty when a chain of links never
+// ends. A link is followed (ReadThrough) only to the file this process read through it,
+// as a save needs; AnyFile follows it to any regular file, for finishing a commit record,
+// which only ever moves the files of our own set that it names beside that file (with
+// their identities), so it can neither write nor create anything else there.
+enum class LinkRule { ReadThrough, AnyFile };
+std::string writeTarget(const std::string& name, LinkRule rule = LinkRule::ReadThrough);
+// A file was read under `path` (the name the look-up gave) and `opened` is its fstat:
+// remembers, or forgets, the link it was read through.
+void noteFileRead(const std::string& path, const struct stat& opened);
+// Our own save put a new file at `written`: a link read through to that name may still
+// be followed to it.
+void noteOwnSave(const std::string& written);
 // The parts of a temporary file's name after ".<base>." (see file_save.cpp); false for
 // any other name. `ofSet` tells that it is one of a set's two kinds.
 bool leftoverNumbers(const char* rest, long long& pid, unsigned long long& n, bool& ofSet);

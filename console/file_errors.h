@@ -9,6 +9,9 @@
 //      the programs wrote, so the readers take it for a damaged one)
 //   70 permission denied / in use            75 path/file access error
 //   53 (not used for opens: reads report 63)  5 anything else
+//   90 the files are being saved by another program (its save lock stayed taken
+//      beyond the wait): nothing is wrong with them, the user may try again. This
+//      layer's own number, none of the disk errors; it never comes from errno.
 //
 // errno is mapped once, by errnoToError. "Reading" is the open (or the look-up) of a
 // file to be read; "writing" is everything done to save a file and any failure after
@@ -22,13 +25,16 @@
 //   ENOSPC EDQUOT EFBIG                                   67        67
 //   EROFS                                                 73        73
 //   EACCES EPERM EBUSY ETXTBSY                            70        70
-//   EIO ENXIO ENODEV ENOMEDIUM                            63        72
+//   EIO                                                   72        72
+//   ENXIO ENODEV ENOMEDIUM                                63        72
 //   anything else                                         75        75
 //
 // Permission problems are 70 rather than 75 so that a handler can tell "the file is
 // there but may not be touched" from a failure it knows nothing about. A no-disk
 // error while a file to be read is opened counts as "cannot be found" (63); the same
-// error later, while reading or writing, means the disk stopped being ready (72).
+// error later, while reading or writing, means the disk stopped being ready (72). An
+// I/O error is 72 wherever it happens: the file may well be there, and a missing one
+// would make the programs take the name for a free one.
 #pragma once
 
 #include <string>
@@ -47,6 +53,7 @@ enum FileErr : int {
   kErrNotReady = 72,
   kErrWriteProtected = 73,
   kErrAccess = 75,
+  kErrBeingSaved = 90,
 };
 
 struct FileError {

@@ -42,6 +42,7 @@ std::vector<unsigned char> readBounded(const std::string& name, size_t maxBytes,
     ::close(fd);
     fail(kErrNotFound, name);
   }
+  noteFileRead(path, st);
   if (st.st_size < 0 || (!startOnly && static_cast<unsigned long long>(st.st_size) > maxBytes)) {
     ::close(fd);
     fail(kErrTooLarge, name);

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <map>
 
 #include "console/file_calls.h"
 #include "console/file_errors.h"
@@ -38,12 +39,77 @@ bool maybeInFlight(long long pid, unsigned long long n) {
   return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
+// Where a chain of links starting at `name` (whose lstat is `st`) ends: 0 with the
+// last name in `at` and its lstat in `st`; ELOOP for a chain that never ends; another
+// errno (ENOENT for a dangling link) when the chain breaks off.
+int followLinks(const std::string& name, struct stat& st, std::string& at) {
+  at = name;
+  for (int hop = 0; S_ISLNK(st.st_mode); ++hop) {
+    if (hop == kMaxLinkHops) return ELOOP;
+    std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    ssize_t n = ::readlink(at.c_str(), buf.data(), buf.size());
+    if (n <= 0) return n < 0 ? errno : EINVAL;
+    if (static_cast<size_t>(n) >= buf.size()) {  // grew since lstat: look again
+      if (::lstat(at.c_str(), &st) != 0) return errno;
+      --hop;
+      continue;
+    }
+    std::string link(buf.data(), static_cast<size_t>(n));
+    at = link[0] == '/' ? link : splitName(at).first + link;
+    if (::lstat(at.c_str(), &st) != 0) return errno;
+  }
+  return 0;
+}
+
+// The links this process read a file through: by the link's name, the name the chain
+// ended at and that file's identity then. A save follows a link only to the very file
+// that was read through it (or that our own save put there since), so a link that
+// came with a folder can never make a save write, or create, a file elsewhere.
+struct ReadThroughLink {
+  std::string end;
+  dev_t dev = 0;
+  ino_t ino = 0;
+};
+std::map<std::string, ReadThroughLink> g_readThroughLinks;
+
+std::string absoluteName(const std::string& name) {
+  if (!name.empty() && name[0] == '/') return name;
+  char cwd[4096];
+  if (!::getcwd(cwd, sizeof cwd)) return name;
+  return std::string(cwd) + "/" + name;
+}
+
 }  // namespace
 
 unsigned nextTemporaryNumber() { return g_tmpCounter.fetch_add(1); }
 
+void noteFileRead(const std::string& path, const struct stat& opened) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return;
+  if (!S_ISLNK(st.st_mode) && g_readThroughLinks.empty()) return;
+  const std::string key = absoluteName(path);
+  std::string at;
+  if (!S_ISLNK(st.st_mode) || followLinks(path, st, at) != 0 || st.st_dev != opened.st_dev ||
+      st.st_ino != opened.st_ino) {
+    g_readThroughLinks.erase(key);
+    return;
+  }
+  g_readThroughLinks[key] = ReadThroughLink{absoluteName(at), st.st_dev, st.st_ino};
+}
+
+void noteOwnSave(const std::string& written) {
+  struct stat st;
+  if (g_readThroughLinks.empty() || ::lstat(written.c_str(), &st) != 0) return;
+  const std::string end = absoluteName(written);
+  for (auto& [link, read] : g_readThroughLinks) {
+    if (read.end != end) continue;
+    read.dev = st.st_dev;
+    read.ino = st.st_ino;
+  }
+}
+
 // The file a save of `name` replaces (file_save.h): empty when a chain of links never ends.
-std::string writeTarget(const std::string& name) {
+std::string writeTarget(const std::string& name, LinkRule rule) {
   // A file that is there only under a name spelt otherwise is the one the reads take
   // for this name, so it is the one written: a copy beside it would leave the next
   // read finding the old content.
@@ -56,29 +122,22 @@ std::string writeTarget(const std::string& name) {
     target = std::move(other);
     if (::lstat(target.c_str(), &st) != 0) return target;
   }
-  // A save through a link writes the file the link names, in that file's folder, so
-  // the link goes on naming the saved content.
-  std::string at = target;
-  for (int hop = 0; S_ISLNK(st.st_mode); ++hop) {
-    if (hop == kMaxLinkHops) return {};
-    std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
-    ssize_t n = ::readlink(at.c_str(), buf.data(), buf.size());
-    if (n <= 0) return target;
-    if (static_cast<size_t>(n) >= buf.size()) {  // grew since lstat: look again
-      if (::lstat(at.c_str(), &st) != 0) return target;
-      --hop;
-      continue;
-    }
-    std::string link(buf.data(), static_cast<size_t>(n));
-    at = link[0] == '/' ? link : splitName(at).first + link;
-    if (::lstat(at.c_str(), &st) != 0) {
-      // A link to a file not there yet: the save creates it where the link points.
-      return errno == ENOENT ? at : target;
-    }
-  }
-  // Only a regular file is written through a link: a link to a folder, FIFO or device
-  // is itself replaced, never the thing it points at.
-  return S_ISREG(st.st_mode) ? at : target;
+  if (!S_ISLNK(st.st_mode)) return target;
+  std::string at;
+  const int e = followLinks(target, st, at);
+  if (e == ELOOP) return {};
+  // Only a regular file is written through a link: a dangling link, or one to a
+  // folder, FIFO or device, is itself replaced, never the thing it points at.
+  if (e != 0 || !S_ISREG(st.st_mode)) return target;
+  if (rule == LinkRule::AnyFile) return at;
+  // A save through a link the user made writes the file the link names, in that
+  // file's folder, so the link goes on naming the saved content; but only the file
+  // this process read through that link.
+  auto it = g_readThroughLinks.find(absoluteName(target));
+  if (it != g_readThroughLinks.end() && it->second.end == absoluteName(at) && it->second.dev == st.st_dev &&
+      it->second.ino == st.st_ino)
+    return at;
+  return target;
 }
 
 // The parts of a temporary file's name ".<base>.<pid>.<n>.tmp" (a single save's),
@@ -138,13 +197,18 @@ void removeLeftoversOf(const std::string& target) {
 std::string writeTemporary(const std::string& target, const std::vector<unsigned char>& bytes,
                            const char* ending, const std::string& reported) {
   auto [folder, base] = splitName(target);
+  // The new file keeps the permissions of the file it replaces (a private roster stays
+  // private, a read-only one read-only); it is made writable to us only, and given
+  // those permissions once written. A new name takes the usual default.
+  struct stat old;
+  const bool keepMode = ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   std::string tmp;
   int fd = -1;
   int openErr = 0;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     tmp = folder + "." + base + "." + std::to_string(::getpid()) + "." +
           std::to_string(g_tmpCounter.fetch_add(1)) + ending;
-    fd = sysOpen(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    fd = sysOpen(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, keepMode ? 0600 : 0644);
     openErr = fd < 0 ? errno : 0;
     if (fd < 0 && openErr != EEXIST && openErr != EINTR) break;
   }
@@ -159,6 +223,8 @@ std::string writeTemporary(const std::string& target, const std::vector<unsigned
     number = e != 0 ? errnoToError(e, false) : fault.error;
   } else if (int e = writeAll(fd, bytes.data(), bytes.size()); e != 0) {
     number = errnoToError(e, false);
+  } else if (keepMode && sysFchmod(fd, old.st_mode & 0777) != 0) {
+    number = errnoToError(errno, false);
   } else if (sysFsync(fd) != 0) {
     number = errnoToError(errno, false);
   }
@@ -176,6 +242,9 @@ using namespace fsys;
 
 void removeLeftovers(const std::string& name) {
   if (name.empty()) return;
+  // Beside a file kept elsewhere only when this process read it through its link: a
+  // link that came with the folder never leads even a removal out of it (a save
+  // through the link tidies there once it is read).
   std::string target = writeTarget(name);
   if (!target.empty()) removeLeftoversOf(target);
   if (endsWith(name, kRecordEnding)) removeStaleLock(name);
@@ -199,6 +268,7 @@ void writeFileAtomic(const std::string& name, const std::vector<unsigned char>& 
     sysUnlink(tmp.c_str());
     fail(errnoToError(e, false), name);
   }
+  noteOwnSave(target);
   syncFolder(splitName(target).first);
 }
 

@@ -10,15 +10,21 @@ namespace con {
 // same folder, flushed and synced, renamed over the old name, folder synced. On any
 // failure the old file is untouched, the temporary file removed and FileError is
 // thrown. The temporary file is ".<name>.<pid>.<n>.tmp" beside the target, created
-// exclusively with mode 0644 less the umask. Syncing the folder after the rename is
-// best effort (the new content is complete in place by then) and is not reported.
+// exclusively: it gets the permission bits of the file it replaces (made writable to
+// us only until it is written), or, for a new file, mode 0644 less the umask. Syncing
+// the folder after the rename is best effort (the new content is complete in place by
+// then) and is not reported.
 // The file replaced (the target):
 //  - when the name is missing but a file matching it by the letter case rule is
 //    there (the one reads take for the name), that file;
-//  - a symbolic link (or a chain of them, each relative to its own folder) is
-//    followed to the file it names, which is replaced in its own folder: the link
-//    stays. A link to a folder, FIFO or device is replaced itself instead, and a
-//    chain that never ends fails with 75.
+//  - a symbolic link (or a chain of them, each relative to its own folder) that this
+//    process read a file through (readFile) is followed to that file, which is
+//    replaced in its own folder: the link stays. It stays followed after our own
+//    saves of it, as long as the chain still ends at the same name and the file there
+//    is the one read or saved last. Any other link (never read through, dangling,
+//    pointing elsewhere since, or to a folder, FIFO or device) is replaced itself by a
+//    file of the name's own folder, so a save never writes or creates a file elsewhere
+//    through a link it did not read through. A chain that never ends fails with 75.
 // Before writing, the temporary files that killed saves of the target left behind
 // are removed (removeLeftovers).
 // `replace` false: error 64 when the file exists, before anything is written
@@ -32,7 +38,8 @@ void writeFileAtomic(const std::string& name, const std::vector<unsigned char>& 
 // the name would replace, whose process is no longer running (or, for this process's
 // own number, that this process never made: a process of an earlier run under the same
 // number). For a commit record's name, also its save lock file when no process holds
-// it. Best effort: what cannot be removed stays, silently.
+// it. Through a link only as a save of the name would go (writeFileAtomic). Best
+// effort: what cannot be removed stays, silently.
 void removeLeftovers(const std::string& name);
 
 }  // namespace con

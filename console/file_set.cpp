@@ -203,7 +203,9 @@ bool placeEntries(Record& r, const std::string& record, const FileNameRule& mayN
   if (!r.twin.empty() && !isTemporaryOf(r.twin, recordBase, ".set")) return false;
   for (SetEntry& e : r.entries) {
     if (!isBareName(e.name) || !defaultMayName(e.name) || (mayName && !mayName(e.name))) return false;
-    e.target = writeTarget(recordFolder + e.name);
+    // Our own set may have been made through a link to a file kept elsewhere: its
+    // files are beside that file, and only they are ever moved.
+    e.target = writeTarget(recordFolder + e.name, LinkRule::AnyFile);
     if (e.target.empty()) return false;
     auto [folder, base] = splitName(e.target);
     e.folder = folder;
@@ -374,7 +376,7 @@ void finishEarlier(const std::string& record, const std::vector<std::pair<std::s
     auto [tf, tb] = splitName(target);
     auto [sf, sb] = splitName(tmp);
     if (tf != folder || sf != folder || !defaultMayName(tb) || (mayName && !mayName(tb)) ||
-        !isTemporaryOf(sb, tb, ".set") || writeTarget(target) != target) {
+        !isTemporaryOf(sb, tb, ".set") || writeTarget(target, LinkRule::AnyFile) != target) {
       valid = false;
       break;
     }
@@ -594,6 +596,7 @@ void FileSet::commit() {
     fail(number, failedName);
   }
   syncFoldersOf(r, folder);
+  for (const SetEntry& e : r.entries) noteOwnSave(e.target);
   stopPoint(2 * n + 1);
   removeRecordOf(record_, r.owner);
   dropSetFiles(r, folder);

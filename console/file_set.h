@@ -61,7 +61,7 @@ class FileSet {
   // the set stays to be put in place later; a put-back that could not be completed
   // is completed by the next finishFileSet. A file not in the record's folder, or one
   // the rule refuses, is error 75 before anything is written; a lock that another
-  // process holds beyond the wait is error 70. Syncing folders is best effort.
+  // process holds beyond the wait is error 90. Syncing folders is best effort.
   void commit();
 
  private:
@@ -79,7 +79,7 @@ class FileSet {
 // cannot be read as one, names anything the rule refuses, a path, or a temporary name
 // that is not of its own target, is not acted on and is removed: the open goes on as
 // if that save had not happened. Throws FileError when a rename fails (the record then
-// stays for the next attempt), or 70 when the lock stays taken.
+// stays for the next attempt), or 90 when the lock stays taken.
 bool finishFileSet(const std::string& recordName, const FileNameRule& mayName = {});
 
 // Fault injection for tests: the next FileSet::commit stops, as if the process were

@@ -92,7 +92,7 @@ SaveLock::SaveLock(const std::string& recordName, bool forReading) {
       if (e == EWOULDBLOCK) {
         if (monotonicSeconds() >= deadline) {
           ::close(fd);
-          fail(kErrInUse, path);
+          fail(kErrBeingSaved, path);
         }
         timespec nap{0, 5000000};
         ::nanosleep(&nap, nullptr);

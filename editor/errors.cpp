@@ -27,11 +27,12 @@ void keyWait() {
   resumeAt(s.failedWriteResume);
 }
 
-// A file that is there but cannot be read. The scenario or the floor cannot be opened;
-// the author is told so and asked again, and nothing that was open is lost.
-[[noreturn]] void unreadable(State& s) {
+// A file that is there but cannot be read (`message` says why). The scenario or the
+// floor cannot be opened; the author is told so and asked again, and nothing that was
+// open is lost.
+[[noreturn]] void unreadable(State& s, const char* message = "ＤＡＴＡが違います") {
   if (s.errorContext == kContextNone) resumeAt(Screen::QuitEditor);
-  con::print("ＤＡＴＡが違います");
+  con::print(message);
   con::sleep10(100);
   resumeAt(s.errorContext == kContextFloor ? Screen::MapEditorFloorPrompt
                                            : Screen::AskScenarioToModify);
@@ -86,6 +87,16 @@ con::HandlerAnswer editorErrorHandler(State& s, const con::FileError& e) {
         return con::HandlerAnswer::Retry;
       }
       if (writing) abandonWrite(s, message);
+      // A read that still fails is not damage: the author hears what it is.
+      if (s.errorContext != kContextCreating) unreadable(s, message);
+      break;
+    }
+    case con::kErrBeingSaved: {
+      // Another program's save holds the scenario (or has stopped half-way): nothing
+      // is wrong with the files, and the author may try again later.
+      const char* message = "他のプログラムがＳＡＶＥ中です　後でもう一度どうぞ";
+      if (writing) abandonWrite(s, message);
+      if (s.errorContext != kContextCreating) unreadable(s, message);
       break;
     }
     case con::kErrDiskFull:

@@ -31,6 +31,7 @@ std::string writeFailureText(int errorNumber) {
     case con::kErrWriteProtected:
     case con::kErrInUse:
     case con::kErrAccess: return "ＤＩＳＫが書き込み禁止です　";
+    case con::kErrBeingSaved: return "他のプログラムがＳＡＶＥ中です　後でもう一度どうぞ";
     default: return {};
   }
 }
@@ -61,8 +62,9 @@ void playerErrorHandler(State& st, int errorNumber) {
   if (context == Context::ScenarioLoad && errorNumber != con::kErrNotFound) {
     // The files are there but cannot be read (or stop being readable half-way): the
     // user hears why and may name the scenario again, as after a mismatch.
-    reportAndWait(st, errorNumber == con::kErrNotReady ? "ＤＩＳＫがセットされてません"
-                                                       : "ＤＡＴＡが違います");
+    reportAndWait(st, errorNumber == con::kErrNotReady || errorNumber == con::kErrBeingSaved
+                          ? writeFailureText(errorNumber)
+                          : "ＤＡＴＡが違います");
     resumeAt(Screen::StartScenario);
   }
   if (errorNumber != con::kErrNotFound) {

@@ -165,7 +165,7 @@ uint64_t contentHash(std::span<const unsigned char> bytes);
 
 // From the disk (con::readFile: con::FileError 63 when the file is missing, or is no
 // regular file). Reading the definition file opens the scenario: under the save lock
-// (con::FileError 70 when another program holds it beyond the wait) it first finishes
+// (con::FileError 90 when another program holds it beyond the wait) it first finishes
 // or puts back a save of several files that a kill interrupted after its commit record
 // was written (con::finishFileSet; its FileError when that fails), removes what killed
 // saves of the scenario's files left behind (con::removeLeftovers), and reads both main
@@ -236,7 +236,7 @@ int32_t saveMainData(Tables& t, int32_t pin,
 
 // The roster file alone (the player's CHWRT): B(0) = messagePause, fresh character
 // check values, a new key, written through con::writeFileAtomic under the scenario's
-// save lock (con::FileError 70 when another program holds it beyond the wait); the same code as
+// save lock (con::FileError 90 when another program holds it beyond the wait); the same code as
 // saveMainData's roster half. Returns the key. B(0) keeps the setting whatever
 // happens; the check digits change only when the write succeeds.
 int32_t writeRosterFile(Tables& t, double messagePause);

@@ -103,6 +103,9 @@ if has crafted; then
   echo "== records made elsewhere"
   if ! TRIALS_WORK="$out/crafted" "$bin/reliability_trials" crafted all | tee "$out/crafted.log"; then failed=1; fi
   figures+=("$(grep '^trials' "$out/crafted.log")")
+  echo "== links and modes planted in the folder"
+  if ! TRIALS_WORK="$out/planted" "$bin/reliability_trials" planted all | tee "$out/planted.log"; then failed=1; fi
+  figures+=("$(grep '^trials' "$out/planted.log")")
 fi
 
 if has race; then

@@ -382,8 +382,8 @@ TEST_F(FileSetFaults, ARecordNamingAnythingButItsOwnFilesIsNotActedOn) {
   fs::remove_all(outside);
 }
 
-// A file of the set that is a link the user made to a file kept elsewhere: the set
-// writes that file, keeps the link, and a killed set is finished through it.
+// A file of the set that is a link the user made to a file kept elsewhere, read through
+// it: the set writes that file, keeps the link, and a killed set is finished through it.
 TEST_F(FileSetFaults, ASetWritesThroughTheUsersLinkAndFinishesThroughIt) {
   const std::string outside = dir_ + "-kept";
   fs::create_directories(outside);
@@ -392,6 +392,7 @@ TEST_F(FileSetFaults, ASetWritesThroughTheUsersLinkAndFinishesThroughIt) {
     arrangeOld();
     put(outside + "/floor", "old floor");
     fs::create_symlink(outside + "/floor", path("A-1F.DAT"));
+    con::readFile(path("A-1F.DAT"));
     con::FileSet set = newSet();
     if (step >= 0) {
       con::injectCommitStop(step);
@@ -493,14 +494,14 @@ TEST_F(FileSetFaults, ASecondSaveWaitsForTheFirstAndGivesUpWithInUseWhenItStaysS
     b.commit();
     ADD_FAILURE() << "the second save went in beside the first";
   } catch (const con::FileError& e) {
-    EXPECT_EQ(e.number, con::kErrInUse);
+    EXPECT_EQ(e.number, con::kErrBeingSaved);
   }
   // An open gives up the same way rather than reading half a set.
   try {
     con::finishFileSet(record());
     ADD_FAILURE() << "the open went on";
   } catch (const con::FileError& e) {
-    EXPECT_EQ(e.number, con::kErrInUse);
+    EXPECT_EQ(e.number, con::kErrBeingSaved);
   }
   EXPECT_EQ(slurp(path("A-S.DAT")), "first definition");
   EXPECT_EQ(slurp(path("A-C.DAT")), "first roster");

@@ -72,7 +72,7 @@ TEST(FileErrors, ErrnoTable) {
       {ENOENT, 63, 75},   {ENOTDIR, 63, 75}, {ENAMETOOLONG, 63, 75}, {EINVAL, 63, 75},
       {EILSEQ, 63, 75},   {EISDIR, 63, 75},  {EEXIST, 64, 64},       {ENOSPC, 67, 67},
       {EDQUOT, 67, 67},   {EFBIG, 67, 67},   {EROFS, 73, 73},        {EACCES, 70, 70},
-      {EPERM, 70, 70},    {EBUSY, 70, 70},   {ETXTBSY, 70, 70},      {EIO, 63, 72},
+      {EPERM, 70, 70},    {EBUSY, 70, 70},   {ETXTBSY, 70, 70},      {EIO, 72, 72},
       {ENXIO, 63, 72},    {ENODEV, 63, 72},  {ENOMEDIUM, 63, 72},    {EMFILE, 75, 75},
       {ENOMEM, 75, 75},
   };
@@ -223,26 +223,27 @@ TEST_F(FilesTest, SavingThroughLinksWritesTheFileTheyName) {
   fs::create_directories(path("work/sub"));
   fs::create_directories(path("store"));
   put(path("store/real-s.dat"), "old");
-  // A chain: an absolute link to a relative one, relative to its own folder.
+  // A chain: an absolute link to a relative one, relative to its own folder, read
+  // through before it is saved.
   fs::create_symlink("../../store/real-s.dat", path("work/sub/hop"));
   fs::create_symlink(path("work/sub/hop"), path("work/Z-S.DAT"));
+  EXPECT_EQ(con::readFile(path("work/Z-S.DAT")), bytesOf("old"));
   con::writeFileAtomic(path("work/Z-S.DAT"), bytesOf("new"));
   EXPECT_TRUE(fs::is_symlink(path("work/Z-S.DAT")));
   EXPECT_TRUE(fs::is_symlink(path("work/sub/hop")));
   EXPECT_EQ(slurp(path("store/real-s.dat")), "new");
-  EXPECT_EQ(con::readFile(path("work/Z-S.DAT")), bytesOf("new"));
   EXPECT_EQ(entries(path("store")), std::vector<std::string>{"real-s.dat"});
   EXPECT_EQ(entries(path("work")), (std::vector<std::string>{"Z-S.DAT", "sub"}));
+  // Our own save made a new file there: the next save goes through again, unread.
+  con::writeFileAtomic(path("work/Z-S.DAT"), bytesOf("again"));
+  EXPECT_EQ(slurp(path("store/real-s.dat")), "again");
+  EXPECT_TRUE(fs::is_symlink(path("work/Z-S.DAT")));
   // A link found by the letter case rule is followed too.
   fs::create_symlink("../store/real-s.dat", path("work/Y-s.dat"));
+  EXPECT_EQ(con::readFile(path("work/Y-S.DAT")), bytesOf("again"));
   con::writeFileAtomic(path("work/Y-S.DAT"), bytesOf("newer"));
   EXPECT_EQ(slurp(path("store/real-s.dat")), "newer");
   EXPECT_TRUE(fs::is_symlink(path("work/Y-s.dat")));
-  // A link to a file not there yet: the save creates it where the link points.
-  fs::create_symlink("../store/later.dat", path("work/L.DAT"));
-  con::writeFileAtomic(path("work/L.DAT"), bytesOf("made"), false);
-  EXPECT_EQ(slurp(path("store/later.dat")), "made");
-  EXPECT_TRUE(fs::is_symlink(path("work/L.DAT")));
 
   // A link to something that is no file is replaced itself; a loop is refused.
   fs::create_symlink("/dev/null", path("work/N.DAT"));
@@ -253,6 +254,71 @@ TEST_F(FilesTest, SavingThroughLinksWritesTheFileTheyName) {
   fs::create_symlink("A.DAT", path("work/B.DAT"));
   EXPECT_EQ(errorOf([&] { con::writeFileAtomic(path("work/A.DAT"), bytesOf("x")); }), 75);
   EXPECT_TRUE(fs::is_symlink(path("work/A.DAT")));
+}
+
+// A link that came with a folder and was never read through (or no longer leads to
+// the file read through it) is no way out of the folder: a save replaces the link
+// itself with a file of the folder, and nothing elsewhere is written or created.
+TEST_F(FilesTest, SavingNeverWritesThroughALinkItDidNotReadThrough) {
+  fs::create_directories(path("work"));
+  fs::create_directories(path("home"));
+  put(path("home/notes.txt"), "notes");
+  put(path("home/other.txt"), "other");
+  auto home = [&] { return entries(path("home")); };
+  const std::vector<std::string> homeBefore = home();
+  struct Case {
+    const char* what;
+    std::string link;  // where the link points
+    bool readFirst;    // read through it before the save
+    std::string retarget;  // after the read, the link is made to point here instead
+    bool create;       // a create (no replace) rather than a replace
+  };
+  const Case cases[] = {
+      {"unread", "../home/notes.txt", false, "", false},
+      {"unread, created", "../home/notes.txt", false, "", true},
+      {"dangling", "../home/new.txt", false, "", false},
+      {"dangling, created", "../home/new.txt", false, "", true},
+      {"absolute, unread", path("home/notes.txt"), false, "", false},
+      {"read, then pointed elsewhere", "../home/other.txt", true, "../home/notes.txt", false},
+      {"read, then pointed nowhere", "../home/notes.txt", true, "../home/gone.txt", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = path("work/Z-5F.DAT");
+    fs::remove(name);
+    fs::create_symlink(c.link, name);
+    if (c.readFirst) {
+      con::readFile(name);
+      fs::remove(name);
+      fs::create_symlink(c.retarget, name);
+    }
+    if (c.create) {
+      // Sequential output meets the link as a file in the way; the handlers delete it.
+      EXPECT_EQ(errorOf([&] { con::writeFileAtomic(name, bytesOf("floor"), false); }), 64);
+      con::deleteFile(name);
+      con::writeFileAtomic(name, bytesOf("floor"), false);
+    } else {
+      con::writeFileAtomic(name, bytesOf("floor"));
+    }
+    EXPECT_FALSE(fs::is_symlink(name));
+    EXPECT_EQ(slurp(name), "floor");
+    EXPECT_EQ(slurp(path("home/notes.txt")), "notes");
+    EXPECT_EQ(slurp(path("home/other.txt")), "other");
+    EXPECT_EQ(home(), homeBefore);
+  }
+  // A link read through when it led elsewhere, then pointed back at a file read
+  // through another link: still the file it was read through that counts.
+  fs::remove(path("work/Z-5F.DAT"));
+  fs::create_symlink("../home/notes.txt", path("work/Z-6F.DAT"));
+  con::readFile(path("work/Z-6F.DAT"));
+  fs::create_symlink("../home/notes.txt", path("work/Z-7F.DAT"));
+  con::writeFileAtomic(path("work/Z-7F.DAT"), bytesOf("seven"));
+  EXPECT_FALSE(fs::is_symlink(path("work/Z-7F.DAT")));
+  EXPECT_EQ(slurp(path("home/notes.txt")), "notes");
+  con::writeFileAtomic(path("work/Z-6F.DAT"), bytesOf("six"));
+  EXPECT_TRUE(fs::is_symlink(path("work/Z-6F.DAT")));
+  EXPECT_EQ(slurp(path("home/notes.txt")), "six");
+  EXPECT_EQ(home(), homeBefore);
 }
 
 TEST_F(FilesTest, SavesRemoveTheLeftoversOfKilledSaves) {
@@ -285,14 +351,22 @@ TEST_F(FilesTest, SavesRemoveTheLeftoversOfKilledSaves) {
   for (const auto& n : kept) EXPECT_TRUE(fs::exists(path(n))) << n;
   EXPECT_TRUE(fs::is_directory(path(".Z-S.DAT." + dead + ".5.tmp")));
 
-  // Without writing: removeLeftovers, through a link to the folder of the file it names.
+  // Without writing: removeLeftovers, through a link to the folder of the file it names
+  // once that file was read through it; never through a link it did not read through.
   fs::create_directory(path("store"));
   put(path("store/real"), "x");
   fs::create_symlink("store/real", path("Z-C.DAT"));
   put(path("store/.real." + dead + ".2.tmp"), "partial");
   con::removeLeftovers(path("Z-C.DAT"));
+  EXPECT_TRUE(fs::exists(path("store/.real." + dead + ".2.tmp")));
+  // Unread, the link is replaced by a save like a file of the folder: what such saves
+  // left beside it goes.
+  EXPECT_FALSE(fs::exists(path(".Z-C.DAT." + dead + ".0.tmp")));
+  put(path(".Z-C.DAT." + dead + ".0.tmp"), "partial");
+  con::readFile(path("Z-C.DAT"));
+  con::removeLeftovers(path("Z-C.DAT"));
   EXPECT_FALSE(fs::exists(path("store/.real." + dead + ".2.tmp")));
-  // Beside the link itself nothing is a leftover of that file's saves.
+  // Read through, the link leads the save elsewhere: beside it nothing is a leftover.
   EXPECT_TRUE(fs::exists(path(".Z-C.DAT." + dead + ".0.tmp")));
 }
 
@@ -383,6 +457,35 @@ TEST_F(FilesTest, LineWriterBytesAndNoReplace) {
   mode_t mask = ::umask(0);
   ::umask(mask);
   EXPECT_EQ(st.st_mode & 0777, 0644 & ~mask);
+}
+
+// A saved file keeps the permissions of the file it replaces, also one read through a
+// link and one of a set; a read-only one does not stop our own save.
+TEST_F(FilesTest, SavesKeepTheModeOfTheFileTheyReplace) {
+  fs::create_directories(path("kept"));
+  for (mode_t mode : {mode_t(0600), mode_t(0444), mode_t(0664), mode_t(0640)}) {
+    SCOPED_TRACE(mode);
+    for (const char* n : {"A-S.DAT", "A-C.DAT", "kept/A-1F.DAT"}) {
+      put(path(n), "old");
+      ASSERT_EQ(::chmod(path(n).c_str(), mode), 0);
+    }
+    fs::remove(path("A-1F.DAT"));
+    fs::create_symlink(path("kept/A-1F.DAT"), path("A-1F.DAT"));
+    con::readFile(path("A-1F.DAT"));
+    con::writeFileAtomic(path("A-S.DAT"), bytesOf("new"));
+    con::writeFileAtomic(path("A-1F.DAT"), bytesOf("new"));
+    con::FileSet set(path(".A-SAVE.commit"));
+    set.add(path("A-C.DAT"), bytesOf("set"));
+    set.add(path("A-1F.DAT"), bytesOf("set"));
+    set.commit();
+    for (const char* n : {"A-S.DAT", "A-C.DAT", "kept/A-1F.DAT"}) {
+      struct stat st;
+      ASSERT_EQ(::stat(path(n).c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, mode) << n;
+    }
+    EXPECT_EQ(slurp(path("kept/A-1F.DAT")), "set");
+    EXPECT_TRUE(fs::is_symlink(path("A-1F.DAT")));
+  }
 }
 
 TEST_F(FilesTest, SaveFailingHalfWayKeepsOldFile) {

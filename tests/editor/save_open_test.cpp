@@ -309,3 +309,21 @@ TEST_F(EditorTest, ChangedRosterValuesAreRefused) {
 }
 
 }  // namespace
+
+// An I/O error anywhere in the open of a scenario that is there is the disk's error
+// (the key wait, then the open again), never a scenario that does not exist.
+TEST_F(EditorTest, AnIOErrorOpeningAScenarioIsTheDisksErrorNotAMissingScenario) {
+  makeScenario("Z");
+  bool met = true;
+  for (long n = 0; met; ++n) {
+    SCOPED_TRACE(n);
+    startConsole("k");
+    con::injectCallFault(n, EIO);
+    const Screen next = openScenario("Z");
+    met = con::callFaultMet();
+    con::injectCallFault(-1, 0);
+    EXPECT_EQ(countLog("print 23 11 3 " + con::sjis::toUtf8("その名のシナリオはありません")), 0u);
+    EXPECT_EQ(countLog("print 23 11 3 " + con::sjis::toUtf8("ＤＡＴＡが違います")), 0u);
+    EXPECT_EQ(next, Screen::EditMenu);
+  }
+}

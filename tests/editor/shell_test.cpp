@@ -80,11 +80,17 @@ TEST_F(EditorTest, ErrorHandlerByNumberAndContext) {
       {63, kContextNone, false, false, Screen::QuitEditor, "", false, false},
       {72, kContextFloor, true, false, Retry, "ＤＩＳＫがセットされてません", true, false},
       {73, kContextOpening, false, false, Retry, "ＤＩＳＫが書き込み禁止です　", true, false},
-      // The retry fails again: a write goes back to the work, a read is a file that
-      // cannot be read.
+      // The retry fails again: a write goes back to the work, a read to the name or
+      // floor prompt, each saying what failed.
       {73, kContextNone, true, true, Screen::EditMenu, "ＤＩＳＫが書き込み禁止です　", false, true},
       {72, kContextNone, true, true, Screen::EditMenu, "ＤＩＳＫがセットされてません", false, true},
-      {72, kContextOpening, false, true, Screen::AskScenarioToModify, "ＤＡＴＡが違います", false, true},
+      {72, kContextOpening, false, true, Screen::AskScenarioToModify, "ＤＩＳＫがセットされてません", false, true},
+      {72, kContextFloor, false, true, Screen::MapEditorFloorPrompt, "ＤＩＳＫがセットされてません", false, true},
+      // Another program's save holds the scenario: no key wait, the step may be tried
+      // again later.
+      {90, kContextOpening, false, false, Screen::AskScenarioToModify, "他のプログラムがＳＡＶＥ中です　後でもう一度どうぞ", false, true},
+      {90, kContextFloor, false, false, Screen::MapEditorFloorPrompt, "他のプログラムがＳＡＶＥ中です　後でもう一度どうぞ", false, true},
+      {90, kContextNone, true, false, Screen::EditMenu, "他のプログラムがＳＡＶＥ中です　後でもう一度どうぞ", false, true},
       {67, kContextCreating, true, false, Screen::EditMenu, "ＤＩＳＫにスペースがないです", false, true},
       {67, kContextOpening, false, false, Screen::QuitEditor, "ＤＩＳＫにスペースがないです", false, true},
       {70, kContextOpening, true, false, Screen::EditMenu, "ＤＩＳＫが書き込み禁止です　", false, true},

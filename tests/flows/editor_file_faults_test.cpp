@@ -143,7 +143,9 @@ TEST_F(EditorFileFaults, AScenarioAnotherProgramHoldsIsReportedAfterABoundedWait
     const double waited = seconds() - start;
     EXPECT_GE(waited, 2.5);
     EXPECT_LT(waited, 20);
-    EXPECT_EQ(r.count("print 23 11 3 " + utf8(u8"ＤＡＴＡが違います")), 1u);
+    // Nothing is damaged: the author hears that another program is saving.
+    EXPECT_EQ(r.count("print 23 11 3 " + utf8(u8"他のプログラムがＳＡＶＥ中です　後でもう一度どうぞ")), 1u);
+    EXPECT_EQ(r.count(utf8(u8"ＤＡＴＡが違います")), 0u);
     ASSERT_EQ(r.snaps.size(), 1u);
     EXPECT_TRUE(r.snaps[0].has(23, 13, u8"数字または英字１文字 (半角に限る)")) << r.snaps[0].all();
   }

@@ -1,6 +1,7 @@
 // The screen table, the error context and what the player does when a file fails:
 // the roster save reports and goes back to the town, an unreadable scenario is
 // reported and the prompt comes again.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -77,6 +78,7 @@ TEST_F(FileErrorTest, RosterSaveThatFailsSaysWhyAndTheTownSavesAgainLater) {
       {con::kErrWriteProtected, "ＤＩＳＫが書き込み禁止です　"},
       {con::kErrInUse, "ＤＩＳＫが書き込み禁止です　"},
       {con::kErrAccess, "ＤＩＳＫが書き込み禁止です　"},
+      {con::kErrBeingSaved, "他のプログラムがＳＡＶＥ中です　後でもう一度どうぞ"},
   };
   makeCharacter(0, "Ann");
   st->ZC[0][1] = 4321;  // progress not yet saved
@@ -111,6 +113,7 @@ TEST_F(FileErrorTest, UnreadableScenarioFilesAreReportedAndThePromptComesAgain) 
       {con::kErrAccess, "ＤＡＴＡが違います"},
       {con::kErrPastEnd, "ＤＡＴＡが違います"},
       {con::kErrNotReady, "ＤＩＳＫがセットされてません"},
+      {con::kErrBeingSaved, "他のプログラムがＳＡＶＥ中です　後でもう一度どうぞ"},
       {con::kErrNotFound, "その名のシナリオはありません"},
   };
   for (const Case& c : cases) {
@@ -124,6 +127,72 @@ TEST_F(FileErrorTest, UnreadableScenarioFilesAreReportedAndThePromptComesAgain) 
     EXPECT_EQ(cells(33, 15, 11), "Hit Any Key");
     EXPECT_EQ(st->errorContext, Context::None) << "the scope ended with the resume";
   }
+}
+
+// Another process holds the scenario's save lock (a save of its own, stopped half-way)
+// for as long as it lives.
+class LockHolder {
+ public:
+  explicit LockHolder(const std::string& record) {
+    int up[2], down[2];
+    if (::pipe(up) != 0 || ::pipe(down) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(up[0]);
+      ::close(down[1]);
+      char c = 1;
+      {
+        con::SaveLock held(record);
+        if (::write(up[1], &c, 1) != 1) _exit(1);
+        if (::read(down[0], &c, 1) < 0) _exit(1);
+      }
+      _exit(0);
+    }
+    ::close(up[1]);
+    ::close(down[0]);
+    up_ = up[0];
+    down_ = down[1];
+    char c;
+    held_ = ::read(up_, &c, 1) == 1;
+  }
+  ~LockHolder() {
+    ::close(down_);
+    ::close(up_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  bool held() const { return held_; }
+
+ private:
+  pid_t pid_ = -1;
+  int up_ = -1, down_ = -1;
+  bool held_ = false;
+};
+
+TEST_F(FileErrorTest, AScenarioAnotherProgramIsSavingIsReportedAsSuchOnLoadAndOnSave) {
+  const std::string inUse = "他のプログラムがＳＡＶＥ中です　後でもう一度どうぞ";
+  con::setSaveLockWait(0.2);
+  makeCharacter(0, "Ann");
+  st->ZC[0][1] = 4321;  // progress not yet saved
+  {
+    LockHolder other(scenario::commitRecordName("A"));
+    ASSERT_TRUE(other.held());
+    const auto before = fileBytes("A-C.DAT");
+    con::testing::type("0k");
+    EXPECT_EQ(townMenu(*st), Screen::TownMenu);
+    EXPECT_EQ(cells(23, 11, inUse.size()), inUse);
+    EXPECT_EQ(fileBytes("A-C.DAT"), before);
+    con::testing::type("k");
+    EXPECT_EQ(resumedAt([&] { loadScenario(*st); }), Screen::StartScenario);
+    EXPECT_EQ(cells(23, 11, inUse.size()), inUse);
+  }
+  con::setSaveLockWait(3);
+  // Let go, the same key saves.
+  con::testing::type("0");
+  EXPECT_EQ(townMenu(*st), Screen::QuitPlayer);
+  scenario::Tables back;
+  back.DA1 = "A";
+  ASSERT_EQ(scenario::loadMainData(back), scenario::Check::Ok);
+  EXPECT_EQ(back.ZC[0][1], 4321);
 }
 
 TEST_F(FileErrorTest, TheLoadContextEndsWithTheLoadHoweverItEnds) {

@@ -11,6 +11,9 @@
 //   reliability_trials crafted KIND|all             the scenario holds a commit record
 //                                                   made elsewhere, naming files outside
 //                                                   it, other scenarios' files, links out
+//   reliability_trials planted KIND|all             the folder holds links out that the run
+//                                                   never reads through, files of mode 0600,
+//                                                   the roster kept elsewhere behind a link
 //   reliability_trials race SECONDS                 two editors and two players save one
 //                                                   scenario over and over, side by side
 //
@@ -22,6 +25,7 @@
 // file lost, a mixed set, a file that does not open, a temporary file left, a crash or
 // a sanitizer report) is a fault; the tool prints the figures and fails when there is
 // one. The folders of failed trials stay under the work folder for a look.
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 #include <cerrno>
@@ -609,6 +613,88 @@ bool craftedTrials(const Kind& k, const fs::path& work) {
   return report(k, "crafted", f);
 }
 
+// ---- links and modes planted in the folder -------------------------------------------
+
+// The scenario's folder holds links to files elsewhere that the run never reads through
+// (to a file that is no scenario file, or to nothing), files of restricted modes, or the
+// roster kept elsewhere behind a link the user made. Nothing elsewhere may be written or
+// created but that roster, which must then hold the undisturbed run's roster; every
+// file keeps its mode.
+bool plantedTrials(const Kind& k, const fs::path& work) {
+  Setup s = prepare(k, work, 7);
+  Figures f;
+  const fs::path outside = s.work / "outside";
+  const std::string roster = scenario::rosterFileName(kLetter);
+  struct Trial {
+    std::string what;
+    std::vector<std::string> names;  // the names planted
+    enum { Unread, Dangling, Mode, Kept } how;
+  };
+  std::vector<Trial> trials;
+  if (k.fromEmptyFolder) {
+    trials.push_back({"every name an unread link", scenarioFileNames(kLetter), Trial::Unread});
+    trials.push_back({"every name a dangling link", scenarioFileNames(kLetter), Trial::Dangling});
+  } else {
+    for (const std::string& n : {scenario::definitionFileName(kLetter), roster, scenario::floorFileName(kLetter, 1),
+                                 scenario::floorFileName(kLetter, 5)}) {
+      trials.push_back({n + " an unread link", {n}, Trial::Unread});
+      trials.push_back({n + " a dangling link", {n}, Trial::Dangling});
+    }
+    trials.push_back({"every file of mode 0600", scenarioFileNames(kLetter), Trial::Mode});
+    trials.push_back({"the roster kept elsewhere", {roster}, Trial::Kept});
+  }
+  for (const Trial& t : trials) {
+    fs::path dir = s.work / "trial";
+    copyFolder(s.start, dir);
+    emptyFolder(outside);
+    for (const std::string& n : t.names) {
+      switch (t.how) {
+        case Trial::Unread:
+          writeText(outside / ("victim-" + n), "victim");
+          fs::remove(dir / n);
+          fs::create_symlink(outside / ("victim-" + n), dir / n);
+          break;
+        case Trial::Dangling:
+          fs::remove(dir / n);
+          fs::create_symlink(outside / ("absent-" + n), dir / n);
+          break;
+        case Trial::Mode:
+          fs::permissions(dir / n, fs::perms(0600));
+          break;
+        case Trial::Kept:
+          fs::rename(dir / n, outside / n);
+          fs::create_symlink(outside / n, dir / n);
+          break;
+      }
+    }
+    const Folder outsideBefore = contents(outside);
+    Ended e = runProgram(k.program, dir, s.keys, s.seed, {}, s.work / "trial.err", s.seconds * 20 + 10);
+    std::string fault = endFault(e, s.work / "trial.err");
+    if (fault.empty() && t.how == Trial::Kept) {
+      if (!fs::is_symlink(dir / roster) || listing(outside) != std::set<std::string>{roster})
+        fault = "the link to the roster kept elsewhere was not kept";
+      else if (readBytes(outside / roster) != s.after.at(roster))
+        fault = "the roster kept elsewhere is not the one the run saves";
+    } else if (fault.empty() && contents(outside) != outsideBefore) {
+      fault = "a file outside the scenario's folder was written or created";
+    }
+    if (fault.empty() && t.how == Trial::Mode) {
+      for (const std::string& n : listing(dir)) {
+        struct stat st{};
+        if (::lstat((dir / n).c_str(), &st) == 0 && (st.st_mode & 0777) != 0600) fault = n + " lost its mode";
+      }
+    }
+    ++f.trials;
+    if (!fault.empty()) {
+      ++f.faults;
+      std::cout << k.name << " with " << t.what << ": " << fault << "\n";
+    } else {
+      fs::remove_all(dir);
+    }
+  }
+  return report(k, "planted", f);
+}
+
 // ---- racing saves ----------------------------------------------------------------------
 
 bool raceTrials(const fs::path& work, double seconds) {
@@ -687,7 +773,8 @@ bool raceTrials(const fs::path& work, double seconds) {
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::cerr << "usage: reliability_trials kill KIND|all COUNT [SEED] | disk KIND|all [STEP] |"
-                 " alternate COUNT [SEED] | calls KIND|all [STRIDE] | crafted KIND|all | race SECONDS\n";
+                 " alternate COUNT [SEED] | calls KIND|all [STRIDE] | crafted KIND|all | planted KIND|all |"
+                 " race SECONDS\n";
     return 2;
   }
   const std::string mode = argv[1], which = argv[2];
@@ -723,6 +810,8 @@ int main(int argc, char** argv) {
       ok = callTrials(k, work, argc > 3 ? std::max(1L, std::atol(argv[3])) : 1) && ok;
     } else if (mode == "crafted") {
       ok = craftedTrials(k, work) && ok;
+    } else if (mode == "planted") {
+      ok = plantedTrials(k, work) && ok;
     } else {
       std::cerr << "unknown mode " << mode << "\n";
       return 2;
