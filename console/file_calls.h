@@ -9,6 +9,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +55,32 @@ struct WriteFault {
 };
 WriteFault takeWriteFault();
 
+// ---- folder listings ----
+
+// The names in `folder` ("dir/", or "" for the current folder), "." and ".." left out:
+// false when it cannot be listed. Every listing the layer takes goes through here, so
+// that a test can count them (folderListingCount).
+bool listFolder(const std::string& folder, std::vector<std::string>& names);
+
+// The listings of one opening or save: each folder is listed once, at the first look
+// into it, and that listing serves every later look of the same operation (the letter
+// case rule for each missing name, the leftovers of each target). A name that appears
+// meanwhile is not in it; one that went away is found missing when it is looked at.
+class Listings {
+ public:
+  // The names in `folder`; null when it cannot be listed.
+  const std::vector<std::string>* of(const std::string& folder);
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::vector<std::string>>>> folders_;
+};
+
+// ---- names (file_names.cpp) ----
+
+// resolveForReading (file_names.h), looking through `listings` when the exact name is
+// missing (a listing of its own when null).
+std::string resolveForReading(const std::string& name, Listings* listings);
+
 // ---- saving (file_save.cpp) ----
 
 // The ending every commit record's name has, and the save lock's.
@@ -61,15 +88,17 @@ constexpr const char kRecordEnding[] = ".commit";
 constexpr const char kLockEnding[] = ".lock";
 
 // The file a save of `name` replaces (file_save.h): empty when a chain of links never ends.
-std::string writeTarget(const std::string& name);
+// A missing name is looked for by the letter case rule in `listings` (null: a listing of
+// its own).
+std::string writeTarget(const std::string& name, Listings* listings = nullptr);
 // The parts of a temporary file's name after ".<base>." (see file_save.cpp); false for
 // any other name. `ofSet` tells that it is one of a set's two kinds.
 bool leftoverNumbers(const char* rest, long long& pid, unsigned long long& n, bool& ofSet);
 // A fresh number for a temporary name of this process.
 unsigned nextTemporaryNumber();
 // Removes what killed saves of `target` left beside it (removeLeftovers, for the target
-// itself).
-void removeLeftoversOf(const std::string& target);
+// itself), found in `listings` (null: a listing of its own).
+void removeLeftoversOf(const std::string& target, Listings* listings = nullptr);
 // Writes `bytes` to a new hidden file beside `target` (".<base>.<pid>.<n><ending>"),
 // flushed and synced, and returns its name. On failure the file is removed and
 // FileError (for `reported`) thrown. Takes the injected write fault.

@@ -573,10 +573,9 @@ std::optional<std::vector<unsigned char>> scenarioFileBytes(const std::string& n
 
 // What saves of the scenario's files left behind when they were killed.
 void removeSaveLeftovers(const std::string& letter) {
-  con::removeLeftovers(commitRecordName(letter));
-  con::removeLeftovers(definitionFileName(letter));
-  con::removeLeftovers(rosterFileName(letter));
-  for (int floor = 1; floor <= kFloors; ++floor) con::removeLeftovers(floorFileName(letter, floor));
+  std::vector<std::string> names = {commitRecordName(letter), definitionFileName(letter), rosterFileName(letter)};
+  for (int floor = 1; floor <= kFloors; ++floor) names.push_back(floorFileName(letter, floor));
+  con::removeLeftovers(names);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Saving and opening through the shell: failed saves keep the files and the tables,
 // the PIN check, the title line and the load-time correction.
+#include <functional>
+
 #include "console/files.h"
 #include "console/sjis.h"
+#include "editor/map/maze.h"
 #include "editor_fixture.h"
 #include "scenario/basic.h"
 #include "scenario/datafiles.h"
@@ -306,6 +309,32 @@ TEST_F(EditorTest, ChangedRosterValuesAreRefused) {
   EXPECT_EQ(go(editor::editorDataMismatch), Screen::EditorTitle);
   EXPECT_TRUE(has(29, 15, "  ＤＡＴＡが違います  "));
   EXPECT_EQ(countLog("sleep 1000"), 1u);
+}
+
+// Each opening and each save looks through the scenario's folder once, however many
+// names it looks up there and whatever else the folder holds: the exact names
+// directly, the letter case rule and the leftovers of killed saves from one listing.
+TEST_F(EditorTest, EachOpeningAndEachSaveListsTheFolderOnce) {
+  for (int i = 0; i < 40; ++i) std::ofstream(work / (std::to_string(i) + "M.BMP")) << "picture";
+  auto listings = [](const std::function<void()>& f) {
+    const unsigned long before = con::folderListingCount();
+    f();
+    return con::folderListingCount() - before;
+  };
+  EXPECT_EQ(listings([&] { makeScenario("Z"); }), 1u);  // seventeen files, none there before
+  // A killed save's leftover, and a floor file that is gone: found in the same listing.
+  const std::string leftover = ".Z-3F.DAT.999999999.0.tmp";  // above any process number
+  std::ofstream(work / leftover) << "partial";
+  fs::remove(work / "Z-5F.DAT");
+  EXPECT_EQ(listings([&] { EXPECT_EQ(openScenario("Z"), Screen::EditMenu); }), 1u);
+  EXPECT_FALSE(fs::exists(work / leftover));
+
+  s->CX[0] = "Ann";
+  EXPECT_EQ(listings([&] { editor::saveMainData(*s); }), 1u);
+  s->TT[editor::kTTFloorNumber] = 5;
+  EXPECT_EQ(listings([&] { EXPECT_TRUE(editor::writeFloorFile(*s)); }), 1u);
+  EXPECT_EQ(listings([&] { editor::generateAllFloors(*s); }), 1u);
+  EXPECT_EQ(files().size(), 17u + 40u);
 }
 
 }  // namespace

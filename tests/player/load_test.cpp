@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include "console/files.h"
+#include "player/routines.h"
 #include "player/screens.h"
 #include "scenario/datafiles.h"
 #include "player_fixture.h"
@@ -125,4 +128,19 @@ TEST_F(LoadTest, MapKeyOnlyWhenTheMapSwitchIsOnOrRowsTwoOnAreAllFallen) {
   st->C[19][kCStatus] = 11001;  // stoned counts as living
   ASSERT_EQ(saveAndLoad(), Screen::TownMenu);
   EXPECT_EQ(loaded->mapKey, 0);
+}
+
+// The load and the town's save each look through the folder once, whatever else it
+// holds: the exact names directly, the leftovers of killed saves from one listing.
+TEST_F(LoadTest, TheLoadAndTheTownSaveListTheFolderOnceEach) {
+  scenario::saveMainData(*st, 0);
+  for (int i = 0; i < 40; ++i) std::ofstream(std::to_string(i) + "M.BMP") << "picture";
+  loaded = std::make_unique<State>();
+  loaded->DA1 = "L";
+  unsigned long before = con::folderListingCount();
+  ASSERT_EQ(loadScenario(*loaded), Screen::TownMenu);
+  EXPECT_EQ(con::folderListingCount() - before, 1u);
+  before = con::folderListingCount();
+  EXPECT_TRUE(CHWRT(*loaded));
+  EXPECT_EQ(con::folderListingCount() - before, 1u);
 }
