@@ -45,7 +45,8 @@ void saveSeventeenFiles() {
   if (floorSaveSet(list, sizes, 17) != 0) throw std::runtime_error("a file could not be written");
 }
 
-// Runs `run` in an empty folder each time; the folder's making and removal are not timed.
+// Runs `run` each time in a folder that holds only the benchmark's argument's count of
+// other files (bench::addOtherFiles); emptying the folder of the rest is not timed.
 void measure(benchmark::State& st, const std::string& keys, size_t expectedFiles,
              const std::function<void(const fs::path&)>& run = runEditor) {
   fs::path root = bench::scratchFolder("zintak-bench");
@@ -55,18 +56,24 @@ void measure(benchmark::State& st, const std::string& keys, size_t expectedFiles
   }
   fs::path keysFile = root / "keys", work = root / "work";
   std::ofstream(keysFile) << keys;
+  const int others = static_cast<int>(st.range(0));
+  fs::create_directories(work);
+  if (!bench::addOtherFiles(work, others)) {
+    st.SkipWithError("the other files could not be made");
+    return;
+  }
   fs::path old = fs::current_path();
   for (auto _ : st) {
     st.PauseTiming();
-    fs::remove_all(work);
-    fs::create_directories(work);
+    for (const auto& e : fs::directory_iterator(work))
+      if (e.path().filename().string().rfind("other-", 0) != 0) fs::remove_all(e.path());
     fs::current_path(work);
     st.ResumeTiming();
     run(keysFile);
     st.PauseTiming();
     fs::current_path(old);
     size_t n = static_cast<size_t>(std::distance(fs::directory_iterator(work), fs::directory_iterator()));
-    if (n != expectedFiles) st.SkipWithError("unexpected number of files");
+    if (n != expectedFiles + size_t(others)) st.SkipWithError("unexpected number of files");
     st.ResumeTiming();
   }
   fs::remove_all(root);
@@ -78,9 +85,10 @@ void BM_FloorSeventeenFilesSaved(benchmark::State& st) {
   measure(st, "", 17, [](const fs::path&) { saveSeventeenFiles(); });
 }
 
-BENCHMARK(BM_StartupToTopMenu)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CreateRoadSeventeenFiles)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FloorSeventeenFilesSaved)->Unit(benchmark::kMillisecond);
+// The argument: how many other files the folder holds (none, or a play folder's many).
+BENCHMARK(BM_StartupToTopMenu)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateRoadSeventeenFiles)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorSeventeenFilesSaved)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -27,6 +27,10 @@ void BM_GenerateAndWriteFifteenFloors(benchmark::State& st) {
     st.SkipWithError("no scratch folder");
     return;
   }
+  if (!bench::addOtherFiles(root, static_cast<int>(st.range(0)))) {
+    st.SkipWithError("the other files could not be made");
+    return;
+  }
   fs::path old = fs::current_path();
   fs::current_path(root);
   con::testing::start({"--headless", "--seed", "1"});
@@ -50,7 +54,8 @@ void BM_GenerateAndWriteFifteenFloors(benchmark::State& st) {
   fs::remove_all(root);
 }
 
-BENCHMARK(BM_GenerateAndWriteFifteenFloors)->Unit(benchmark::kMillisecond);
+// The argument: how many other files the folder holds (none, or a play folder's many).
+BENCHMARK(BM_GenerateAndWriteFifteenFloors)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // The floor: the same fifteen files of the same size written in the same folder with
 // the same flushes and renames, in plain calls, nothing generated.
@@ -58,6 +63,10 @@ void BM_FloorFifteenFilesSaved(benchmark::State& st) {
   fs::path root = bench::scratchFolder("zintak-maze-floor");
   if (root.empty()) {
     st.SkipWithError("no scratch folder");
+    return;
+  }
+  if (!bench::addOtherFiles(root, static_cast<int>(st.range(0)))) {
+    st.SkipWithError("the other files could not be made");
     return;
   }
   fs::path old = fs::current_path();
@@ -76,7 +85,7 @@ void BM_FloorFifteenFilesSaved(benchmark::State& st) {
   fs::current_path(old);
   fs::remove_all(root);
 }
-BENCHMARK(BM_FloorFifteenFilesSaved)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorFifteenFilesSaved)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

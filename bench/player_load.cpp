@@ -5,12 +5,16 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <filesystem>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "console/console.h"
 #include "console/testing.h"
+#include "player/routines.h"
 #include "player/screens.h"
 #include "player/state.h"
 #include "scenario/datafiles.h"
@@ -51,12 +55,19 @@ void fullScenario(scenario::Tables& t) {
   t.P = {6, 1, 2, 3, 4, 5, 6, 0, 0, 302, 1911, 0, 0, 0, 302, 1910, 0, 0, 0};
 }
 
-// A scratch folder holding the full scenario's two main files, made the working folder
-// while it lives; the folder is removed and the old working folder restored at its end.
+// A scratch folder holding the full scenario's two main files and `others` other files,
+// made the working folder while it lives; the folder is removed and the old working
+// folder restored at its end.
 class ScenarioFolder {
  public:
-  ScenarioFolder() : dir_(bench::scratchFolder("quorle-bench")), cwd_(std::filesystem::current_path()) {
+  explicit ScenarioFolder(int others = 0)
+      : dir_(bench::scratchFolder("quorle-bench")), cwd_(std::filesystem::current_path()) {
     if (dir_.empty()) return;
+    if (!bench::addOtherFiles(dir_, others)) {
+      std::filesystem::remove_all(dir_);
+      dir_.clear();
+      return;
+    }
     std::filesystem::current_path(dir_);
     auto written = std::make_unique<scenario::Tables>();
     fullScenario(*written);
@@ -77,7 +88,7 @@ class ScenarioFolder {
 
 void BM_PlayerLoad(benchmark::State& state) {
   con::testing::start({"--headless"});
-  ScenarioFolder folder;
+  ScenarioFolder folder(static_cast<int>(state.range(0)));
   if (!folder.made()) {
     state.SkipWithError("no temporary folder");
     return;
@@ -92,12 +103,13 @@ void BM_PlayerLoad(benchmark::State& state) {
   }
   con::testing::reset();
 }
-BENCHMARK(BM_PlayerLoad)->Unit(benchmark::kMillisecond);
+// The argument: how many other files the folder holds (none, or a play folder's many).
+BENCHMARK(BM_PlayerLoad)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // The floor: the same two files' bytes read into memory, nothing decoded or checked.
 void BM_FloorReadTheTwoFiles(benchmark::State& state) {
   con::testing::start({"--headless"});
-  ScenarioFolder folder;
+  ScenarioFolder folder(static_cast<int>(state.range(0)));
   con::testing::reset();
   if (!folder.made()) {
     state.SkipWithError("no temporary folder");
@@ -109,7 +121,64 @@ void BM_FloorReadTheTwoFiles(benchmark::State& state) {
     benchmark::DoNotOptimize(n);
   }
 }
-BENCHMARK(BM_FloorReadTheTwoFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorReadTheTwoFiles)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The town's save (its 0, without the end): the roster checked against the disk and
+// written, flushed and renamed under the scenario's save lock.
+void BM_TownSave(benchmark::State& state) {
+  con::testing::start({"--headless"});
+  ScenarioFolder folder(static_cast<int>(state.range(0)));
+  if (!folder.made()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  auto st = std::make_unique<player::State>();
+  st->DA1 = "F";
+  if (player::loadScenario(*st) != player::Screen::TownMenu) {
+    state.SkipWithError("the scenario was refused");
+    return;
+  }
+  for (auto _ : state) {
+    if (!player::CHWRT(*st)) {
+      state.SkipWithError("the roster was not written");
+      break;
+    }
+  }
+  con::testing::reset();
+}
+BENCHMARK(BM_TownSave)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The floor: a file of the roster's size written beside it, flushed, renamed over it and
+// the folder flushed, in plain calls.
+void BM_FloorRosterSaved(benchmark::State& state) {
+  con::testing::start({"--headless"});
+  ScenarioFolder folder(static_cast<int>(state.range(0)));
+  con::testing::reset();
+  if (!folder.made()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const long size = bench::readBytes("F-C.DAT");
+  std::vector<char> bytes(static_cast<size_t>(size > 0 ? size : 1));
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = " 2225 \r\n"[i % 8];
+  for (auto _ : state) {
+    bool ok = false;
+    int fd = ::open(".F-C.DAT.tmp", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
+      ok = ::close(fd) == 0 && ok;
+    }
+    ok = ok && ::rename(".F-C.DAT.tmp", "F-C.DAT") == 0;
+    int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ok = ok && dir >= 0 && ::fsync(dir) == 0;
+    if (dir >= 0) ::close(dir);
+    if (!ok) {
+      state.SkipWithError("the file could not be written");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_FloorRosterSaved)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

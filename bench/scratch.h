@@ -22,6 +22,20 @@ inline std::filesystem::path scratchFolder(const std::string& prefix) {
   return tmpl;
 }
 
+// Fills `folder` with `count` small files of other names (pictures and messages of
+// other scenarios, say): a play folder holds many. Their names start with "other-".
+inline bool addOtherFiles(const std::filesystem::path& folder, int count) {
+  for (int i = 0; i < count; ++i) {
+    std::string name = (folder / ("other-" + std::to_string(i) + ".BMP")).string();
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = ::write(fd, "picture\n", 8) == 8;
+    ::close(fd);
+    if (!ok) return false;
+  }
+  return true;
+}
+
 // The floor of reading a file: its bytes read into memory with plain calls, nothing
 // decoded. The count of bytes read, or -1.
 inline long readBytes(const char* name) {

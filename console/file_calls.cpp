@@ -2,6 +2,7 @@
 // errno to the numbered errors. Plain POSIX: this file knows nothing of the window.
 #include "console/file_calls.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -40,6 +41,7 @@ long g_callFaultIn = -1;
 int g_callFaultErr = 0;
 bool g_callFaultMet = false;
 unsigned long g_calls = 0;
+unsigned long g_listings = 0;
 bool g_faultFromEnvironment = false;
 std::string g_callFaultMarker;
 
@@ -92,6 +94,28 @@ int sysClose(int fd) {
     return -1;
   }
   return ::close(fd);
+}
+
+bool listFolder(const std::string& folder, std::vector<std::string>& names) {
+  names.clear();
+  ++g_listings;
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return false;
+  while (struct dirent* ent = ::readdir(dir)) {
+    if (std::strcmp(ent->d_name, ".") == 0 || std::strcmp(ent->d_name, "..") == 0) continue;
+    names.emplace_back(ent->d_name);
+  }
+  ::closedir(dir);
+  return true;
+}
+
+const std::vector<std::string>* Listings::of(const std::string& folder) {
+  for (auto& [name, entries] : folders_)
+    if (name == folder) return entries ? &*entries : nullptr;
+  std::vector<std::string> names;
+  const bool listed = listFolder(folder, names);
+  folders_.emplace_back(folder, listed ? std::optional<std::vector<std::string>>(std::move(names)) : std::nullopt);
+  return folders_.back().second ? &*folders_.back().second : nullptr;
 }
 
 WriteFault takeWriteFault() { return std::exchange(g_fault, WriteFault{}); }
@@ -204,6 +228,7 @@ void injectCallFault(long n, int err) {
 }
 bool callFaultMet() { return g_callFaultMet; }
 unsigned long fileCallCount() { return g_calls; }
+unsigned long folderListingCount() { return g_listings; }
 
 void injectWriteFault(int error, size_t afterBytes) { g_fault = WriteFault{error, afterBytes}; }
 void clearWriteFault() { g_fault = WriteFault{}; }

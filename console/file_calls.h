@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +57,39 @@ struct WriteFault {
 };
 WriteFault takeWriteFault();
 
+// ---- folder listings ----
+
+// The names in `folder` ("dir/", or "" for the current folder), "." and ".." left out:
+// false when it cannot be listed. Every listing the layer takes goes through here, so
+// that a test can count them (folderListingCount).
+bool listFolder(const std::string& folder, std::vector<std::string>& names);
+
+// The listings of one opening or save: each folder is listed once, at the first look
+// into it, and that listing serves every later look of the same operation (the letter
+// case rule for each missing name, the leftovers of each target). A name that appears
+// meanwhile is not in it; one that went away is found missing when it is looked at.
+class Listings {
+ public:
+  // The names in `folder`; null when it cannot be listed.
+  const std::vector<std::string>* of(const std::string& folder);
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::vector<std::string>>>> folders_;
+};
+
+// The listings of the operation under way while this process holds a save lock: the
+// check of the disk and the write it guards are one operation, and no other program
+// saves the scenario's files meanwhile. Null when no lock is held.
+Listings* heldLockListings();
+// `listings`, or else those of the held lock, or else `own`.
+Listings& listingsFor(Listings* listings, Listings& own);
+
+// ---- names (file_names.cpp) ----
+
+// resolveForReading (file_names.h), looking through `listings` when the exact name is
+// missing (a listing of its own when null).
+std::string resolveForReading(const std::string& name, Listings* listings);
+
 // ---- saving (file_save.cpp) ----
 
 // The ending every commit record's name has, and the save lock's.
@@ -66,9 +100,11 @@ constexpr const char kLockEnding[] = ".lock";
 // ends. A link is followed (ReadThrough) only to the file this process read through it,
 // as a save needs; AnyFile follows it to any regular file, for finishing a commit record,
 // which only ever moves the files of our own set that it names beside that file (with
-// their identities), so it can neither write nor create anything else there.
+// their identities), so it can neither write nor create anything else there. A missing
+// name is looked for by the letter case rule in `listings` (null: a listing of its own).
 enum class LinkRule { ReadThrough, AnyFile };
-std::string writeTarget(const std::string& name, LinkRule rule = LinkRule::ReadThrough);
+std::string writeTarget(const std::string& name, LinkRule rule = LinkRule::ReadThrough,
+                        Listings* listings = nullptr);
 // A file was read under `path` (the name the look-up gave) and `opened` is its fstat:
 // remembers, or forgets, the link it was read through.
 void noteFileRead(const std::string& path, const struct stat& opened);
@@ -81,8 +117,8 @@ bool leftoverNumbers(const char* rest, long long& pid, unsigned long long& n, bo
 // A fresh number for a temporary name of this process.
 unsigned nextTemporaryNumber();
 // Removes what killed saves of `target` left beside it (removeLeftovers, for the target
-// itself).
-void removeLeftoversOf(const std::string& target);
+// itself), found in `listings` (null: a listing of its own).
+void removeLeftoversOf(const std::string& target, Listings* listings = nullptr);
 // Writes `bytes` to a new hidden file beside `target` (".<base>.<pid>.<n><ending>"),
 // flushed and synced, and returns its name. On failure the file is removed and
 // FileError (for `reported`) thrown. Takes the injected write fault.

@@ -7,10 +7,14 @@ namespace con {
 // made by this layer (open, read, write, fsync, close of a written file, rename, link,
 // unlink, flock) fails with `err`. Once only; a negative n turns it off. The programs
 // take the same from the environment: OSK_FILE_FAULT="n:errno[:file]", where `file`
-// is created when the fault is met. fileCallCount counts the calls so far.
+// is created when the fault is met. fileCallCount counts the calls so far (a folder
+// listing is not one of them: it never fails by injection).
 void injectCallFault(long n, int err);
 bool callFaultMet();
 unsigned long fileCallCount();
+// How many times this layer has listed a folder (looking a name up by the letter case
+// rule, looking for what killed saves left), for tests of what an operation costs.
+unsigned long folderListingCount();
 
 // Fault injection for tests: the next writeFileAtomic stores `afterBytes` bytes of
 // its content (all of it when there are fewer) in its temporary file and then fails

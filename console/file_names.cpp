@@ -1,7 +1,6 @@
 // Looking files up by name: the letter case rule, and what counts as a file.
 #include "console/file_names.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,7 +39,9 @@ bool matchesByCaseRule(const char* entry, const std::string& base) {
 
 }  // namespace
 
-std::string resolveForReading(const std::string& name) {
+namespace fsys {
+
+std::string resolveForReading(const std::string& name, Listings* listings) {
   if (name.empty()) return {};
   struct stat st;
   if (::stat(name.c_str(), &st) == 0) {
@@ -54,19 +55,23 @@ std::string resolveForReading(const std::string& name) {
 
   auto [folder, base] = splitName(name);
   if (base.empty()) return {};
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return {};
+  Listings own;
+  const std::vector<std::string>* entries = listingsFor(listings, own).of(folder);
+  if (!entries) return {};
   std::string best;
-  while (struct dirent* ent = ::readdir(dir)) {
-    if (!matchesByCaseRule(ent->d_name, base)) continue;
+  for (const std::string& entry : *entries) {
+    if (!matchesByCaseRule(entry.c_str(), base)) continue;
     // Only the entry's own name is joined to the caller's folder part.
-    std::string candidate = folder + ent->d_name;
+    std::string candidate = folder + entry;
     if (::stat(candidate.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     if (best.empty() || candidate < best) best = std::move(candidate);
   }
-  ::closedir(dir);
   return best;
 }
+
+}  // namespace fsys
+
+std::string resolveForReading(const std::string& name) { return fsys::resolveForReading(name, nullptr); }
 
 bool fileExists(const std::string& name) {
   std::string path = resolveForReading(name);

@@ -2,7 +2,6 @@
 // left behind.
 #include "console/file_save.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -109,7 +108,7 @@ void noteOwnSave(const std::string& written) {
 }
 
 // The file a save of `name` replaces (file_save.h): empty when a chain of links never ends.
-std::string writeTarget(const std::string& name, LinkRule rule) {
+std::string writeTarget(const std::string& name, LinkRule rule, Listings* listings) {
   // A file that is there only under a name spelt otherwise is the one the reads take
   // for this name, so it is the one written: a copy beside it would leave the next
   // read finding the old content.
@@ -117,7 +116,7 @@ std::string writeTarget(const std::string& name, LinkRule rule) {
   std::string target = name;
   if (::lstat(name.c_str(), &st) != 0) {
     if (errno != ENOENT) return target;
-    std::string other = resolveForReading(name);
+    std::string other = resolveForReading(name, listings);
     if (other.empty()) return target;
     target = std::move(other);
     if (::lstat(target.c_str(), &st) != 0) return target;
@@ -161,27 +160,27 @@ bool leftoverNumbers(const char* rest, long long& pid, unsigned long long& n, bo
   return ofSet || std::strcmp(rest, ".tmp") == 0;
 }
 
-void removeLeftoversOf(const std::string& target) {
+void removeLeftoversOf(const std::string& target, Listings* listings) {
   auto [folder, base] = splitName(target);
   if (base.empty()) return;
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return;
+  Listings own;
+  const std::vector<std::string>* entries = listingsFor(listings, own).of(folder);
+  if (!entries) return;
   const std::string prefix = "." + base + ".";
   std::vector<std::string> stale, staleOfSets;
   // A set's files are kept while any commit record stands in the folder: the record
   // may name them, and only finishing it may put them in place.
   bool recordStands = false;
-  while (struct dirent* ent = ::readdir(dir)) {
-    if (endsWith(ent->d_name, kRecordEnding)) recordStands = true;
-    if (std::strncmp(ent->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+  for (const std::string& entry : *entries) {
+    if (endsWith(entry, kRecordEnding)) recordStands = true;
+    if (entry.compare(0, prefix.size(), prefix) != 0) continue;
     long long pid = 0;
     unsigned long long n = 0;
     bool ofSet = false;
-    if (!leftoverNumbers(ent->d_name + prefix.size(), pid, n, ofSet) || maybeInFlight(pid, n))
+    if (!leftoverNumbers(entry.c_str() + prefix.size(), pid, n, ofSet) || maybeInFlight(pid, n))
       continue;
-    (ofSet ? staleOfSets : stale).push_back(folder + ent->d_name);
+    (ofSet ? staleOfSets : stale).push_back(folder + entry);
   }
-  ::closedir(dir);
   if (!recordStands) stale.insert(stale.end(), staleOfSets.begin(), staleOfSets.end());
   for (const std::string& path : stale) {
     struct stat st;
@@ -240,14 +239,20 @@ std::string writeTemporary(const std::string& target, const std::vector<unsigned
 
 using namespace fsys;
 
-void removeLeftovers(const std::string& name) {
-  if (name.empty()) return;
+void removeLeftovers(const std::string& name) { removeLeftovers(std::vector<std::string>{name}); }
+
+void removeLeftovers(const std::vector<std::string>& names) {
   // Beside a file kept elsewhere only when this process read it through its link: a
   // link that came with the folder never leads even a removal out of it (a save
   // through the link tidies there once it is read).
-  std::string target = writeTarget(name);
-  if (!target.empty()) removeLeftoversOf(target);
-  if (endsWith(name, kRecordEnding)) removeStaleLock(name);
+  Listings own;
+  Listings& listings = listingsFor(nullptr, own);
+  for (const std::string& name : names) {
+    if (name.empty()) continue;
+    std::string target = writeTarget(name, LinkRule::ReadThrough, &listings);
+    if (!target.empty()) removeLeftoversOf(target, &listings);
+    if (endsWith(name, kRecordEnding)) removeStaleLock(name);
+  }
 }
 
 void writeFileAtomic(const std::string& name, const std::vector<unsigned char>& bytes,
@@ -256,11 +261,13 @@ void writeFileAtomic(const std::string& name, const std::vector<unsigned char>& 
     auto base = splitName(name).second;
     if (base.empty() || base == "." || base == "..") fail(kErrAccess, name);
   }
-  const std::string target = writeTarget(name);
+  Listings own;
+  Listings& listings = listingsFor(nullptr, own);
+  const std::string target = writeTarget(name, LinkRule::ReadThrough, &listings);
   if (target.empty()) fail(errnoToError(ELOOP, false), name);
   struct stat st;
   if (!replace && ::lstat(target.c_str(), &st) == 0) fail(kErrExists, name);
-  removeLeftoversOf(target);
+  removeLeftoversOf(target, &listings);
   const std::string tmp = writeTemporary(target, bytes, ".tmp", name);
   int e = replace ? (sysRename(tmp.c_str(), target.c_str()) == 0 ? 0 : errno)
                   : placeNoReplace(tmp, target);

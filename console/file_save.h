@@ -41,5 +41,8 @@ void writeFileAtomic(const std::string& name, const std::vector<unsigned char>& 
 // it. Through a link only as a save of the name would go (writeFileAtomic). Best
 // effort: what cannot be removed stays, silently.
 void removeLeftovers(const std::string& name);
+// The same for each of `names`, with one listing of each folder they lead to (an opening
+// tidies all of a scenario's files at once).
+void removeLeftovers(const std::vector<std::string>& names);
 
 }  // namespace con

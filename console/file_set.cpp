@@ -537,6 +537,11 @@ void FileSet::commit() {
   Record r;
   r.owner = ownerLine();
   const int n = static_cast<int>(files_.size());
+  // One listing of the folder serves every file of the set: the letter case rule for
+  // the names not there, and what killed saves left beside each target (the lock's, so
+  // that the check of the disk before the set is no second listing).
+  Listings own;
+  Listings& listings = listingsFor(nullptr, own);
   auto dropAll = [&] {
     for (const SetEntry& e : r.entries) {
       removeIfStill(e.stagedPath(), e.stagedId);
@@ -549,7 +554,7 @@ void FileSet::commit() {
     for (const auto& [name, bytes] : files_) {
       SetEntry e;
       e.name = splitName(name).second;
-      e.target = writeTarget(name);
+      e.target = writeTarget(name, LinkRule::ReadThrough, &listings);
       if (e.target.empty()) fail(errnoToError(ELOOP, false), name);
       if (e.target.find('\n') != std::string::npos) fail(kErrAccess, name);
       e.folder = splitName(e.target).first;
@@ -557,7 +562,7 @@ void FileSet::commit() {
       // set now, before anything of it lands.
       struct stat st;
       if (::lstat(e.target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) fail(errnoToError(EISDIR, false), name);
-      removeLeftoversOf(e.target);
+      removeLeftoversOf(e.target, &listings);
       stopPoint(step++);
       const std::string staged = writeTemporary(e.target, bytes, ".set", name);
       e.staged = splitName(staged).second;

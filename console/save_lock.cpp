@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <memory>
 
 #include "console/file_calls.h"
 #include "console/file_errors.h"
@@ -22,6 +23,7 @@ namespace {
 struct HeldLock {
   int fd = -1;
   int depth = 0;
+  std::shared_ptr<fsys::Listings> listings = std::make_shared<fsys::Listings>();
 };
 std::map<std::string, HeldLock> g_locks;
 double g_lockWait = 3.0;
@@ -42,6 +44,14 @@ std::string lockPathOf(const std::string& record) {
 }
 
 bool saveLockHeld(const std::string& record) { return g_locks.count(lockPathOf(record)) != 0; }
+
+Listings* heldLockListings() { return g_locks.empty() ? nullptr : g_locks.begin()->second.listings.get(); }
+
+Listings& listingsFor(Listings* listings, Listings& own) {
+  if (listings) return *listings;
+  if (Listings* held = heldLockListings()) return *held;
+  return own;
+}
 
 void removeStaleLock(const std::string& record) {
   const std::string path = lockPathOf(record);

@@ -23,19 +23,17 @@ using Bytes = std::vector<unsigned char>;
 // Any fixed key: both sides of a comparison are made with it.
 constexpr int32_t kCompareKey = 1;
 
-// What a main save would write (the PIN it takes from ZP(0) included). A table that
-// cannot be written at all compares as changed: empty never equals a file.
+// What a main save would write (the PIN it takes from ZP(0) included), as images of
+// the two files: comparing them tells the same as comparing the files, without
+// building the files at each opening and each save.
 Bytes mainDataBytes(const State& s) {
-  try {
-    Bytes out = scenario::definitionFileBytes(s, kCompareKey);
-    Bytes roster = scenario::rosterFileBytes(s, kCompareKey);
-    out.insert(out.end(), roster.begin(), roster.end());
-    const auto pin = static_cast<uint32_t>(s.ZP[0]);
-    for (int b = 0; b < 4; ++b) out.push_back(static_cast<unsigned char>(pin >> (8 * b)));
-    return out;
-  } catch (const con::FileError&) {
-    return {};
-  }
+  Bytes out = scenario::definitionImage(
+      s, {static_cast<int32_t>(s.RD[scenario::kRDPinFirst]), static_cast<int32_t>(s.RD[scenario::kRDPinSecond])});
+  Bytes roster = scenario::rosterImage(s);
+  out.insert(out.end(), roster.begin(), roster.end());
+  const auto pin = static_cast<uint32_t>(s.ZP[0]);
+  for (int b = 0; b < 4; ++b) out.push_back(static_cast<unsigned char>(pin >> (8 * b)));
+  return out;
 }
 
 Bytes floorBytes(const State& s) {

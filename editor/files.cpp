@@ -28,11 +28,12 @@ namespace {
 bool writeMainFiles(State& s, const std::vector<scenario::Fingerprint>& basis,
                     const std::function<void(con::FileSet&)>& more = {}) {
   bool stale = false;
+  scenario::WrittenHashes written;
   con::guarded([&] {
     s.currentFileName = scenario::definitionFileName(s.DA1);
     try {
       stale = !scenario::writeIfUnchanged(s.DA1, basis, [&] {
-        s.TT[kTTRosterKey] = static_cast<float>(scenario::saveMainData(s, s.ZP[0], more));
+        s.TT[kTTRosterKey] = static_cast<float>(scenario::saveMainData(s, s.ZP[0], more, &written));
       });
     } catch (const con::FileError& e) {
       s.currentFileName = e.fileName;
@@ -43,10 +44,7 @@ bool writeMainFiles(State& s, const std::vector<scenario::Fingerprint>& basis,
   s.savedFloorRestrictions = s.TL;
   s.TT[kTTFloorSettingsChanged] = 0;
   rememberSavedMainData(s);
-  // The files as written: the tables with the keys the save drew give the same bytes.
-  rememberMainFiles(
-      s, scenario::contentHash(scenario::definitionFileBytes(s, static_cast<int32_t>(s.S[scenario::kSKey]))),
-      scenario::contentHash(scenario::rosterFileBytes(s, static_cast<int32_t>(s.TT[kTTRosterKey]))));
+  rememberMainFiles(s, written.definition, written.roster);
   return true;
 }
 

@@ -16,17 +16,13 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-// The roster file a write would make now, under a fixed key; B(0) takes the message
-// pause setting as the write does. A roster that cannot be written at all compares
-// as changed.
+// The roster a write would make now, as its image (comparing images tells the same as
+// comparing the files, without building the file at every load and save); B(0) takes
+// the message pause setting as the write does.
 Bytes rosterBytes(const State& st) {
-  try {
-    scenario::Tables t = st;
-    t.B[kBMessagePause] = st.TT[kTTPause];
-    return scenario::rosterFileBytes(t, 1);
-  } catch (const con::FileError&) {
-    return {};
-  }
+  scenario::Tables t = st;
+  t.B[kBMessagePause] = st.TT[kTTPause];
+  return scenario::rosterImage(t);
 }
 
 constexpr std::string_view kQuestion =

@@ -160,8 +160,7 @@ bool CHWRT(State& st) {
     bool stale = false;
     const bool written = con::guarded([&st, &stale, basis] {
       stale = !scenario::writeIfUnchanged(st.DA1, {{scenario::rosterFileName(st.DA1), basis}}, [&st] {
-        const int32_t key = scenario::writeRosterFile(st, st.TT[kTTPause]);
-        st.rosterSeen = scenario::contentHash(scenario::rosterFileBytes(st, key));
+        scenario::writeRosterFile(st, st.TT[kTTPause], &st.rosterSeen);
         st.rosterRead = st.rosterAsSeen = scenario::rosterOf(st);
       });
     });

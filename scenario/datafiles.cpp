@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -575,10 +576,9 @@ std::optional<std::vector<unsigned char>> scenarioFileBytes(const std::string& n
 
 // What saves of the scenario's files left behind when they were killed.
 void removeSaveLeftovers(const std::string& letter) {
-  con::removeLeftovers(commitRecordName(letter));
-  con::removeLeftovers(definitionFileName(letter));
-  con::removeLeftovers(rosterFileName(letter));
-  for (int floor = 1; floor <= kFloors; ++floor) con::removeLeftovers(floorFileName(letter, floor));
+  std::vector<std::string> names = {commitRecordName(letter), definitionFileName(letter), rosterFileName(letter)};
+  for (int floor = 1; floor <= kFloors; ++floor) names.push_back(floorFileName(letter, floor));
+  con::removeLeftovers(names);
 }
 
 }  // namespace
@@ -674,7 +674,16 @@ Check loadMainData(Tables& t) {
 
 // ---- writing the main files ---------------------------------------------------------------------
 
+namespace {
+unsigned long g_definitionsBuilt = 0;
+unsigned long g_rostersBuilt = 0;
+}  // namespace
+
+unsigned long definitionFilesBuilt() { return g_definitionsBuilt; }
+unsigned long rosterFilesBuilt() { return g_rostersBuilt; }
+
 std::vector<unsigned char> definitionFileBytes(const Tables& t, int32_t key) {
+  ++g_definitionsBuilt;
   con::LineWriter w("");
   eachDefinitionText(t, [&](const std::string& s) { w.line(textLine(s)); });
   DefinitionExtras x;
@@ -690,11 +699,73 @@ std::vector<unsigned char> definitionFileBytes(const Tables& t, int32_t key) {
 }
 
 std::vector<unsigned char> rosterFileBytes(const Tables& t, int32_t key) {
+  ++g_rostersBuilt;
   con::LineWriter w("");
   for (const auto& name : t.CX) w.line(textLine(name));
   const RosterExtras x{double(t.RD[kRDIdentity]), double(rosterChecksum(t))};
   eachRosterNumber(t, x, Emit{w, key});
   return finish(w);
+}
+
+namespace {
+
+// One number of an image (definitionImage): the plain value, as 8 bytes.
+struct Picture {
+  std::vector<unsigned char>& out;
+  void put(uint64_t bits) const {
+    for (int b = 0; b < 8; ++b) out.push_back(static_cast<unsigned char>(bits >> (8 * b)));
+  }
+  template <class V>
+  void operator()(const mk::Item* it, int, int, int, const V& v) const {
+    if (!it) return;  // the key: every save draws its own
+    if constexpr (std::is_same_v<V, int32_t>) {
+      put(static_cast<uint64_t>(static_cast<int64_t>(v)));
+    } else {
+      const double d = double(v) + 0.0;  // -0 is written as 0
+      uint64_t bits = 0;
+      std::memcpy(&bits, &d, sizeof bits);
+      put(bits);
+    }
+  }
+};
+
+void pictureText(std::vector<unsigned char>& out, const std::string& s) {
+  const std::string line = textLine(s);
+  Picture{out}.put(line.size());
+  out.insert(out.end(), line.begin(), line.end());
+}
+
+}  // namespace
+
+std::vector<unsigned char> definitionImage(const Tables& t, PinHalves pin) {
+  std::vector<unsigned char> out;
+  out.reserve(size_t(kDefinitionNumbers) * 8 + 8192);
+  eachDefinitionText(t, [&](const std::string& s) { pictureText(out, s); });
+  DefinitionExtras x;
+  x.identity = t.RD[kRDIdentity];
+  for (int c = 0; c < kClasses; ++c) {
+    GrowthParts g = growthParts(t.ZL[c]);
+    x.a[c] = double(g.a);
+    x.b[c] = double(g.b);
+  }
+  // The PIN halves stand where the file has them, as the file writes them (4-byte reals).
+  const float first = float(pin.first), second = float(pin.second);
+  const DefinitionExtras& cx = x;
+  Picture p{out};
+  eachDefinitionNumber(t, cx, [&](const mk::Item* it, int i, int j, int k, const auto& v) {
+    if (it == &mk::kPinHalf) return p(it, i, j, k, i == 1 ? first : second);
+    p(it, i, j, k, v);
+  });
+  return out;
+}
+
+std::vector<unsigned char> rosterImage(const Tables& t) {
+  std::vector<unsigned char> out;
+  out.reserve(size_t(kRosterNumbers) * 8 + 512);
+  for (const auto& name : t.CX) pictureText(out, name);
+  const RosterExtras x{double(t.RD[kRDIdentity]), double(rosterChecksum(t))};
+  eachRosterNumber(t, x, Picture{out});
+  return out;
 }
 
 namespace {
@@ -716,7 +787,8 @@ void withRosterCheckValues(Tables& t, Write&& write) {
 
 }  // namespace
 
-int32_t saveMainData(Tables& t, int32_t pin, const std::function<void(con::FileSet&)>& more) {
+int32_t saveMainData(Tables& t, int32_t pin, const std::function<void(con::FileSet&)>& more,
+                     WrittenHashes* written) {
   int32_t definitionKey = drawMaskingKey();
   int32_t rosterKey = drawMaskingKey();
   const float oldKey = t.S[kSKey], oldFirst = t.RD[kRDPinFirst], oldSecond = t.RD[kRDPinSecond];
@@ -728,11 +800,13 @@ int32_t saveMainData(Tables& t, int32_t pin, const std::function<void(con::FileS
     withRosterCheckValues(t, [&] {
       std::vector<unsigned char> definition = definitionFileBytes(t, definitionKey);
       std::vector<unsigned char> roster = rosterFileBytes(t, rosterKey);
+      const WrittenHashes hashes{contentHash(definition), contentHash(roster)};
       con::FileSet set = scenarioFileSet(t.DA1);
       set.add(definitionFileName(t.DA1), std::move(definition));
       set.add(rosterFileName(t.DA1), std::move(roster));
       if (more) more(set);
       set.commit();
+      if (written) *written = hashes;
     });
   } catch (...) {
     t.S[kSKey] = oldKey;
@@ -743,13 +817,15 @@ int32_t saveMainData(Tables& t, int32_t pin, const std::function<void(con::FileS
   return rosterKey;
 }
 
-int32_t writeRosterFile(Tables& t, double messagePause) {
+int32_t writeRosterFile(Tables& t, double messagePause, uint64_t* written) {
   int32_t key = drawMaskingKey();
   t.B[kBMessagePause] = static_cast<float>(messagePause);
   withRosterCheckValues(t, [&] {
     std::optional<con::SaveLock> lock;
     if (isScenarioLetter(t.DA1)) lock.emplace(commitRecordName(t.DA1));
-    con::writeFileAtomic(rosterFileName(t.DA1), rosterFileBytes(t, key));
+    const std::vector<unsigned char> bytes = rosterFileBytes(t, key);
+    con::writeFileAtomic(rosterFileName(t.DA1), bytes);
+    if (written) *written = contentHash(bytes);
   });
   return key;
 }

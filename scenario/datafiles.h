@@ -231,21 +231,40 @@ Check loadMainData(Tables& t);
 // rethrown with every table as it was before the call; every file of the set keeps
 // its old content byte for byte (or, when only a rename after the commit point failed,
 // the next open puts the whole set in place).
+// `written`, when given, gets the contentHash of each of the two files as written (what
+// the caller keeps to compare the disk with later), without building them again.
+struct WrittenHashes {
+  uint64_t definition = 0;
+  uint64_t roster = 0;
+};
 int32_t saveMainData(Tables& t, int32_t pin,
-                     const std::function<void(con::FileSet&)>& more = {});
+                     const std::function<void(con::FileSet&)>& more = {},
+                     WrittenHashes* written = nullptr);
 
 // The roster file alone (the player's CHWRT): B(0) = messagePause, fresh character
 // check values, a new key, written through con::writeFileAtomic under the scenario's
 // save lock (con::FileError 90 when another program holds it beyond the wait); the same code as
 // saveMainData's roster half. Returns the key. B(0) keeps the setting whatever
 // happens; the check digits change only when the write succeeds.
-int32_t writeRosterFile(Tables& t, double messagePause);
+// `written`, when given, gets the contentHash of the file as written.
+int32_t writeRosterFile(Tables& t, double messagePause, uint64_t* written = nullptr);
 
 // The files as bytes, with the given key, from the tables as they stand (the
 // definition file writes RD(1), RD(2) as the plain PIN halves and `key` in place of
 // S(0); the roster file writes C(c,9) as it stands and computes the checksum).
 std::vector<unsigned char> definitionFileBytes(const Tables& t, int32_t key);
 std::vector<unsigned char> rosterFileBytes(const Tables& t, int32_t key);
+// For tests of what an operation costs: how many files' bytes have been built so far.
+unsigned long definitionFilesBuilt();
+unsigned long rosterFilesBuilt();
+
+// What a file holds but for its masking, for comparing states of the tables without
+// building the file: the texts as written and every number but the key, unmasked, in
+// file order (the definition with `pin` in place of RD(1), RD(2)). Two states of the
+// tables that a save writes alike give the same bytes, and others other bytes. Not a
+// file form: only images of this program's making are ever compared.
+std::vector<unsigned char> definitionImage(const Tables& t, PinHalves pin);
+std::vector<unsigned char> rosterImage(const Tables& t);
 
 // ---- floor files --------------------------------------------------------------------
 //

@@ -41,10 +41,8 @@ void putRoster(Tables& t, const Roster& r) {
 }
 
 uint64_t definitionFingerprint(const Tables& t, PinHalves pin) {
-  auto copy = std::make_unique<Tables>(t);
-  copy->RD[kRDPinFirst] = float(pin.first);
-  copy->RD[kRDPinSecond] = float(pin.second);
-  return contentHash(definitionFileBytes(*copy, kCompareKey));
+  // The tables as a save writes them, without building the file (a save builds it once).
+  return contentHash(definitionImage(t, pin));
 }
 
 Check readRosterAgainst(const Tables& t, Roster& out, uint64_t& hash) {

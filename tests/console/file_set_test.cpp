@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <functional>
 
 #include <algorithm>
 #include <filesystem>
@@ -104,6 +105,51 @@ TEST_F(FileSetTest, AKillAtAnyStepLeavesTheOldSetOrTheNewOneAfterTheNextOpen) {
     EXPECT_EQ(slurp(path("A-C.DAT")), "newer roster");
     EXPECT_EQ(slurp(path("A-1F.DAT")), "new floor");
   }
+}
+
+// One listing of the folder serves a whole set (the letter case rule for the files not
+// there under their exact names, the leftovers beside every target), and the opening's
+// tidying of many names; exact names are looked up without one.
+TEST_F(FileSetTest, ASetAndTheTidyingOfManyNamesListTheFolderOnce) {
+  const pid_t child = ::fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  const std::string dead = std::to_string(child);
+  arrangeOld();
+  put(path("A-1f.dat"), "old floor");  // the floor spelt otherwise: the one the set replaces
+  for (int i = 0; i < 30; ++i) put(path(std::to_string(i) + "M.BMP"), "picture");
+  const std::vector<std::string> stale = {".A-S.DAT." + dead + ".0.tmp", ".A-C.DAT." + dead + ".1.set",
+                                          ".A-1f.dat." + dead + ".2.tmp"};
+  auto listings = [](const std::function<void()>& f) {
+    const unsigned long before = con::folderListingCount();
+    f();
+    return con::folderListingCount() - before;
+  };
+
+  for (const auto& n : stale) put(path(n), "partial");
+  EXPECT_EQ(listings([&] { newSet().commit(); }), 1u);
+  EXPECT_EQ(slurp(path("A-1f.dat")), "new floor");
+  EXPECT_FALSE(fs::exists(path("A-1F.DAT")));
+  EXPECT_EQ(slurp(path("A-S.DAT")), "new definition");
+  for (const auto& n : stale) EXPECT_FALSE(fs::exists(path(n))) << n;
+
+  for (const auto& n : stale) put(path(n), "partial");
+  EXPECT_EQ(listings([&] {
+              con::removeLeftovers({record(), path("A-S.DAT"), path("A-C.DAT"), path("A-1F.DAT"), path("A-2F.DAT")});
+            }),
+            1u);
+  for (const auto& n : stale) EXPECT_FALSE(fs::exists(path(n))) << n;
+
+  EXPECT_EQ(listings([&] {
+              EXPECT_EQ(con::readFile(path("A-S.DAT")), bytesOf("new definition"));
+              EXPECT_TRUE(con::fileExists(path("A-C.DAT")));
+              con::writeFileAtomic(path("A-C.DAT"), bytesOf("newer roster"));
+            }),
+            1u);  // the one of the write's tidying
+  EXPECT_EQ(listings([&] { con::writeFileAtomic(path("A-1F.DAT"), bytesOf("newer floor")); }), 1u);
+  EXPECT_EQ(slurp(path("A-1f.dat")), "newer floor");
 }
 
 TEST_F(FileSetTest, ASetThatCannotBeWrittenWholeLeavesEveryOldFileAndNoTemporaryOne) {

@@ -1,7 +1,12 @@
 // Saving and opening through the shell: failed saves keep the files and the tables,
 // the PIN check, the title line and the load-time correction.
+#include <functional>
+#include <utility>
+
 #include "console/files.h"
 #include "console/sjis.h"
+#include "editor/close.h"
+#include "editor/map/maze.h"
 #include "editor_fixture.h"
 #include "scenario/basic.h"
 #include "scenario/datafiles.h"
@@ -306,6 +311,67 @@ TEST_F(EditorTest, ChangedRosterValuesAreRefused) {
   EXPECT_EQ(go(editor::editorDataMismatch), Screen::EditorTitle);
   EXPECT_TRUE(has(29, 15, "  ＤＡＴＡが違います  "));
   EXPECT_EQ(countLog("sleep 1000"), 1u);
+}
+
+// Each opening and each save looks through the scenario's folder once, however many
+// names it looks up there and whatever else the folder holds: the exact names
+// directly, the letter case rule and the leftovers of killed saves from one listing.
+TEST_F(EditorTest, EachOpeningAndEachSaveListsTheFolderOnce) {
+  for (int i = 0; i < 40; ++i) std::ofstream(work / (std::to_string(i) + "M.BMP")) << "picture";
+  auto listings = [](const std::function<void()>& f) {
+    const unsigned long before = con::folderListingCount();
+    f();
+    return con::folderListingCount() - before;
+  };
+  EXPECT_EQ(listings([&] { makeScenario("Z"); }), 1u);  // seventeen files, none there before
+  // A killed save's leftover, and a floor file that is gone: found in the same listing.
+  const std::string leftover = ".Z-3F.DAT.999999999.0.tmp";  // above any process number
+  std::ofstream(work / leftover) << "partial";
+  fs::remove(work / "Z-5F.DAT");
+  EXPECT_EQ(listings([&] { EXPECT_EQ(openScenario("Z"), Screen::EditMenu); }), 1u);
+  EXPECT_FALSE(fs::exists(work / leftover));
+
+  s->CX[0] = "Ann";
+  EXPECT_EQ(listings([&] { editor::saveMainData(*s); }), 1u);
+  s->TT[editor::kTTFloorNumber] = 5;
+  EXPECT_EQ(listings([&] { EXPECT_TRUE(editor::writeFloorFile(*s)); }), 1u);
+  EXPECT_EQ(listings([&] { editor::generateAllFloors(*s); }), 1u);
+  EXPECT_EQ(files().size(), 17u + 40u);
+}
+
+// An opening builds neither main file, a save each of them once: what the editor keeps
+// to compare with later (the fingerprints of the files, the state the close question
+// compares with) comes from the bytes it wrote and from images of the tables, and still
+// tells the work in memory from the files.
+TEST_F(EditorTest, AnOpeningBuildsNoMainFileAndASaveEachOnce) {
+  makeScenario("Z");
+  // The definition files and the roster files built.
+  using Built = std::pair<unsigned long, unsigned long>;
+  auto built = [](const std::function<void()>& f) {
+    const Built before{scenario::definitionFilesBuilt(), scenario::rosterFilesBuilt()};
+    f();
+    return Built{scenario::definitionFilesBuilt() - before.first, scenario::rosterFilesBuilt() - before.second};
+  };
+  EXPECT_EQ(built([&] { EXPECT_EQ(openScenario("Z"), Screen::EditMenu); }), (Built{0, 0}));
+  EXPECT_FALSE(editor::mainDataUnsaved(*s));
+  s->CX[0] = "Ann";
+  s->TL[2][1] = 3;
+  EXPECT_TRUE(editor::mainDataUnsaved(*s));
+  EXPECT_EQ(built([&] { editor::saveMainData(*s); }), (Built{1, 1}));
+  EXPECT_FALSE(editor::mainDataUnsaved(*s));
+  EXPECT_EQ(s->definitionSeen, scenario::contentHash(bytes("Z-S.DAT")));
+  EXPECT_EQ(s->rosterSeen, scenario::contentHash(bytes("Z-C.DAT")));
+  s->TL[2][1] = 0;
+  EXPECT_TRUE(editor::mainDataUnsaved(*s));
+  s->TL[2][1] = 3;
+  s->ZP[0] = 12;  // a PIN typed but not saved yet
+  EXPECT_TRUE(editor::mainDataUnsaved(*s));
+  s->ZP[0] = 0;
+  // A save of nothing new leaves nothing unsaved, and the next opening agrees.
+  EXPECT_EQ(built([&] { editor::saveMainData(*s); }), (Built{1, 1}));
+  EXPECT_EQ(openScenario("Z"), Screen::EditMenu);
+  EXPECT_FALSE(editor::mainDataUnsaved(*s));
+  EXPECT_EQ(s->CX[0], "Ann");
 }
 
 }  // namespace

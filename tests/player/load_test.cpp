@@ -3,7 +3,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
+#include "console/files.h"
+#include "player/close.h"
+#include "player/routines.h"
 #include "player/screens.h"
 #include "scenario/datafiles.h"
 #include "player_fixture.h"
@@ -125,4 +131,42 @@ TEST_F(LoadTest, MapKeyOnlyWhenTheMapSwitchIsOnOrRowsTwoOnAreAllFallen) {
   st->C[19][kCStatus] = 11001;  // stoned counts as living
   ASSERT_EQ(saveAndLoad(), Screen::TownMenu);
   EXPECT_EQ(loaded->mapKey, 0);
+}
+
+// The load and the town's save each look through the folder once, whatever else it
+// holds: the exact names directly, the leftovers of killed saves from one listing.
+TEST_F(LoadTest, TheLoadAndTheTownSaveListTheFolderOnceEach) {
+  scenario::saveMainData(*st, 0);
+  for (int i = 0; i < 40; ++i) std::ofstream(std::to_string(i) + "M.BMP") << "picture";
+  loaded = std::make_unique<State>();
+  loaded->DA1 = "L";
+  unsigned long before = con::folderListingCount();
+  ASSERT_EQ(loadScenario(*loaded), Screen::TownMenu);
+  EXPECT_EQ(con::folderListingCount() - before, 1u);
+  before = con::folderListingCount();
+  EXPECT_TRUE(CHWRT(*loaded));
+  EXPECT_EQ(con::folderListingCount() - before, 1u);
+}
+
+// The load builds no roster file and the town's save one, the file it writes: what the
+// player keeps to compare with later comes from those bytes and from images of the
+// tables, and still tells the game in memory from the file.
+TEST_F(LoadTest, TheLoadBuildsNoRosterFileAndTheTownSaveOne) {
+  scenario::saveMainData(*st, 0);
+  loaded = std::make_unique<State>();
+  loaded->DA1 = "L";
+  unsigned long before = scenario::rosterFilesBuilt();
+  ASSERT_EQ(loadScenario(*loaded), Screen::TownMenu);
+  rememberSavedGame(*loaded);
+  EXPECT_EQ(scenario::rosterFilesBuilt() - before, 0u);
+  EXPECT_FALSE(gameUnsaved(*loaded));
+  loaded->TT[kTTPause] = loaded->TT[kTTPause] + 1;  // saved as B(0)
+  EXPECT_TRUE(gameUnsaved(*loaded));
+  before = scenario::rosterFilesBuilt();
+  EXPECT_TRUE(CHWRT(*loaded));
+  EXPECT_EQ(scenario::rosterFilesBuilt() - before, 1u);
+  EXPECT_FALSE(gameUnsaved(*loaded));
+  std::ifstream in("L-C.DAT", std::ios::binary);
+  const std::vector<unsigned char> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(loaded->rosterSeen, scenario::contentHash(file));
 }
