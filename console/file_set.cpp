@@ -176,6 +176,14 @@ Identity placeOf(const std::string& path) {
 
 Identity look(const std::string& path, Form form) { return form == Form::Content ? readPlain(path) : placeOf(path); }
 
+// What stands under a target's name: something that is no plain file there (a FIFO, a
+// link to a device) is no file to the readers, and a set replaces it as it would
+// create the file.
+Identity lookTarget(const std::string& path, Form form) {
+  Identity id = look(path, form);
+  return id.plain ? id : Identity{};
+}
+
 bool isRegularFile(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -460,7 +468,7 @@ int putBack(const Record& r, int placed, std::string& failedName, int firstStep)
   for (size_t k = 0; k < r.entries.size(); ++k) {
     if (firstStep >= 0) stopPoint(firstStep + static_cast<int>(k));
     const SetEntry& e = r.entries[k];
-    const bool replaced = placed >= 0 ? k < static_cast<size_t>(placed) : look(e.target, r.form) == e.stagedId;
+    const bool replaced = placed >= 0 ? k < static_cast<size_t>(placed) : lookTarget(e.target, r.form) == e.stagedId;
     if (!replaced) continue;  // not replaced, or written since
     int err = 0;
     if (!e.oldId.present) {
@@ -571,7 +579,7 @@ bool finishLocked(const std::string& record, const FileNameRule& mayName) {
     bool forwards = true;
     for (size_t i = 0; i < r.entries.size() && forwards; ++i) {
       const SetEntry& e = r.entries[i];
-      const Identity now = look(e.target, r.form);
+      const Identity now = lookTarget(e.target, r.form);
       inPlace[i] = now == e.stagedId;
       if (inPlace[i]) continue;
       const Identity staged = look(e.stagedPath(), r.form);
@@ -707,12 +715,10 @@ void FileSet::commit() {
       if (e.target.find('\n') != std::string::npos) fail(kErrAccess, name);
       e.folder = splitName(e.target).first;
       // What the rename would meet and refuse (a folder in the file's place) fails the
-      // set now, before anything of it lands; so does what could not be put back (a
-      // FIFO or a device), and what cannot be looked at.
+      // set now, before anything of it lands; so does a name that cannot be looked at.
       struct stat st;
       if (::lstat(e.target.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) fail(errnoToError(EISDIR, false), name);
-        if (!S_ISREG(st.st_mode)) fail(kErrAccess, name);
       } else if (errno != ENOENT) {
         fail(errnoToError(errno, false), name);
       }
@@ -727,10 +733,14 @@ void FileSet::commit() {
     }
     for (size_t i = 0; i < r.entries.size(); ++i) {
       SetEntry& e = r.entries[i];
+      // Only a plain file is backed up: anything else there (a FIFO, a link to a
+      // device) is no file, replaced as a missing one is created.
       struct stat st;
       if (::lstat(e.target.c_str(), &st) == 0) {
-        e.backup = splitName(makeBackup(e.target, files_[i].first, e.backupId)).second;
-        e.oldId = e.backupId;
+        if (S_ISREG(st.st_mode)) {
+          e.backup = splitName(makeBackup(e.target, files_[i].first, e.backupId)).second;
+          e.oldId = e.backupId;
+        }
       } else if (errno != ENOENT) {
         fail(errnoToError(errno, false), files_[i].first);
       }

@@ -64,8 +64,7 @@ class FileSet {
   // it so: a record never leaves out a file of its set): then every target holds its
   // old content and nothing of the set stays to be put in place later; a put-back that could not be completed
   // is completed by the next finishFileSet. A file not in the record's folder, or one
-  // the rule refuses, or one whose name holds a folder, a FIFO or a device, is error
-  // 75 before anything is written; a lock that another
+  // the rule refuses, is error 75 before anything is written; a lock that another
   // process holds beyond the wait is error 70. Syncing folders is best effort.
   void commit();
 
