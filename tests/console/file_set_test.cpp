@@ -437,6 +437,58 @@ TEST_F(FileSetFaults, ACopiedFolderWithAStoppedSaveFinishesAsTheOriginal) {
   }
 }
 
+// A record of the second form (files told by device and inode), as the previous
+// version leaves it when stopped after its first rename: the folder it was written in
+// finishes it; in a copy nothing matches it, so nothing of it is put in place.
+TEST_F(FileSetFaults, ASecondFormRecordIsFinishedInItsOwnFolderOnly) {
+  auto placeOf = [](const std::string& p) {
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0) return std::string("-");
+    return std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
+           std::to_string(static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec);
+  };
+  for (bool copied : {false, true}) {
+    SCOPED_TRACE(copied ? "copied" : "its own folder");
+    arrangeOld();
+    // The set as it stood: the first file renamed in, the other two staged.
+    const std::string dead = std::to_string(0x7ffffff0);
+    auto staged = [&](const char* n, int k) { return "." + std::string(n) + "." + dead + "." + std::to_string(k) + ".set"; };
+    auto backup = [&](const char* n, int k) { return "." + std::string(n) + "." + dead + "." + std::to_string(k) + ".bak"; };
+    ASSERT_EQ(::link(path("A-S.DAT").c_str(), path(backup("A-S.DAT", 3)).c_str()), 0);
+    ASSERT_EQ(::link(path("A-C.DAT").c_str(), path(backup("A-C.DAT", 4)).c_str()), 0);
+    const std::string oldS = placeOf(path("A-S.DAT")), oldC = placeOf(path("A-C.DAT"));
+    put(path("A-S.DAT") + ".new", "new definition");
+    const std::string newS = placeOf(path("A-S.DAT") + ".new");
+    fs::rename(path("A-S.DAT") + ".new", path("A-S.DAT"));
+    put(path(staged("A-C.DAT", 1)), "new roster");
+    put(path(staged("A-1F.DAT", 2)), "new floor");
+    std::string text = "FILESET 2\nOWNER " + dead + " 1\nSTATE FORWARDS\n\nFILES 3\n";
+    text += "A-S.DAT\n" + staged("A-S.DAT", 0) + "\n" + newS + "\n" + backup("A-S.DAT", 3) + "\n" + oldS + "\n" + oldS + "\n";
+    text += "A-C.DAT\n" + staged("A-C.DAT", 1) + "\n" + placeOf(path(staged("A-C.DAT", 1))) + "\n" +
+            backup("A-C.DAT", 4) + "\n" + oldC + "\n" + oldC + "\n";
+    text += "A-1F.DAT\n" + staged("A-1F.DAT", 2) + "\n" + placeOf(path(staged("A-1F.DAT", 2))) + "\n\n-\n-\nEND\n";
+    put(record(), text);
+    if (copied) {
+      std::map<std::string, std::string> copy;
+      for (const std::string& n : entries(dir_)) copy[n] = slurp(path(n));
+      for (const auto& [n, bytes] : copy) {
+        fs::remove(path(n));
+        put(path(n), bytes);
+      }
+    }
+    nextOpen();
+    EXPECT_FALSE(fs::exists(record()));
+    if (copied) {
+      // Nothing is provably the set's: what stands stays, and nothing staged goes in.
+      EXPECT_EQ(slurp(path("A-S.DAT")), "new definition");
+      EXPECT_EQ(slurp(path("A-C.DAT")), "old roster");
+      EXPECT_FALSE(fs::exists(path("A-1F.DAT")));
+    } else {
+      EXPECT_TRUE(allNew());
+    }
+  }
+}
+
 // Staged files and backups a record names count only as plain files: a link under such
 // a name (with the content, or the place on the disk, the record gives) is never put
 // in place, so no later save writes through it.
