@@ -269,13 +269,16 @@ struct Record {
   std::vector<SetEntry> entries;
 };
 
+// The record in its own form (a record of the second form turned back stays one).
 std::vector<unsigned char> recordBytes(const Record& r) {
-  std::string text = std::string(kRecordFirstLine) + "\n" + r.owner + "\n" +
+  const bool content = r.form == Form::Content;
+  auto idText = [content](const Identity& id) { return content ? identityText(id) : placeText(id); };
+  std::string text = std::string(content ? kRecordFirstLine : kRecordFirstLineV2) + "\n" + r.owner + "\n" +
                      (r.backwards ? kBackwards : kForwards) + "\n" + r.twin + "\n" +
                      "FILES " + std::to_string(r.entries.size()) + "\n";
   for (const SetEntry& e : r.entries)
-    text += e.name + "\n" + e.staged + "\n" + identityText(e.stagedId) + "\n" + e.backup + "\n" +
-            identityText(e.backupId) + "\n" + identityText(e.oldId) + "\n";
+    text += e.name + "\n" + e.staged + "\n" + idText(e.stagedId) + "\n" + e.backup + "\n" + idText(e.backupId) +
+            "\n" + idText(e.oldId) + "\n";
   text += "END\n";
   return {text.begin(), text.end()};
 }
