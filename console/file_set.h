@@ -62,8 +62,10 @@ class FileSet {
   // Writes the set (steps above). Throws FileError (the name of the file that failed)
   // when the set did not land (any call that fails before the record is written ends
   // it so: a record never leaves out a file of its set): then every target holds its
-  // old content and nothing of the set stays to be put in place later; a put-back that could not be completed
-  // is completed by the next finishFileSet. A file not in the record's folder, or one
+  // old content and nothing of the set stays to be put in place later; a put-back that
+  // could not be completed is completed by the next finishFileSet. A set in place
+  // whose record could not be removed is made all the same (the next finish removes
+  // the record). A file not in the record's folder, or one
   // the rule refuses, is error 75 before anything is written; a lock that another
   // process holds beyond the wait is error 70. Syncing folders is best effort.
   void commit();
@@ -76,8 +78,9 @@ class FileSet {
 
 // Completes or puts back the set that the record names, if one is there, under the
 // save lock: true when a record was found. A record is finished the way it was going,
-// as long as every file it would touch is still the one it names (else it is put back,
-// leaving files written after it alone). A record of the second form ("FILESET 2")
+// as long as every file it would touch is still the one it names, or was written
+// after its own new file went in (else it is put back, leaving files written after it
+// alone). A record of the second form ("FILESET 2")
 // tells its files by device and inode, which only the folder it was written in can
 // match: in a copy nothing matches, so nothing is put in place and only what is
 // provably the set's is put back. A record of the first form ("FILESET 1") holds
