@@ -10,9 +10,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 #include "console/file_calls.h"
 #include "console/file_errors.h"
@@ -44,26 +47,141 @@ void stopPoint(int step) {
   }
 }
 
+// The record's forms: the first held bare pairs of names, the second where each file
+// was (device, inode, size, time), the current one what each file holds.
 constexpr const char kRecordFirstLineV1[] = "FILESET 1";
-constexpr const char kRecordFirstLine[] = "FILESET 2";
+constexpr const char kRecordFirstLineV2[] = "FILESET 2";
+constexpr const char kRecordFirstLine[] = "FILESET 3";
 constexpr const char kForwards[] = "STATE FORWARDS";
 constexpr const char kBackwards[] = "STATE BACKWARDS";
 
-// What a file is: it is still "the one" while all four stay the same (a rename keeps
-// them; a write changes the size or the time, a new file the inode).
+// How a record tells that a file is still the one the set staged, backed up or
+// replaced. By its content (size and hash) in the current form, so that a folder copied
+// elsewhere (a backup, an archive) is finished exactly as the original; by its place on
+// the disk in the second form, which only the original folder can match.
+enum class Form { Content, Place };
+
+// What a file is. `plain` false: something under the name that is no plain file (a
+// link, a folder, a FIFO), which no record names: it matches no identity recorded.
 struct Identity {
   bool present = false;
-  unsigned long long dev = 0, ino = 0, size = 0;
-  long long mtime = 0;  // nanoseconds
+  bool plain = true;
+  unsigned long long size = 0;
+  uint64_t hash = 0;                        // Content
+  unsigned long long dev = 0, ino = 0;      // Place
+  long long mtime = 0;                      // Place, nanoseconds
   bool operator==(const Identity&) const = default;
 };
 
-Identity identityOf(const std::string& path) {
+Identity notPlain() {
+  Identity id;
+  id.present = true;
+  id.plain = false;
+  return id;
+}
+
+// 64-bit FNV-1a, with the size beside it in the identity: enough to tell a file from
+// another by accident, and a record can name nothing but the folder's own files.
+constexpr uint64_t kHashStart = 14695981039346656037ull;
+uint64_t hashOn(uint64_t h, const unsigned char* p, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    h ^= p[i];
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+Identity contentOf(const std::vector<unsigned char>& bytes) {
+  Identity id;
+  id.present = true;
+  id.size = bytes.size();
+  id.hash = hashOn(kHashStart, bytes.data(), bytes.size());
+  return id;
+}
+
+// Reads the plain file of exactly this name, never through a link: its identity by
+// content, and (with `keep`) its bytes, at most `limit` of them (more: not plain for
+// this purpose, reported as such). Not there: not present. Any failure of a call is
+// FileError: what cannot be looked at is never taken for missing or changed.
+Identity readPlain(const std::string& path, std::vector<unsigned char>* keep = nullptr,
+                   size_t limit = SIZE_MAX) {
+  int fd;
+  do {
+    fd = sysOpen(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    const int e = errno;
+    struct stat st;
+    const bool there = ::lstat(path.c_str(), &st) == 0;
+    if (!there && errno == ENOENT && (e == ENOENT || e == ENOTDIR)) return {};
+    if (there && !S_ISREG(st.st_mode) && (e == ELOOP || e == ENXIO || e == EWOULDBLOCK)) return notPlain();
+    fail(errnoToError(e, false), path);
+  }
   struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) return {};
-  return {true, static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
-          static_cast<unsigned long long>(st.st_size),
-          static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+  if (::fstat(fd, &st) != 0) {
+    const int e = errno;
+    ::close(fd);
+    fail(errnoToError(e, false), path);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return notPlain();
+  }
+  Identity id;
+  id.present = true;
+  uint64_t h = kHashStart;
+  unsigned long long size = 0;
+  unsigned char buf[65536];
+  for (;;) {
+    const ssize_t r = sysRead(fd, buf, sizeof buf);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      const int e = errno;
+      ::close(fd);
+      fail(errnoToError(e, false), path);
+    }
+    if (r == 0) break;
+    h = hashOn(h, buf, static_cast<size_t>(r));
+    size += static_cast<unsigned long long>(r);
+    if (keep) {
+      if (size > limit) {
+        ::close(fd);
+        return notPlain();
+      }
+      keep->insert(keep->end(), buf, buf + r);
+    }
+  }
+  ::close(fd);
+  id.size = size;
+  id.hash = h;
+  return id;
+}
+
+// Where a file is (the second form), without following a link.
+Identity placeOf(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return {};
+    fail(errnoToError(errno, false), path);
+  }
+  if (!S_ISREG(st.st_mode)) return notPlain();
+  Identity id;
+  id.present = true;
+  id.size = static_cast<unsigned long long>(st.st_size);
+  id.dev = static_cast<unsigned long long>(st.st_dev);
+  id.ino = static_cast<unsigned long long>(st.st_ino);
+  id.mtime = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  return id;
+}
+
+Identity look(const std::string& path, Form form) { return form == Form::Content ? readPlain(path) : placeOf(path); }
+
+// What stands under a target's name: something that is no plain file there (a FIFO, a
+// link to a device) is no file to the readers, and a set replaces it as it would
+// create the file.
+Identity lookTarget(const std::string& path, Form form) {
+  Identity id = look(path, form);
+  return id.plain ? id : Identity{};
 }
 
 bool isRegularFile(const std::string& path) {
@@ -73,19 +191,39 @@ bool isRegularFile(const std::string& path) {
 
 std::string identityText(const Identity& id) {
   if (!id.present) return "-";
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016" PRIx64, id.hash);
+  return std::to_string(id.size) + " " + hex;
+}
+
+std::string placeText(const Identity& id) {
+  if (!id.present) return "-";
   return std::to_string(id.dev) + " " + std::to_string(id.ino) + " " + std::to_string(id.size) + " " +
          std::to_string(id.mtime);
 }
 
-bool parseIdentity(const std::string& text, Identity& out) {
+bool parseIdentity(const std::string& text, Form form, Identity& out) {
   out = {};
   if (text == "-") return true;
+  char tail = 0;
+  if (form == Form::Content) {
+    unsigned long long size = 0;
+    uint64_t hash = 0;
+    if (std::sscanf(text.c_str(), "%llu %16" SCNx64 "%c", &size, &hash, &tail) != 2) return false;
+    out.present = true;
+    out.size = size;
+    out.hash = hash;
+    return identityText(out) == text;
+  }
   unsigned long long dev = 0, ino = 0, size = 0;
   long long mtime = 0;
-  char tail = 0;
   if (std::sscanf(text.c_str(), "%llu %llu %llu %lld%c", &dev, &ino, &size, &mtime, &tail) != 4) return false;
-  out = {true, dev, ino, size, mtime};
-  return identityText(out) == text;
+  out.present = true;
+  out.dev = dev;
+  out.ino = ino;
+  out.size = size;
+  out.mtime = mtime;
+  return placeText(out) == text;
 }
 
 // A name the record may hold: one component, nothing the folder reader would take for
@@ -124,19 +262,23 @@ struct SetEntry {
 };
 
 struct Record {
+  Form form = Form::Content;
   std::string owner;    // "OWNER <pid> <nonce>": the process that wrote it
   bool backwards = false;
   std::string twin;     // the bare name of the same record rolling back ("": none)
   std::vector<SetEntry> entries;
 };
 
+// The record in its own form (a record of the second form turned back stays one).
 std::vector<unsigned char> recordBytes(const Record& r) {
-  std::string text = std::string(kRecordFirstLine) + "\n" + r.owner + "\n" +
+  const bool content = r.form == Form::Content;
+  auto idText = [content](const Identity& id) { return content ? identityText(id) : placeText(id); };
+  std::string text = std::string(content ? kRecordFirstLine : kRecordFirstLineV2) + "\n" + r.owner + "\n" +
                      (r.backwards ? kBackwards : kForwards) + "\n" + r.twin + "\n" +
                      "FILES " + std::to_string(r.entries.size()) + "\n";
   for (const SetEntry& e : r.entries)
-    text += e.name + "\n" + e.staged + "\n" + identityText(e.stagedId) + "\n" + e.backup + "\n" +
-            identityText(e.backupId) + "\n" + identityText(e.oldId) + "\n";
+    text += e.name + "\n" + e.staged + "\n" + idText(e.stagedId) + "\n" + e.backup + "\n" + idText(e.backupId) +
+            "\n" + idText(e.oldId) + "\n";
   text += "END\n";
   return {text.begin(), text.end()};
 }
@@ -158,21 +300,29 @@ std::vector<std::string> linesOf(const std::vector<unsigned char>& bytes, bool& 
 
 enum class RecordForm { Current, Earlier, Damaged };
 
-// The record as written; names are not checked here.
+// The record as written; names are not checked here. A record of the first form gives
+// its pairs of a temporary file and its target.
 RecordForm parseRecord(const std::vector<unsigned char>& bytes, Record& r,
                        std::vector<std::pair<std::string, std::string>>& earlier) {
   bool whole = false;
   std::vector<std::string> lines = linesOf(bytes, whole);
   if (!whole || lines.empty()) return RecordForm::Damaged;
   if (lines.front() == kRecordFirstLineV1) {
-    // The earlier form: pairs of a temporary file and its target, then "END <pairs>".
+    // Pairs of a temporary file and its target, then "END <pairs>".
     const size_t pairs = (lines.size() - 2) / 2;
     if (lines.size() < 2 || lines.size() % 2 != 0 || lines.back() != "END " + std::to_string(pairs))
       return RecordForm::Damaged;
     for (size_t i = 1; i + 1 < lines.size(); i += 2) earlier.emplace_back(lines[i], lines[i + 1]);
     return RecordForm::Earlier;
   }
-  if (lines.front() != kRecordFirstLine || lines.size() < 6) return RecordForm::Damaged;
+  if (lines.front() == kRecordFirstLine) {
+    r.form = Form::Content;
+  } else if (lines.front() == kRecordFirstLineV2) {
+    r.form = Form::Place;
+  } else {
+    return RecordForm::Damaged;
+  }
+  if (lines.size() < 6) return RecordForm::Damaged;
   r.owner = lines[1];
   if (r.owner.compare(0, 6, "OWNER ") != 0) return RecordForm::Damaged;
   if (lines[2] != kForwards && lines[2] != kBackwards) return RecordForm::Damaged;
@@ -189,7 +339,8 @@ RecordForm parseRecord(const std::vector<unsigned char>& bytes, Record& r,
     e.name = l[0];
     e.staged = l[1];
     e.backup = l[3];
-    if (!parseIdentity(l[2], e.stagedId) || !parseIdentity(l[4], e.backupId) || !parseIdentity(l[5], e.oldId))
+    if (!parseIdentity(l[2], r.form, e.stagedId) || !parseIdentity(l[4], r.form, e.backupId) ||
+        !parseIdentity(l[5], r.form, e.oldId))
       return RecordForm::Damaged;
     r.entries.push_back(std::move(e));
   }
@@ -230,39 +381,55 @@ void writeExact(const std::string& path, const std::vector<unsigned char>& bytes
   syncFolder(splitName(path).first);
 }
 
-// The record's text as it stands; empty when it is not there or is no regular file.
-std::vector<unsigned char> recordText(const std::string& record) {
-  if (!isBareName(splitName(record).second)) return {};
-  struct stat st;
-  if (::lstat(record.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-  try {
-    return readFile(record, size_t(1) << 20);
-  } catch (const FileError&) {
-    return {};
-  }
+// Unlinks exactly `path`; FileError when that fails for any reason but its absence.
+void removeExact(const std::string& path) {
+  if (sysUnlink(path.c_str()) != 0 && errno != ENOENT) fail(errnoToError(errno, false), path);
+}
+
+// The largest record read: far above one of the largest set.
+constexpr size_t kRecordLimit = size_t(1) << 20;
+
+// The record's text as it stands: nothing when it is not there, empty when it is no
+// plain file or larger than any record. FileError when it cannot be read.
+std::optional<std::vector<unsigned char>> recordText(const std::string& record) {
+  std::vector<unsigned char> bytes;
+  const Identity id = readPlain(record, &bytes, kRecordLimit);
+  if (!id.present) return std::nullopt;
+  if (!id.plain) bytes.clear();
+  return bytes;
 }
 
 // Removes the record when it is still the one `owner` wrote: a process never removes
-// a record another one wrote after it.
-void removeRecordOf(const std::string& record, const std::string& owner) {
-  std::vector<unsigned char> bytes = recordText(record);
+// a record another one wrote after it. True when it is gone; FileError when it could
+// not be read or removed.
+bool removeRecordOf(const std::string& record, const std::string& owner) {
+  const std::optional<std::vector<unsigned char>> bytes = recordText(record);
+  if (!bytes) return true;
   Record now;
   std::vector<std::pair<std::string, std::string>> earlier;
-  if (parseRecord(bytes, now, earlier) != RecordForm::Current || now.owner != owner) return;
-  sysUnlink(record.c_str());
+  if (parseRecord(*bytes, now, earlier) != RecordForm::Current || now.owner != owner) return false;
+  removeExact(record);
   syncFolder(recordFolderOf(record));
+  return true;
 }
 
-// Unlinks `path` when it is still the file `id` describes.
-void removeIfStill(const std::string& path, const Identity& id) {
-  if (id.present && identityOf(path) == id) sysUnlink(path.c_str());
+// The same, for a writer whose set is in place (or back) already: a record that cannot
+// be removed now is finished by the next opening, so this is no failure of the save.
+bool removeRecordAfter(const std::string& record, const std::string& owner) {
+  try {
+    return removeRecordOf(record, owner);
+  } catch (const FileError&) {
+    return false;
+  }
 }
 
-// What is left once a set is in place or put back: its files and its twin.
+// What is left once a set is in place or put back, with its record gone: its staged
+// files, backups and twin, where they are plain files. Best effort: what stays is a
+// leftover that no record names, which the tidying removes.
 void dropSetFiles(const Record& r, const std::string& recordFolder) {
   for (const SetEntry& e : r.entries) {
-    removeIfStill(e.stagedPath(), e.stagedId);
-    if (!e.backup.empty()) removeIfStill(e.backupPath(), e.backupId);
+    if (isRegularFile(e.stagedPath())) sysUnlink(e.stagedPath().c_str());
+    if (!e.backup.empty() && isRegularFile(e.backupPath())) sysUnlink(e.backupPath().c_str());
   }
   if (!r.twin.empty()) {
     const std::string twin = recordFolder + r.twin;
@@ -278,48 +445,40 @@ void syncFoldersOf(const Record& r, const std::string& recordFolder) {
 }
 
 // Turns the record to rolling back: by renaming its twin over it (no space needed) or,
-// without one, by writing it again. When neither works, the set's new files that are
-// not in place yet are removed instead, so that the record can only be put back.
+// without one, by writing it again. FileError when neither works (the record stays as
+// it was).
 void turnBackwards(Record& r, const std::string& record) {
   const std::string folder = recordFolderOf(record);
-  bool turned = false;
-  if (!r.twin.empty()) {
-    const std::string twin = folder + r.twin;
-    turned = isRegularFile(twin) && sysRename(twin.c_str(), record.c_str()) == 0;
-    if (turned) r.twin.clear();
-  }
-  if (!turned) {
+  if (!r.twin.empty() && isRegularFile(folder + r.twin)) {
+    if (sysRename((folder + r.twin).c_str(), record.c_str()) != 0) fail(errnoToError(errno, false), record);
+  } else {
     Record back = r;
     back.backwards = true;
     back.twin.clear();
-    try {
-      writeExact(record, recordBytes(back));
-      turned = true;
-      r.twin.clear();
-    } catch (const FileError&) {
-    }
+    writeExact(record, recordBytes(back));
   }
-  if (!turned) {
-    for (const SetEntry& e : r.entries)
-      if (identityOf(e.target) != e.stagedId) removeIfStill(e.stagedPath(), e.stagedId);
-  }
+  r.twin.clear();
   r.backwards = true;
   syncFolder(folder);
 }
 
 // Puts back every file the set replaced that is still the set's; files written after
-// the set are left alone. The first failure's error, or 0. `firstStep` numbers the
-// put-backs for the injected stops (-1: none).
-int putBack(const Record& r, std::string& failedName, int firstStep) {
+// the set are left alone. `placed` >= 0: the writer's own put-back, which knows that
+// the first `placed` files were renamed and that their backups are its own; -1: each
+// file is judged by the record (FileError when one cannot be looked at). The first
+// failure's error, or 0. `firstStep` numbers the put-backs for the injected stops (-1:
+// none).
+int putBack(const Record& r, int placed, std::string& failedName, int firstStep) {
   int number = 0;
   for (size_t k = 0; k < r.entries.size(); ++k) {
     if (firstStep >= 0) stopPoint(firstStep + static_cast<int>(k));
     const SetEntry& e = r.entries[k];
-    if (identityOf(e.target) != e.stagedId) continue;  // not replaced, or written since
+    const bool replaced = placed >= 0 ? k < static_cast<size_t>(placed) : lookTarget(e.target, r.form) == e.stagedId;
+    if (!replaced) continue;  // not replaced, or written since
     int err = 0;
     if (!e.oldId.present) {
       if (sysUnlink(e.target.c_str()) != 0 && errno != ENOENT) err = errno;
-    } else if (!e.backup.empty() && identityOf(e.backupPath()) == e.backupId) {
+    } else if (!e.backup.empty() && (placed >= 0 || look(e.backupPath(), r.form) == e.backupId)) {
       if (sysRename(e.backupPath().c_str(), e.target.c_str()) != 0) err = errno;
     }
     if (err != 0 && number == 0) {
@@ -330,93 +489,69 @@ int putBack(const Record& r, std::string& failedName, int firstStep) {
   return number;
 }
 
-// Where each file of a forwards record stands: true when the set can still be put in
-// place whole (every target is the old file with the new one beside it, or the new
-// file already).
-bool canGoForwards(const Record& r) {
-  for (const SetEntry& e : r.entries) {
-    const Identity now = identityOf(e.target);
-    if (now == e.stagedId) continue;
-    if (now != e.oldId || identityOf(e.stagedPath()) != e.stagedId) return false;
-  }
-  return true;
-}
-
-// Renames every new file not yet in place over its target. The first failure's error
-// (then nothing more is renamed), or 0. `firstStep` numbers the renames for the
+// Renames every new file of the set over its target, but those already in place
+// (`inPlace`, when given). The first failure's error (then nothing more is renamed,
+// and `placed` tells how many went in), or 0. `firstStep` numbers the renames for the
 // injected stops (-1: none).
-int renameForwards(const Record& r, std::string& failedName, int firstStep) {
+int renameForwards(const Record& r, const std::vector<bool>* inPlace, std::string& failedName, int firstStep,
+                   int& placed) {
   for (size_t i = 0; i < r.entries.size(); ++i) {
+    placed = static_cast<int>(i);
     if (firstStep >= 0) stopPoint(firstStep + static_cast<int>(i));
     const SetEntry& e = r.entries[i];
-    if (identityOf(e.target) == e.stagedId) continue;  // in place already
-    if (sysRename(e.stagedPath().c_str(), e.target.c_str()) != 0) {
-      const int err = errno;
-      // Put in place by another process meanwhile: that counts as done.
-      if (identityOf(e.target) == e.stagedId) continue;
+    if (inPlace && (*inPlace)[i]) continue;
+    // Only the plain file the set staged goes in, never a link put in its place.
+    int err = isRegularFile(e.stagedPath()) ? 0 : ENOENT;
+    if (err == 0 && sysRename(e.stagedPath().c_str(), e.target.c_str()) != 0) err = errno;
+    if (err != 0) {
       failedName = e.target;
       return errnoToError(err, false);
     }
   }
+  placed = static_cast<int>(r.entries.size());
   return 0;
 }
 
-// An earlier form's record: done only with names of its own folder, and only when no
-// file it would replace changed after it was written (it holds no identities).
-void finishEarlier(const std::string& record, const std::vector<std::pair<std::string, std::string>>& pairs,
-                   const FileNameRule& mayName) {
+// A record of the first form holds nothing to tell its files by: it is never acted on.
+// It goes, with the temporary files it names that are plainly of its own targets (so
+// that nothing can put them in place later); the scenario's files stay as they are.
+void dropEarlier(const std::string& record, const std::vector<std::pair<std::string, std::string>>& pairs,
+                 const FileNameRule& mayName) {
   const std::string folder = recordFolderOf(record);
-  const Identity recordId = identityOf(record);
-  struct Pair {
-    std::string tmp, target;
-  };
-  std::vector<Pair> checked;
-  bool valid = true;
   for (const auto& [tmp, target] : pairs) {
     auto [tf, tb] = splitName(target);
     auto [sf, sb] = splitName(tmp);
     if (tf != folder || sf != folder || !defaultMayName(tb) || (mayName && !mayName(tb)) ||
-        !isTemporaryOf(sb, tb, ".set") || writeTarget(target, LinkRule::AnyFile) != target) {
-      valid = false;
-      break;
-    }
-    checked.push_back({tmp, target});
+        !isTemporaryOf(sb, tb, ".set"))
+      continue;
+    if (isRegularFile(folder + sb)) removeExact(folder + sb);
   }
-  bool apply = valid;
-  for (const Pair& p : checked) {
-    const Identity t = identityOf(p.target);
-    if (isRegularFile(p.tmp) && t.present && t.mtime > recordId.mtime) apply = false;
-  }
-  if (apply) {
-    for (const Pair& p : checked)
-      if (isRegularFile(p.tmp) && sysRename(p.tmp.c_str(), p.target.c_str()) != 0) {
-        const int err = errno;
-        fail(errnoToError(err, false), p.target);
-      }
-  }
-  sysUnlink(record.c_str());
-  for (const Pair& p : checked)
-    if (isRegularFile(p.tmp)) sysUnlink(p.tmp.c_str());
+  removeExact(record);
   syncFolder(folder);
 }
 
 // finishFileSet with the lock held.
 bool finishLocked(const std::string& record, const FileNameRule& mayName) {
   struct stat st;
-  if (record.empty() || ::lstat(record.c_str(), &st) != 0) return false;
+  if (record.empty()) return false;
+  if (::lstat(record.c_str(), &st) != 0) {
+    if (isNameError(errno)) return false;
+    fail(errnoToError(errno, false), record);
+  }
   const std::string folder = recordFolderOf(record);
   if (!S_ISREG(st.st_mode)) {
     // Something else under the record's name (a link, say) is no record of ours: it is
     // removed, never followed.
-    if (!S_ISDIR(st.st_mode)) sysUnlink(record.c_str());
+    if (!S_ISDIR(st.st_mode)) removeExact(record);
     return true;
   }
-  std::vector<unsigned char> bytes = recordText(record);
+  const std::optional<std::vector<unsigned char>> bytes = recordText(record);
+  if (!bytes) return false;
   Record r;
   std::vector<std::pair<std::string, std::string>> earlier;
-  const RecordForm form = parseRecord(bytes, r, earlier);
+  const RecordForm form = parseRecord(*bytes, r, earlier);
   if (form == RecordForm::Earlier) {
-    finishEarlier(record, earlier, mayName);
+    dropEarlier(record, earlier, mayName);
     return true;
   }
   // Without the lock (a file system that cannot lock), a record whose writer is still
@@ -431,29 +566,49 @@ bool finishLocked(const std::string& record, const FileNameRule& mayName) {
     // Not a record of a set of ours: nothing of it is acted on. Files that match it by
     // name only are a killed save's leftovers, which the tidying removes by their
     // process numbers.
-    sysUnlink(record.c_str());
+    removeExact(record);
     syncFolder(folder);
     return true;
   }
+  // From here every call that fails ends the finish with FileError, the record and the
+  // files it names left for the next attempt: the record still says which way the set
+  // goes, and every step taken so far was one of that way.
   std::string failedName;
   if (!r.backwards) {
-    // Forwards while every file is as the set left it; a rename that fails, or a file
-    // written after the set, turns it back.
-    if (canGoForwards(r)) {
-      if (renameForwards(r, failedName, -1) == 0) {
-        syncFoldersOf(r, folder);
-        removeRecordOf(record, r.owner);
-        dropSetFiles(r, folder);
-        return true;
+    // Forwards while every file is as the set left it: the old file with the new one
+    // staged beside it, the new one in place, or a file written after the new one went
+    // in (its staged file is gone). A file written over the old one while the new one
+    // still waits beside it turns the set back: going on would put the set over newer
+    // work.
+    std::vector<bool> inPlace(r.entries.size(), false);
+    bool forwards = true;
+    for (size_t i = 0; i < r.entries.size() && forwards; ++i) {
+      const SetEntry& e = r.entries[i];
+      const Identity now = lookTarget(e.target, r.form);
+      inPlace[i] = now == e.stagedId;
+      if (inPlace[i]) continue;
+      const Identity staged = look(e.stagedPath(), r.form);
+      if (staged == e.stagedId) {
+        forwards = now == e.oldId;
+      } else {
+        // Renamed in, then written again (a record its writer could not remove): done.
+        inPlace[i] = !staged.present && now != e.oldId;
+        forwards = inPlace[i];
       }
+    }
+    if (forwards) {
+      int placed = 0;
+      if (int number = renameForwards(r, &inPlace, failedName, -1, placed); number != 0) fail(number, failedName);
+      syncFoldersOf(r, folder);
+      if (removeRecordOf(record, r.owner)) dropSetFiles(r, folder);
+      return true;
     }
     turnBackwards(r, record);
   }
-  const int back = putBack(r, failedName, -1);
+  const int back = putBack(r, -1, failedName, -1);
   syncFoldersOf(r, folder);
   if (back != 0) fail(back, failedName);
-  removeRecordOf(record, r.owner);
-  dropSetFiles(r, folder);
+  if (removeRecordOf(record, r.owner)) dropSetFiles(r, folder);
   return true;
 }
 
@@ -468,26 +623,33 @@ std::string ownerLine() {
 }
 
 // A backup of `target` beside it: a hard link, or a copy where links cannot be made.
+// `id` is what it holds, read from the backup itself (so from the old file).
 std::string makeBackup(const std::string& target, const std::string& reported, Identity& id) {
   auto [folder, base] = splitName(target);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = folder + "." + base + "." + std::to_string(::getpid()) + "." +
                        std::to_string(nextTemporaryNumber()) + ".bak";
     if (sysLink(target.c_str(), name.c_str()) == 0) {
-      id = identityOf(name);
+      try {
+        id = readPlain(name);
+      } catch (const FileError& e) {
+        sysUnlink(name.c_str());
+        fail(e.number, reported);
+      }
+      if (!id.present || !id.plain) {
+        if (id.present) sysUnlink(name.c_str());
+        fail(kErrAccess, reported);
+      }
       return name;
     }
     if (errno == EEXIST || errno == EINTR) continue;
     break;
   }
   std::vector<unsigned char> bytes;
-  try {
-    bytes = readFile(target);
-  } catch (const FileError& e) {
-    fail(e.number == kErrNotFound ? kErrAccess : e.number, reported);
-  }
+  const Identity old = readPlain(target, &bytes);
+  if (!old.present || !old.plain) fail(kErrAccess, reported);
   std::string name = writeTemporary(target, bytes, ".bak", reported);
-  id = identityOf(name);
+  id = old;
   return name;
 }
 
@@ -515,7 +677,10 @@ void FileSet::add(const std::string& name, std::vector<unsigned char> bytes) {
 bool finishFileSet(const std::string& record, const FileNameRule& mayName) {
   if (record.empty() || !isBareName(splitName(record).second)) return false;
   struct stat st;
-  if (::lstat(record.c_str(), &st) != 0) return false;
+  if (::lstat(record.c_str(), &st) != 0) {
+    if (isNameError(errno)) return false;
+    fail(errnoToError(errno, false), record);
+  }
   SaveLock lock(record);
   return finishLocked(record, mayName);
 }
@@ -542,10 +707,11 @@ void FileSet::commit() {
   // that the check of the disk before the set is no second listing).
   Listings own;
   Listings& listings = listingsFor(nullptr, own);
+  // Everything this commit made before its record, when it does not get that far.
   auto dropAll = [&] {
     for (const SetEntry& e : r.entries) {
-      removeIfStill(e.stagedPath(), e.stagedId);
-      if (!e.backup.empty()) removeIfStill(e.backupPath(), e.backupId);
+      if (!e.staged.empty()) sysUnlink(e.stagedPath().c_str());
+      if (!e.backup.empty()) sysUnlink(e.backupPath().c_str());
     }
     if (!r.twin.empty()) sysUnlink((folder + r.twin).c_str());
   };
@@ -559,20 +725,35 @@ void FileSet::commit() {
       if (e.target.find('\n') != std::string::npos) fail(kErrAccess, name);
       e.folder = splitName(e.target).first;
       // What the rename would meet and refuse (a folder in the file's place) fails the
-      // set now, before anything of it lands.
+      // set now, before anything of it lands; so does a name that cannot be looked at.
       struct stat st;
-      if (::lstat(e.target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) fail(errnoToError(EISDIR, false), name);
+      if (::lstat(e.target.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) fail(errnoToError(EISDIR, false), name);
+      } else if (errno != ENOENT) {
+        fail(errnoToError(errno, false), name);
+      }
       removeLeftoversOf(e.target, &listings);
       stopPoint(step++);
-      const std::string staged = writeTemporary(e.target, bytes, ".set", name);
-      e.staged = splitName(staged).second;
-      e.stagedId = identityOf(staged);
+      // Added before it is written: a failure below still drops what was made of it.
       r.entries.push_back(std::move(e));
+      SetEntry& added = r.entries.back();
+      const std::string staged = writeTemporary(added.target, bytes, ".set", name);
+      added.staged = splitName(staged).second;
+      added.stagedId = contentOf(bytes);
     }
     for (size_t i = 0; i < r.entries.size(); ++i) {
       SetEntry& e = r.entries[i];
-      e.oldId = identityOf(e.target);
-      if (e.oldId.present) e.backup = splitName(makeBackup(e.target, files_[i].first, e.backupId)).second;
+      // Only a plain file is backed up: anything else there (a FIFO, a link to a
+      // device) is no file, replaced as a missing one is created.
+      struct stat st;
+      if (::lstat(e.target.c_str(), &st) == 0) {
+        if (S_ISREG(st.st_mode)) {
+          e.backup = splitName(makeBackup(e.target, files_[i].first, e.backupId)).second;
+          e.oldId = e.backupId;
+        }
+      } else if (errno != ENOENT) {
+        fail(errnoToError(errno, false), files_[i].first);
+      }
     }
     // The same record rolling back, ready to be renamed over it.
     Record back = r;
@@ -586,25 +767,30 @@ void FileSet::commit() {
     throw;
   }
   std::string failedName;
-  const int number = renameForwards(r, failedName, n + 1);
+  int placed = 0;
+  const int number = renameForwards(r, nullptr, failedName, n + 1, placed);
   if (number != 0) {
     // The set cannot go in whole: what went in comes out again.
-    turnBackwards(r, record_);
+    try {
+      turnBackwards(r, record_);
+    } catch (const FileError&) {
+      // The record still goes forwards: without the new files that are not in place, the
+      // next opening can only put the set back.
+      for (size_t i = static_cast<size_t>(placed); i < r.entries.size(); ++i)
+        sysUnlink(r.entries[i].stagedPath().c_str());
+      r.backwards = true;
+    }
     std::string backName;
-    const int back = putBack(r, backName, 2 * n + 2);
+    const int back = putBack(r, placed, backName, 2 * n + 2);
     syncFoldersOf(r, folder);
     // A put-back that failed is completed by the next finish: the record stays.
-    if (back == 0) {
-      removeRecordOf(record_, r.owner);
-      dropSetFiles(r, folder);
-    }
+    if (back == 0 && removeRecordAfter(record_, r.owner)) dropSetFiles(r, folder);
     fail(number, failedName);
   }
   syncFoldersOf(r, folder);
   for (const SetEntry& e : r.entries) noteOwnSave(e.target);
   stopPoint(2 * n + 1);
-  removeRecordOf(record_, r.owner);
-  dropSetFiles(r, folder);
+  if (removeRecordAfter(record_, r.owner)) dropSetFiles(r, folder);
 }
 
 }  // namespace con

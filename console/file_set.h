@@ -35,10 +35,13 @@ namespace con {
 // to one kept elsewhere, which is written as writeFileAtomic writes it). Each name is
 // checked against the caller's rule (FileNameRule) when the set is made and again when
 // a record is finished, so a record from elsewhere can name nothing but the caller's
-// own files. The record also holds the identity (device, inode, size, modification
-// time) of every file it would replace and of every file it would move: a finish
-// touches only files that are still the ones the set made or replaced, and never puts
-// a set over a file written after it (it puts the set back instead).
+// own files. The record also holds what every file it would replace or move holds (its
+// size and a 64-bit FNV-1a hash of its content, taken from the bytes written and from
+// the backup made): a finish touches only files that still hold what the set made or
+// replaced, never puts a set over a file written after it (it puts the set back
+// instead), and finishes a copy of the folder (new inodes, new times) exactly as the
+// folder itself. The staged files and backups it names count only as plain files,
+// opened without following a link: a link under such a name matches nothing.
 //
 // The record's name must end in ".commit" (the scenario readers never take such a name
 // for a scenario file): while a record stands in a folder, removeLeftovers leaves the
@@ -57,9 +60,12 @@ class FileSet {
   void add(const std::string& name, std::vector<unsigned char> bytes);
   size_t size() const { return files_.size(); }
   // Writes the set (steps above). Throws FileError (the name of the file that failed)
-  // when the set did not land: then every target holds its old content and nothing of
-  // the set stays to be put in place later; a put-back that could not be completed
-  // is completed by the next finishFileSet. A file not in the record's folder, or one
+  // when the set did not land (any call that fails before the record is written ends
+  // it so: a record never leaves out a file of its set): then every target holds its
+  // old content and nothing of the set stays to be put in place later; a put-back that
+  // could not be completed is completed by the next finishFileSet. A set in place
+  // whose record could not be removed is made all the same (the next finish removes
+  // the record). A file not in the record's folder, or one
   // the rule refuses, is error 75 before anything is written; a lock that another
   // process holds beyond the wait is error 90. Syncing folders is best effort.
   void commit();
@@ -71,15 +77,19 @@ class FileSet {
 };
 
 // Completes or puts back the set that the record names, if one is there, under the
-// save lock: true when a record was found. A record of the current form is finished the
-// way it was going, as long as every file it would touch is still the one it names
-// (else it is put back, leaving files written after it alone). A record of the earlier
-// form ("FILESET 1", without identities) is finished only when none of the files it
-// would replace is newer than the record itself, and dropped otherwise. A record that
-// cannot be read as one, names anything the rule refuses, a path, or a temporary name
-// that is not of its own target, is not acted on and is removed: the open goes on as
-// if that save had not happened. Throws FileError when a rename fails (the record then
-// stays for the next attempt), or 90 when the lock stays taken.
+// save lock: true when a record was found. A record is finished the way it was going,
+// as long as every file it would touch is still the one it names, or was written
+// after its own new file went in (else it is put back, leaving files written after it
+// alone). A record of the second form ("FILESET 2")
+// tells its files by device and inode, which only the folder it was written in can
+// match: in a copy nothing matches, so nothing is put in place and only what is
+// provably the set's is put back. A record of the first form ("FILESET 1") holds
+// nothing to tell its files by: it is never acted on, and goes with the temporary files
+// it names. A record that cannot be read as one, names anything the rule refuses, a
+// path, or a temporary name that is not of its own target, is not acted on and is
+// removed: the open goes on as if that save had not happened. Any call that fails
+// while a record is read or finished throws FileError and leaves the record and the
+// files it names for the next attempt (90 when the lock stays taken).
 bool finishFileSet(const std::string& recordName, const FileNameRule& mayName = {});
 
 // Fault injection for tests: the next FileSet::commit stops, as if the process were

@@ -7,6 +7,8 @@
 #   - every kind of save on a small disk filled to every level, page by page;
 #   - every kind of save with each of its file-system calls failing in turn (every call;
 #     CALL_STRIDE to take every n-th), and with commit records made elsewhere;
+#   - every kind of save stopped before each step of its set, then finished by an opening
+#     with each of its calls failing in turn (CALL_STRIDE too), and in copied folders;
 #   - two editors and two players saving one scenario side by side (RACE_SECONDS, 300);
 #   - the editor or the player against the other program on one folder, saves taking
 #     turns and each write-over question answered at random (ALTERNATE_TRIALS, 1000);
@@ -14,7 +16,7 @@
 #     question checked against the folder and the screen (CLOSE_KEYS per program, 100 000);
 #   - the fuzzers of the three file readers and of the pictures (FUZZ_SECONDS each, 3600).
 # SOAK_SECONDS bounds the soak's time (no new run after it; 0: none, the default).
-# SOAK_PARTS picks parts ("soak kill disk calls crafted race alternate close fuzz" by default), SOAK_SEED the seed (the
+# SOAK_PARTS picks parts ("soak kill disk calls crafted finish copied race alternate close fuzz" by default), SOAK_SEED the seed (the
 # time by default; printed, so a run can be repeated), SOAK_BUILD=0 skips the build.
 # A fault stops the part it is found in and fails the script; its reproduction (keys,
 # seed, folder) is printed and kept under build/soak/.
@@ -25,7 +27,7 @@ jobs=${SOAK_JOBS:-4}
 trials=${KILL_TRIALS:-1000}
 fuzz=${FUZZ_SECONDS:-3600}
 seed=${SOAK_SEED:-$(date +%s)}
-parts=${SOAK_PARTS:-soak kill disk calls crafted race alternate close fuzz}
+parts=${SOAK_PARTS:-soak kill disk calls crafted finish copied race alternate close fuzz}
 stride=${CALL_STRIDE:-1}
 race=${RACE_SECONDS:-300}
 alternate=${ALTERNATE_TRIALS:-1000}
@@ -106,6 +108,18 @@ if has crafted; then
   echo "== links and modes planted in the folder"
   if ! TRIALS_WORK="$out/planted" "$bin/reliability_trials" planted all | tee "$out/planted.log"; then failed=1; fi
   figures+=("$(grep '^trials' "$out/planted.log")")
+fi
+
+if has finish; then
+  echo "== stopped saves finished with every ${stride}. file-system call of the opening failing"
+  if ! TRIALS_WORK="$out/finish" "$bin/reliability_trials" finish all "$stride" | tee "$out/finish.log"; then failed=1; fi
+  figures+=("$(grep 'trials' "$out/finish.log")")
+fi
+
+if has copied; then
+  echo "== stopped saves in copied folders"
+  if ! TRIALS_WORK="$out/copied" "$bin/reliability_trials" copied all | tee "$out/copied.log"; then failed=1; fi
+  figures+=("$(grep 'trials' "$out/copied.log")")
 fi
 
 if has race; then

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <functional>
 
@@ -187,45 +189,41 @@ TEST_F(FileSetTest, ASetThatCannotBeWrittenWholeLeavesEveryOldFileAndNoTemporary
   }
 }
 
-// A record of the earlier form (no identities) left on a disk by a killed save.
-TEST_F(FileSetTest, AnEarlierFormRecordIsFinishedOnlyOverTheFilesItFound) {
-  const std::string dead = std::to_string(0x7ffffff0);
-  const std::string tmpS = path(".A-S.DAT." + dead + ".0.set");
-  const std::string tmpC = path(".A-C.DAT." + dead + ".1.set");
-  auto arrange = [&] {
+// A record of the first form (bare pairs of names, nothing to check them by), as a
+// killed save of an old version or a hand-made one leaves it: it never puts anything
+// in place, however its files stand; it goes with the temporary files it names.
+TEST_F(FileSetTest, AnEarlierFormRecordIsNeverActedOn) {
+  // Process 1 always runs: only the record can have the staged files removed.
+  const std::string tmpS = path(".A-S.DAT.1.4242.set");
+  const std::string tmpC = path(".A-C.DAT.1.4243.set");
+  const std::string notItsOwn = path(".A-1F.DAT.1.4244.set");
+  for (const char* staged : {"stale roster", "junk"}) {
+    SCOPED_TRACE(staged);
     arrangeOld();
-    put(tmpS, "new definition");
-    put(tmpC, "new roster");
-    put(record(), "FILESET 1\n" + tmpS + "\n" + path("A-S.DAT") + "\n" + tmpC + "\n" + path("A-C.DAT") +
-                      "\nEND 2\n");
-  };
-  arrange();
-  // A save of one of the files meanwhile (or an open that tidies first) keeps them.
-  con::removeLeftovers(path("A-S.DAT"));
-  EXPECT_TRUE(fs::exists(tmpS));
-  EXPECT_TRUE(fs::exists(tmpC));
+    put(tmpS, "stale definition");
+    put(tmpC, staged);
+    put(notItsOwn, "floor");
+    // A character saved since the stale copy was made; the record is newer still (a
+    // copied folder, or one received, has times that tell nothing).
+    put(path("A-C.DAT"), "newer roster");
+    put(record(), "FILESET 1\n" + tmpS + "\n" + path("A-S.DAT") + "\n" + tmpC + "\n" + path("A-C.DAT") + "\nEND 2\n");
+    // Tidying while the record stands keeps what it names.
+    con::removeLeftovers(path("A-S.DAT"));
+    EXPECT_TRUE(fs::exists(tmpS));
+    EXPECT_TRUE(con::finishFileSet(record()));
+    EXPECT_EQ(slurp(path("A-S.DAT")), "old definition");
+    EXPECT_EQ(slurp(path("A-C.DAT")), "newer roster");
+    EXPECT_FALSE(fs::exists(record()));
+    EXPECT_FALSE(fs::exists(tmpS));
+    EXPECT_FALSE(fs::exists(tmpC));
+    EXPECT_FALSE(con::finishFileSet(record()));
+  }
+  // A name that is no temporary file of its own target is not the record's to remove.
+  put(record(), "FILESET 1\n" + notItsOwn + "\n" + path("A-C.DAT") + "\nEND 1\n");
   EXPECT_TRUE(con::finishFileSet(record()));
-  EXPECT_EQ(slurp(path("A-S.DAT")), "new definition");
-  EXPECT_EQ(slurp(path("A-C.DAT")), "new roster");
-  EXPECT_FALSE(con::finishFileSet(record()));
-
-  // A file saved after the record: the old set would go over newer work, and it has
-  // no backups to be put back with, so it is dropped whole.
-  arrange();
-  struct timespec later[2] = {{0, UTIME_OMIT}, {0, 0}};
-  ::clock_gettime(CLOCK_REALTIME, &later[1]);
-  later[1].tv_sec += 5;
-  ASSERT_EQ(::utimensat(AT_FDCWD, path("A-C.DAT").c_str(), later, 0), 0);
-  EXPECT_TRUE(con::finishFileSet(record()));
-  EXPECT_EQ(slurp(path("A-S.DAT")), "old definition");
-  EXPECT_EQ(slurp(path("A-C.DAT")), "old roster");
-  EXPECT_EQ(entries(dir_), (std::vector<std::string>{"A-C.DAT", "A-S.DAT"}));
-
-  // Without a record, the files of a killed set are a killed save's leftovers.
-  const std::string stray = path(".A-S.DAT." + dead + ".2.set");
-  put(stray, "half");
-  con::removeLeftovers(path("A-S.DAT"));
-  EXPECT_FALSE(fs::exists(stray));
+  EXPECT_EQ(slurp(path("A-C.DAT")), "newer roster");
+  EXPECT_TRUE(fs::exists(notItsOwn));
+  EXPECT_FALSE(fs::exists(record()));
 }
 
 TEST_F(FileSetTest, ADamagedRecordIsDroppedAndTheOpenRemovesWhatItNamed) {
@@ -359,6 +357,244 @@ TEST_F(FileSetFaults, AKillDuringThePutBackEndsWithTheOldSetAtTheNextOpen) {
     EXPECT_TRUE(allOld());
     EXPECT_FALSE(fs::exists(record()));
   }
+}
+
+// The record, read by its own layout: every file of the set is in it, with the size
+// and the 64-bit FNV-1a hash of what it stages and of what it replaces, so that it
+// can be finished wherever the folder is copied.
+std::string fnvText(const std::string& bytes) {
+  uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+  return std::to_string(bytes.size()) + " " + hex;
+}
+
+TEST_F(FileSetFaults, TheRecordNamesEveryFileOfTheSetWithWhatItHolds) {
+  arrangeOld();
+  con::FileSet set = newSet();
+  con::injectCommitStop(4);  // the record written, nothing renamed yet
+  EXPECT_THROW(set.commit(), con::SimulatedKill);
+  std::vector<std::string> lines;
+  {
+    std::string text = slurp(record()), line;
+    for (char c : text) {
+      if (c == '\n') {
+        lines.push_back(line);
+        line.clear();
+      } else {
+        line += c;
+      }
+    }
+    EXPECT_TRUE(line.empty()) << "the record ends in a line end";
+  }
+  ASSERT_EQ(lines.size(), 6u + 6 * 3);
+  EXPECT_EQ(lines[0], "FILESET 3");
+  EXPECT_EQ(lines[1].rfind("OWNER " + std::to_string(::getpid()) + " ", 0), 0u);
+  EXPECT_EQ(lines[2], "STATE FORWARDS");
+  EXPECT_EQ(slurp(path(lines[3])).rfind("FILESET 3\nOWNER", 0), 0u) << "the twin rolling back";
+  EXPECT_EQ(lines[4], "FILES 3");
+  EXPECT_EQ(lines.back(), "END");
+  const std::pair<const char*, const char*> files[] = {
+      {"A-S.DAT", "old definition"}, {"A-C.DAT", "old roster"}, {"A-1F.DAT", nullptr}};
+  const char* fresh[] = {"new definition", "new roster", "new floor"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string* l = &lines[5 + 6 * i];
+    SCOPED_TRACE(files[i].first);
+    EXPECT_EQ(l[0], files[i].first);
+    EXPECT_EQ(l[1].rfind("." + std::string(files[i].first) + ".", 0), 0u);
+    EXPECT_EQ(slurp(path(l[1])), fresh[i]);
+    EXPECT_EQ(l[2], fnvText(fresh[i]));
+    if (files[i].second) {
+      EXPECT_EQ(slurp(path(l[3])), files[i].second);
+      EXPECT_EQ(l[4], fnvText(files[i].second));
+      EXPECT_EQ(l[5], fnvText(files[i].second));
+    } else {
+      EXPECT_EQ(l[3], "");
+      EXPECT_EQ(l[4], "-");
+      EXPECT_EQ(l[5], "-");
+    }
+  }
+}
+
+// A save stopped at any step, then a fault at every file-system call of the opening
+// that finishes it: an opening that meets one refuses with its error and leaves the
+// record and its files, and the next opening ends with the set the stop was heading
+// for, never a mix.
+TEST_F(FileSetFaults, AFaultWhileFinishingLeavesTheRecordAndTheNextOpenFinishesIt) {
+  const int files = 3;
+  for (int step = 0; step <= 2 * files + 1; ++step) {
+    const bool recorded = step > files;
+    for (int err : {EIO, EPERM}) {
+      bool reached = true;
+      for (long n = 0; reached; ++n) {
+        SCOPED_TRACE("stop " + std::to_string(step) + ", errno " + std::to_string(err) + ", call " + std::to_string(n));
+        arrangeOld();
+        con::FileSet set = newSet();
+        con::injectCommitStop(step);
+        EXPECT_THROW(set.commit(), con::SimulatedKill);
+        con::injectCallFault(n, err);
+        bool refused = false;
+        try {
+          nextOpen();
+        } catch (const con::FileError&) {
+          refused = true;
+        }
+        reached = con::callFaultMet();
+        con::injectCallFault(-1, 0);
+        if (refused) {
+          EXPECT_TRUE(fs::exists(record()));
+        } else {
+          EXPECT_TRUE(recorded ? allNew() : allOld());
+        }
+        nextOpen();
+        EXPECT_FALSE(fs::exists(record()));
+        EXPECT_TRUE(recorded ? allNew() : allOld());
+      }
+    }
+  }
+}
+
+// A folder copied (a backup, an archive: new inodes, new times) after a stop finishes
+// exactly as the folder itself would.
+TEST_F(FileSetFaults, ACopiedFolderWithAStoppedSaveFinishesAsTheOriginal) {
+  const int files = 3;
+  for (int step = 0; step <= 2 * files + 1; ++step) {
+    SCOPED_TRACE(step);
+    arrangeOld();
+    con::FileSet set = newSet();
+    con::injectCommitStop(step);
+    EXPECT_THROW(set.commit(), con::SimulatedKill);
+    // Each file read and written again under its name, an hour older.
+    std::map<std::string, std::string> copy;
+    for (const std::string& n : entries(dir_)) copy[n] = slurp(path(n));
+    for (const auto& [n, bytes] : copy) {
+      fs::remove(path(n));
+      put(path(n), bytes);
+      struct timespec older[2] = {{0, UTIME_OMIT}, {0, 0}};
+      ::clock_gettime(CLOCK_REALTIME, &older[1]);
+      older[1].tv_sec -= 3600;
+      ASSERT_EQ(::utimensat(AT_FDCWD, path(n).c_str(), older, 0), 0);
+    }
+    nextOpen();
+    EXPECT_TRUE(step > files ? allNew() : allOld());
+    EXPECT_FALSE(fs::exists(record()));
+  }
+}
+
+// A record of the second form (files told by device and inode), as the previous
+// version leaves it when stopped after its first rename: the folder it was written in
+// finishes it; in a copy nothing matches it, so nothing of it is put in place.
+TEST_F(FileSetFaults, ASecondFormRecordIsFinishedInItsOwnFolderOnly) {
+  auto placeOf = [](const std::string& p) {
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0) return std::string("-");
+    return std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
+           std::to_string(static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec);
+  };
+  for (bool copied : {false, true}) {
+    SCOPED_TRACE(copied ? "copied" : "its own folder");
+    arrangeOld();
+    // The set as it stood: the first file renamed in, the other two staged.
+    const std::string dead = std::to_string(0x7ffffff0);
+    auto staged = [&](const char* n, int k) { return "." + std::string(n) + "." + dead + "." + std::to_string(k) + ".set"; };
+    auto backup = [&](const char* n, int k) { return "." + std::string(n) + "." + dead + "." + std::to_string(k) + ".bak"; };
+    ASSERT_EQ(::link(path("A-S.DAT").c_str(), path(backup("A-S.DAT", 3)).c_str()), 0);
+    ASSERT_EQ(::link(path("A-C.DAT").c_str(), path(backup("A-C.DAT", 4)).c_str()), 0);
+    const std::string oldS = placeOf(path("A-S.DAT")), oldC = placeOf(path("A-C.DAT"));
+    put(path("A-S.DAT") + ".new", "new definition");
+    const std::string newS = placeOf(path("A-S.DAT") + ".new");
+    fs::rename(path("A-S.DAT") + ".new", path("A-S.DAT"));
+    put(path(staged("A-C.DAT", 1)), "new roster");
+    put(path(staged("A-1F.DAT", 2)), "new floor");
+    std::string text = "FILESET 2\nOWNER " + dead + " 1\nSTATE FORWARDS\n\nFILES 3\n";
+    text += "A-S.DAT\n" + staged("A-S.DAT", 0) + "\n" + newS + "\n" + backup("A-S.DAT", 3) + "\n" + oldS + "\n" + oldS + "\n";
+    text += "A-C.DAT\n" + staged("A-C.DAT", 1) + "\n" + placeOf(path(staged("A-C.DAT", 1))) + "\n" +
+            backup("A-C.DAT", 4) + "\n" + oldC + "\n" + oldC + "\n";
+    text += "A-1F.DAT\n" + staged("A-1F.DAT", 2) + "\n" + placeOf(path(staged("A-1F.DAT", 2))) + "\n\n-\n-\nEND\n";
+    put(record(), text);
+    if (copied) {
+      std::map<std::string, std::string> copy;
+      for (const std::string& n : entries(dir_)) copy[n] = slurp(path(n));
+      for (const auto& [n, bytes] : copy) {
+        fs::remove(path(n));
+        put(path(n), bytes);
+      }
+    }
+    nextOpen();
+    EXPECT_FALSE(fs::exists(record()));
+    if (copied) {
+      // Nothing is provably the set's: what stands stays, and nothing staged goes in.
+      EXPECT_EQ(slurp(path("A-S.DAT")), "new definition");
+      EXPECT_EQ(slurp(path("A-C.DAT")), "old roster");
+      EXPECT_FALSE(fs::exists(path("A-1F.DAT")));
+    } else {
+      EXPECT_TRUE(allNew());
+    }
+  }
+}
+
+// Staged files and backups a record names count only as plain files: a link under such
+// a name (with the content, or the place on the disk, the record gives) is never put
+// in place, so no later save writes through it.
+TEST_F(FileSetFaults, ALinkUnderAStagedOrBackupNameIsNeverPutInPlace) {
+  const std::string outside = dir_ + "-outside";
+  fs::create_directories(outside);
+  const std::string dead = std::to_string(0x7ffffff0);
+  const std::string staged = ".A-S.DAT." + dead + ".0.set", backup = ".A-S.DAT." + dead + ".1.bak";
+  auto placeOf = [](const std::string& p) {
+    struct stat st;
+    ::lstat(p.c_str(), &st);
+    return std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
+           std::to_string(static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec);
+  };
+  auto record3 = [&](const char* state, const std::string& stagedId, const std::string& oldId) {
+    return std::string("FILESET 3\nOWNER ") + dead + " 1\n" + state + "\n\nFILES 1\nA-S.DAT\n" + staged + "\n" +
+           stagedId + "\n" + backup + "\n" + oldId + "\n" + oldId + "\nEND\n";
+  };
+  struct Case {
+    const char* what;
+    std::function<std::string()> arrange;  // the record's text
+    const char* definition;                // what A-S.DAT holds afterwards
+  };
+  const Case cases[] = {
+      {"forwards, the staged file a link",
+       [&] {
+         fs::create_symlink(outside + "/evil", path(staged));
+         return record3("STATE FORWARDS", fnvText("evil"), fnvText("old definition"));
+       },
+       "old definition"},
+      {"backwards, the backup a link",
+       [&] {
+         put(path("A-S.DAT"), "new definition");
+         put(outside + "/old", "old definition");
+         fs::create_symlink(outside + "/old", path(backup));
+         return record3("STATE BACKWARDS", fnvText("new definition"), fnvText("old definition"));
+       },
+       "new definition"},
+      {"second form, the staged link's own place",
+       [&] {
+         fs::create_symlink(outside + "/evil", path(staged));
+         return "FILESET 2\nOWNER " + dead + " 1\nSTATE FORWARDS\n\nFILES 1\nA-S.DAT\n" + staged + "\n" +
+                placeOf(path(staged)) + "\n\n-\n" + placeOf(path("A-S.DAT")) + "\nEND\n";
+       },
+       "old definition"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    arrangeOld();
+    put(outside + "/evil", "evil");
+    put(record(), c.arrange());
+    nextOpen();
+    EXPECT_FALSE(fs::exists(record()));
+    EXPECT_FALSE(fs::is_symlink(path("A-S.DAT")));
+    EXPECT_EQ(slurp(path("A-S.DAT")), c.definition);
+    con::writeFileAtomic(path("A-S.DAT"), bytesOf("later definition"));
+    EXPECT_EQ(slurp(outside + "/evil"), "evil");
+    for (const auto& e : fs::directory_iterator(outside)) fs::remove(e.path());
+    for (const std::string& n : {staged, backup}) fs::remove(path(n));
+  }
+  fs::remove_all(outside);
 }
 
 // A record made by hand (or received with a scenario) names files outside its folder,

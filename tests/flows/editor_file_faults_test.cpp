@@ -7,9 +7,12 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <memory>
 
 #include "console/files.h"
 #include "editor_flow.h"
+#include "scenario/codes.h"
 #include "scenario/datafiles.h"
 
 namespace {
@@ -186,6 +189,63 @@ TEST_F(EditorFileFaults, A999RunWithOneFloorThatCannotBeReplacedLeavesEveryOldFl
   const auto after = floors();
   for (int floor = 0; floor < scenario::kFloors; ++floor) EXPECT_NE(after[size_t(floor)], before[size_t(floor)]) << floor + 1;
   EXPECT_EQ(files(), made);
+}
+
+// An editor save of a rule and a character stopped with its record and its new
+// definition in place and its roster still staged. An opening whose read of the record,
+// or of any file it names, fails refuses with the disk's message and leaves the record;
+// the next opening puts the whole save in place, whichever call failed.
+TEST_F(EditorFileFaults, AnOpeningThatCannotFinishAStoppedSaveRefusesAndTheNextFinishesIt) {
+  ASSERT_TRUE(editMenu(run("1Z{enter}{enter}").screen));
+  const fs::path saved = fs::current_path();
+  fs::current_path(work);
+  {
+    auto t = std::make_unique<scenario::Tables>();
+    t->DA1 = "Z";
+    ASSERT_EQ(scenario::loadMainData(*t), scenario::Check::Ok);
+    t->S[20] = 77;
+    t->ZC[0][scenario::kZCGold] = 123456;
+    // Two files: steps 0 and 1 stage them, 2 writes the record, 3 and 4 rename.
+    con::injectCommitStop(4);
+    EXPECT_THROW(scenario::saveMainData(*t, 0), con::SimulatedKill);
+  }
+  fs::current_path(saved);
+  const std::string record = scenario::commitRecordName("Z");
+  ASSERT_TRUE(fs::exists(work / record));
+  std::map<std::string, std::string> stopped;
+  for (const auto& e : fs::directory_iterator(work)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    stopped[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  auto restore = [&] {
+    for (const auto& e : fs::directory_iterator(work)) fs::remove(e.path());
+    for (const auto& [n, b] : stopped) std::ofstream(work / n, std::ios::binary) << b;
+  };
+  const fs::path marker = root / "fault-met";
+  size_t refused = 0;
+  for (long n = 0;; ++n) {
+    SCOPED_TRACE(n);
+    restore();
+    fs::remove(marker);
+    ::setenv("OSK_FILE_FAULT", (std::to_string(n) + ":5:" + marker.string()).c_str(), 1);
+    Outcome r = run("2Z{enter}");
+    ::unsetenv("OSK_FILE_FAULT");
+    if (!fs::exists(marker)) break;
+    // Refused with the record still there: the fault met the finish (a fault later, in
+    // reading the files, is refused the same way, with the save already in place).
+    if (r.count("print 23 11 3 " + utf8(u8"ＤＩＳＫがセットされてません")) > 0 && fs::exists(work / record)) ++refused;
+    // Whatever the fault did, the next opening finds the whole save.
+    ASSERT_EQ(run("2Z{enter}0").status, 3);
+    fs::current_path(work);
+    auto t = std::make_unique<scenario::Tables>();
+    t->DA1 = "Z";
+    EXPECT_EQ(scenario::loadMainData(*t), scenario::Check::Ok);
+    EXPECT_EQ(t->S[20], 77);
+    EXPECT_EQ(t->ZC[0][scenario::kZCGold], 123456);
+    fs::current_path(saved);
+    EXPECT_FALSE(fs::exists(work / record));
+  }
+  EXPECT_GT(refused, 3u);
 }
 
 }  // namespace

@@ -14,6 +14,13 @@
 //   reliability_trials planted KIND|all             the folder holds links out that the run
 //                                                   never reads through, files of mode 0600,
 //                                                   the roster kept elsewhere behind a link
+//   reliability_trials finish KIND|all [STRIDE]      the save stopped before each step of
+//                                                   its set in turn, then the opening that
+//                                                   finishes it with its call 0, STRIDE,
+//                                                   2 STRIDE ... failing
+//   reliability_trials copied KIND|all              the save stopped before each step, the
+//                                                   folder copied (cp -a, file by file) and
+//                                                   each copy finished as the folder itself
 //   reliability_trials race SECONDS                 two editors and two players save one
 //                                                   scenario over and over, side by side
 //
@@ -695,6 +702,138 @@ bool plantedTrials(const Kind& k, const fs::path& work) {
   return report(k, "planted", f);
 }
 
+// ---- stopped saves: finished under faults, and in copies -----------------------------
+//
+// The save of the kind is stopped (the process ends on the spot, as a kill would end it)
+// right before each step of its set in turn: each file staged, the record written, each
+// file renamed, the record removed. What that leaves is finished by the next opening.
+
+// The folder the kind's save leaves when it stops before `step`; false when the run
+// makes no set with that many steps (the walk's end).
+bool stoppedFolder(const Kind& k, const Setup& s, int step, const fs::path& dir) {
+  copyFolder(s.start, dir);
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (!std::freopen("/dev/null", "w", stdout)) _exit(126);
+    InFolder in(dir);
+    con::injectCommitPause(step, [] { _exit(9); });
+    std::vector<std::string> args = {"program", "--headless", "--keys", s.keys.string(), "--seed",
+                                     std::to_string(s.seed)};
+    std::vector<char*> av;
+    for (std::string& x : args) av.push_back(x.data());
+    av.push_back(nullptr);
+    const bool editor = std::strcmp(k.program, ZINTAK_BIN) == 0;
+    (editor ? editor::run : player::run)(int(args.size()), av.data());
+    _exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 9;
+}
+
+// The opening the trials make after a stop: the editor's or the player's.
+struct Opener {
+  const char* program;
+  const char* keys;
+};
+const Opener kOpeners[] = {{ZINTAK_BIN, "2Z{enter}"}, {QUORLE_BIN, "Z{enter}"}};
+
+// Whether the judged folder is the one the stop was heading for: the new one once the
+// record stood, else the old one.
+std::string heading(bool recorded, const Figures& before, const Figures& after) {
+  if (recorded ? after.fresh > before.fresh : after.old > before.old) return {};
+  return recorded ? "the save stopped after its record did not go in" : "a save stopped before its record went in";
+}
+
+// Faults at every file-system call of the opening that finishes a stopped save (with
+// EIO, ENOSPC, EPERM in turn): a fault may make the opening refuse, never leave a mix.
+bool finishTrials(const Kind& k, const fs::path& work, long stride) {
+  Setup s = prepare(k, work, 7);
+  Figures f;
+  const int errnos[] = {EIO, ENOSPC, EPERM};
+  const std::string record = scenario::commitRecordName(kLetter);
+  int stops = 0;
+  for (int step = 0;; ++step) {
+    const fs::path stopped = s.work / "stopped";
+    if (!stoppedFolder(k, s, step, stopped)) break;
+    ++stops;
+    const bool recorded = fs::exists(stopped / record);
+    for (long n = 0;; n += stride) {
+      const Opener& o = kOpeners[(n / stride) % 2];
+      fs::path dir = s.work / ("finish-" + std::to_string(step) + "-" + std::to_string(n));
+      copyFolder(stopped, dir);
+      const fs::path keys = s.work / "opener.keys";
+      writeText(keys, o.keys);
+      const std::string marker = faultMarker(s.work);
+      fs::remove(marker);
+      const int err = errnos[(n / stride) % 3];
+      ::setenv("OSK_FILE_FAULT", (std::to_string(n) + ":" + std::to_string(err) + ":" + marker).c_str(), 1);
+      Ended e = runProgram(o.program, dir, keys, s.seed, {}, s.work / "trial.err", s.seconds * 20 + 10);
+      ::unsetenv("OSK_FILE_FAULT");
+      const bool met = fs::exists(marker);
+      std::string fault = endFault(e, s.work / "trial.err");
+      if (e.killedByUs) fault = "the run hung";
+      const Figures was = f;
+      if (fault.empty()) fault = judge(s, dir, f);
+      if (fault.empty()) fault = heading(recorded, was, f);
+      ++f.trials;
+      if (!fault.empty()) {
+        ++f.faults;
+        std::cout << k.name << " stopped before step " << step << ", opened by " << o.keys << " with call " << n
+                  << " failing (errno " << err << "): " << fault << "\n";
+      } else {
+        fs::remove_all(dir);
+      }
+      if (!met) break;
+    }
+  }
+  if (stops == 0) return true;  // this kind makes no set of files
+  std::cout << "(" << stops << " stops) ";
+  return report(k, "finish", f);
+}
+
+// A stopped save in a folder copied with `cp -a` and in one copied file by file (new
+// inodes, new times) is finished exactly as in the folder itself.
+bool copiedTrials(const Kind& k, const fs::path& work) {
+  Setup s = prepare(k, work, 7);
+  Figures f;
+  const std::string record = scenario::commitRecordName(kLetter);
+  int stops = 0;
+  for (int step = 0;; ++step) {
+    const fs::path original = s.work / "stopped";
+    if (!stoppedFolder(k, s, step, original)) break;
+    ++stops;
+    const bool recorded = fs::exists(original / record);
+    const fs::path archived = s.work / "archived", copied = s.work / "copied";
+    fs::remove_all(archived);
+    const std::string cp = "cp -a '" + original.string() + "' '" + archived.string() + "'";
+    if (std::system(cp.c_str()) != 0) {
+      std::cout << "cp -a failed\n";
+      return false;
+    }
+    copyFolder(original, copied);
+    std::string fault;
+    Folder finished;
+    for (const fs::path& dir : {original, archived, copied}) {
+      const Figures was = f;
+      std::string what = judge(s, dir, f);
+      if (what.empty()) what = heading(recorded, was, f);
+      ++f.trials;
+      if (dir == original) finished = contents(dir);
+      else if (what.empty() && contents(dir) != finished) what = "finished otherwise than the folder itself";
+      if (!what.empty()) {
+        ++f.faults;
+        std::cout << k.name << " stopped before step " << step << ", " << dir.filename().string() << ": " << what
+                  << "\n";
+      }
+    }
+  }
+  if (stops == 0) return true;
+  std::cout << "(" << stops << " stops) ";
+  return report(k, "copied", f);
+}
+
 // ---- racing saves ----------------------------------------------------------------------
 
 bool raceTrials(const fs::path& work, double seconds) {
@@ -774,7 +913,7 @@ int main(int argc, char** argv) {
   if (argc < 3) {
     std::cerr << "usage: reliability_trials kill KIND|all COUNT [SEED] | disk KIND|all [STEP] |"
                  " alternate COUNT [SEED] | calls KIND|all [STRIDE] | crafted KIND|all | planted KIND|all |"
-                 " race SECONDS\n";
+                 " finish KIND|all [STRIDE] | copied KIND|all | race SECONDS\n";
     return 2;
   }
   const std::string mode = argv[1], which = argv[2];
@@ -812,6 +951,10 @@ int main(int argc, char** argv) {
       ok = craftedTrials(k, work) && ok;
     } else if (mode == "planted") {
       ok = plantedTrials(k, work) && ok;
+    } else if (mode == "finish") {
+      ok = finishTrials(k, work, argc > 3 ? std::max(1L, std::atol(argv[3])) : 1) && ok;
+    } else if (mode == "copied") {
+      ok = copiedTrials(k, work) && ok;
     } else {
       std::cerr << "unknown mode " << mode << "\n";
       return 2;
