@@ -41,6 +41,17 @@ struct DefinitionExtras {
   double a[kClasses]{};
   double b[kClasses]{};
 };
+// The definition's numbers that the tables hold only in another form.
+DefinitionExtras definitionExtras(const Tables& t) {
+  DefinitionExtras x;
+  x.identity = t.RD[kRDIdentity];
+  for (int c = 0; c < kClasses; ++c) {
+    GrowthParts g = growthParts(t.ZL[c]);
+    x.a[c] = double(g.a);
+    x.b[c] = double(g.b);
+  }
+  return x;
+}
 struct RosterExtras {
   double identity = 0;
   double checksum = 0;
@@ -686,15 +697,8 @@ std::vector<unsigned char> definitionFileBytes(const Tables& t, int32_t key) {
   ++g_definitionsBuilt;
   con::LineWriter w("");
   eachDefinitionText(t, [&](const std::string& s) { w.line(textLine(s)); });
-  DefinitionExtras x;
-  x.identity = t.RD[kRDIdentity];
-  for (int c = 0; c < kClasses; ++c) {
-    GrowthParts g = growthParts(t.ZL[c]);
-    x.a[c] = double(g.a);
-    x.b[c] = double(g.b);
-  }
-  const DefinitionExtras& cx = x;
-  eachDefinitionNumber(t, cx, Emit{w, key});
+  const DefinitionExtras x = definitionExtras(t);
+  eachDefinitionNumber(t, x, Emit{w, key});
   return finish(w);
 }
 
@@ -741,18 +745,11 @@ std::vector<unsigned char> definitionImage(const Tables& t, PinHalves pin) {
   std::vector<unsigned char> out;
   out.reserve(size_t(kDefinitionNumbers) * 8 + 8192);
   eachDefinitionText(t, [&](const std::string& s) { pictureText(out, s); });
-  DefinitionExtras x;
-  x.identity = t.RD[kRDIdentity];
-  for (int c = 0; c < kClasses; ++c) {
-    GrowthParts g = growthParts(t.ZL[c]);
-    x.a[c] = double(g.a);
-    x.b[c] = double(g.b);
-  }
+  const DefinitionExtras x = definitionExtras(t);
   // The PIN halves stand where the file has them, as the file writes them (4-byte reals).
   const float first = float(pin.first), second = float(pin.second);
-  const DefinitionExtras& cx = x;
   Picture p{out};
-  eachDefinitionNumber(t, cx, [&](const mk::Item* it, int i, int j, int k, const auto& v) {
+  eachDefinitionNumber(t, x, [&](const mk::Item* it, int i, int j, int k, const auto& v) {
     if (it == &mk::kPinHalf) return p(it, i, j, k, i == 1 ? first : second);
     p(it, i, j, k, v);
   });
