@@ -77,11 +77,9 @@ class Listings {
   std::vector<std::pair<std::string, std::optional<std::vector<std::string>>>> folders_;
 };
 
-// The listings of the operation under way while this process holds a save lock: the
-// check of the disk and the write it guards are one operation, and no other program
-// saves the scenario's files meanwhile. Null when no lock is held.
-Listings* heldLockListings();
-// `listings`, or else those of the held lock, or else `own`.
+// `listings`, or else those of the operation under way while this process holds a
+// save lock (the check of the disk and the write it guards are one operation, and no
+// other program saves the scenario's files meanwhile), or else `own`.
 Listings& listingsFor(Listings* listings, Listings& own);
 
 // ---- names (file_names.cpp) ----

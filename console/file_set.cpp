@@ -17,6 +17,7 @@
 #include <ctime>
 #include <optional>
 
+#include "console/content_hash.h"
 #include "console/file_calls.h"
 #include "console/file_errors.h"
 #include "console/file_lines.h"
@@ -80,16 +81,8 @@ Identity notPlain() {
   return id;
 }
 
-// 64-bit FNV-1a, with the size beside it in the identity: enough to tell a file from
+// The content hash with the size beside it in the identity: enough to tell a file from
 // another by accident, and a record can name nothing but the folder's own files.
-constexpr uint64_t kHashStart = 14695981039346656037ull;
-uint64_t hashOn(uint64_t h, const unsigned char* p, size_t n) {
-  for (size_t i = 0; i < n; ++i) {
-    h ^= p[i];
-    h *= 1099511628211ull;
-  }
-  return h;
-}
 
 Identity contentOf(const std::vector<unsigned char>& bytes) {
   Identity id;

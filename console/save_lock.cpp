@@ -11,7 +11,6 @@
 #include <cstring>
 #include <ctime>
 #include <map>
-#include <memory>
 
 #include "console/file_calls.h"
 #include "console/file_errors.h"
@@ -23,7 +22,7 @@ namespace {
 struct HeldLock {
   int fd = -1;
   int depth = 0;
-  std::shared_ptr<fsys::Listings> listings = std::make_shared<fsys::Listings>();
+  fsys::Listings listings;
 };
 std::map<std::string, HeldLock> g_locks;
 double g_lockWait = 3.0;
@@ -45,12 +44,9 @@ std::string lockPathOf(const std::string& record) {
 
 bool saveLockHeld(const std::string& record) { return g_locks.count(lockPathOf(record)) != 0; }
 
-Listings* heldLockListings() { return g_locks.empty() ? nullptr : g_locks.begin()->second.listings.get(); }
-
 Listings& listingsFor(Listings* listings, Listings& own) {
   if (listings) return *listings;
-  if (Listings* held = heldLockListings()) return *held;
-  return own;
+  return g_locks.empty() ? own : g_locks.begin()->second.listings;
 }
 
 void removeStaleLock(const std::string& record) {
@@ -117,7 +113,7 @@ SaveLock::SaveLock(const std::string& recordName, bool forReading) {
     struct stat held;
     if (::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &st) == 0 && held.st_dev == st.st_dev &&
         held.st_ino == st.st_ino) {
-      g_locks[path] = HeldLock{fd, 1};
+      g_locks[path] = HeldLock{fd, 1, {}};
       path_ = path;
       return;
     }

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "console/console.h"
+#include "console/content_hash.h"
 #include "console/files.h"
 #include "scenario/basic.h"
 #include "scenario/codes.h"
@@ -535,8 +536,7 @@ int64_t rosterChecksum(const Tables& t) {
 // ---- reading the main files -----------------------------------------------------------------
 
 uint64_t contentHash(std::span<const unsigned char> bytes) {
-  uint64_t h = 14695981039346656037ull;
-  for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
+  const uint64_t h = con::hashOn(con::kHashStart, bytes.data(), bytes.size());
   return h == 0 ? 1 : h;
 }
 

@@ -122,7 +122,7 @@ void page1Fields(State& s, int c) {
     switch (key) {
       case 1:
         if (on && classHeld(s, c)) {
-          con::printAt(9, 23, "そのクラスのキャラクターが存在するので不使用にはできません", kWarning);
+          con::printAt(9, 23, kRefuseClassOutOfUse, kWarning);
           con::sleep10(100);
           break;
         }

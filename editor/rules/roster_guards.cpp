@@ -35,18 +35,18 @@ bool classHeld(const scenario::Tables& t, int c) {
 const char* rosterRefusal(const State& s, const scenario::Tables& written) {
   const auto& S = s.S;
   if (S[kSFloors] < lowestFloors(written) && S[kSFloors] >= lowestFloors(s))
-    return "パーティーかキャラクターのいる階より少なくはできません";
+    return kRefuseFewerFloors;
   if (S[kSMaxParty] < written.P[kPSize] && S[kSMaxParty] >= s.P[kPSize])
-    return "現在のパーティーの人数より少なくはできません";
+    return kRefuseSmallerParty;
   for (int c = 0; c < 15; ++c)
     if (scenario::digit(s.L[c][0], 0) != 1 && classHeld(written, c) && !classHeld(s, c))
-      return "そのクラスのキャラクターが存在するので不使用にはできません";
+      return kRefuseClassOutOfUse;
   // The changes that only a roster without characters allows.
   if (charactersExist(written) && !charactersExist(s)) {
     const auto& seen = s.settingsSeen;
-    if (S[kSItemSlots] < seen[kSItemSlots]) return "キャラクターが存在しているときは少なくはできません";
-    if (S[kSSpellUse] == 1 && seen[kSSpellUse] != 1) return "キャラクターが存在しているときは回数制にはできません";
-    if (S[kSSchools] != seen[kSSchools]) return "キャラクターが存在しているときは変更できません";
+    if (S[kSItemSlots] < seen[kSItemSlots]) return kRefuseFewerSlots;
+    if (S[kSSpellUse] == 1 && seen[kSSpellUse] != 1) return kRefuseUseCounts;
+    if (S[kSSchools] != seen[kSSchools]) return kRefuseSchools;
   }
   return nullptr;
 }

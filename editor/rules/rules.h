@@ -28,6 +28,14 @@ void effectDialog(State& s, int spell);
 // What the rules may not be changed to while the roster holds someone they would strand.
 // Each reads only the roster's tables of `t` (CX, C, ZC, D, P, B).
 
+// Their texts, the same in the rules editor's pages and in a refused save.
+inline constexpr const char kRefuseFewerFloors[] = "パーティーかキャラクターのいる階より少なくはできません";
+inline constexpr const char kRefuseSmallerParty[] = "現在のパーティーの人数より少なくはできません";
+inline constexpr const char kRefuseClassOutOfUse[] = "そのクラスのキャラクターが存在するので不使用にはできません";
+inline constexpr const char kRefuseFewerSlots[] = "キャラクターが存在しているときは少なくはできません";
+inline constexpr const char kRefuseUseCounts[] = "キャラクターが存在しているときは回数制にはできません";
+inline constexpr const char kRefuseSchools[] = "キャラクターが存在しているときは変更できません";
+
 // True when any roster row holds a character.
 bool charactersExist(const scenario::Tables& t);
 // The lowest floor count that keeps the party and every character on a floor that exists.

@@ -135,7 +135,7 @@ void runItem(State& s, int item) {
         double v = askNumber(23, 22, "迷宮は地下何階までですか ?  ", 1, 15, hint(25, 23, "Input  1 - 15"));
         // A floor that is taken away must not hold the party or a character.
         if (v < lowestFloors(s)) {
-          notice(21, 23, "パーティーかキャラクターのいる階より少なくはできません");
+          notice(21, 23, kRefuseFewerFloors);
           continue;
         }
         S[kSFloors] = static_cast<float>(v);
@@ -160,7 +160,7 @@ void runItem(State& s, int item) {
       for (;;) {
         double v = askNumber(19, 22, "パーティーに参加できるのは何人までですか ?  ", 4, 8, hint(25, 23, "Input  4 - 8"));
         if (v < s.P[kPSize]) {
-          notice(21, 23, "現在のパーティーの人数より少なくはできません");
+          notice(21, 23, kRefuseSmallerParty);
           continue;
         }
         S[kSMaxParty] = static_cast<float>(v);
@@ -204,7 +204,7 @@ void runItem(State& s, int item) {
         double v = askNumber(15, 22, "アイテムはいくつまで持てますか ?  ", 6, 10, hint(23, 23, "Input  6 or 8 or 10"));
         if (v != 6 && v != 8 && v != 10) continue;
         if (v < S[kSItemSlots] && charactersExist(s)) {
-          con::printAt(23, 22, "キャラクターが存在しているときは少なくはできません", kWarning);
+          con::printAt(23, 22, kRefuseFewerSlots, kWarning);
           con::sleep10(100);
           return;
         }
@@ -239,7 +239,7 @@ void runItem(State& s, int item) {
       if (key == 2 && S[kSSpellsAfterChange] == 1) S[kSSpellsAfterChange] = 2;
       if (key == 1 && charactersExist(s)) {
         blankRows(22, 23);
-        con::printAt(15, 22, "キャラクターが存在しているときは回数制にはできません", kWarning);
+        con::printAt(15, 22, kRefuseUseCounts, kWarning);
         con::sleep10(100);
         return;
       }
@@ -249,7 +249,7 @@ void runItem(State& s, int item) {
     }
     case 15:
       if (charactersExist(s)) {
-        con::printAt(21, 23, "キャラクターが存在しているときは変更できません", kWarning);
+        con::printAt(21, 23, kRefuseSchools, kWarning);
         con::sleep10(100);
         return;
       }
