@@ -1,11 +1,14 @@
 #include "console/font.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "console/font_file.h"
 #include "console/sdl_module.h"
 
 namespace con::font {
@@ -32,7 +35,10 @@ bool cp932Names(uint32_t cp) { return cp <= 0xFFFF && (packed::kNamed[cp >> 3] >
 
 // The glyphs by code point. Only the characters CP932 can name are ever drawn
 // (every text of the programs is CP932), so only those are kept: the packed ones,
-// or, when the environment names another font file, the same ones read from it.
+// or, when the environment names another font file, the same ones read from it. A
+// named file that cannot be read, or that holds no glyph for a digit or for a kana
+// (not a font of the programs' texts: every screen shows both), is named on standard
+// error and the packed glyphs are used, so that the screens still show their text.
 struct BitmapFont {
   // Code point -> 1 + the glyph's number, 0 for none. Zeroed by the system and
   // touched only where CP932 has characters.
@@ -49,11 +55,18 @@ struct BitmapFont {
     if (!index) return;
     const char* env = std::getenv("OSK_FONT_HEX");
     if (env && *env) {
-      readHex(env);
-      pool = own.data();
-      widths = ownWidths.data();
-      offsets = ownOffsets.data();
-      return;
+      std::string why = readHex(env);
+      if (why.empty()) {
+        pool = own.data();
+        widths = ownWidths.data();
+        offsets = ownOffsets.data();
+        return;
+      }
+      std::fprintf(stderr, "console: cannot use the font %s (%s); using the built-in font\n", env, why.c_str());
+      std::fill(index.get(), index.get() + 65536, uint16_t(0));
+      own.clear();
+      ownWidths.clear();
+      ownOffsets.clear();
     }
     for (uint32_t i = 0; i < packed::kCount; ++i) index[packed::kCodes[i]] = uint16_t(i + 1);
   }
@@ -64,24 +77,27 @@ struct BitmapFont {
     return Glyph{pool + offsets[i], widths[i]};
   }
 
-  void readHex(const char* path) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) {
-      std::fprintf(stderr, "console: cannot read the font %s; text will not show\n", path);
-      return;
-    }
-    std::vector<char> data;
-    char buf[1 << 16];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
-    std::fclose(f);
+  // Reads the glyphs of a hex font file; the reason it cannot be used, or "".
+  std::string readHex(const char* path) {
+    std::vector<unsigned char> bytes;
+    std::string why;
+    if (!readFontFile(path, bytes, why)) return why;
+    const char* data = reinterpret_cast<const char*>(bytes.data());
     size_t i = 0;
-    while (i < data.size()) {
-      const void* nl = std::memchr(data.data() + i, '\n', data.size() - i);
-      size_t end = nl ? size_t(static_cast<const char*>(nl) - data.data()) : data.size();
-      parseLine(data.data() + i, end - i);
+    while (i < bytes.size()) {
+      const void* nl = std::memchr(data + i, '\n', bytes.size() - i);
+      size_t end = nl ? size_t(static_cast<const char*>(nl) - data) : bytes.size();
+      parseLine(data + i, end - i);
       i = end + 1;
     }
+    auto any = [&](uint32_t from, uint32_t to) {
+      for (uint32_t cp = from; cp <= to; ++cp)
+        if (index[cp]) return true;
+      return false;
+    };
+    if (!any('0', '9')) return "no glyph for a digit";
+    if (!any(0x3041, 0x30FA)) return "no glyph for a kana";
+    return "";
   }
 
   void parseLine(const char* s, size_t len) {

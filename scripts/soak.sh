@@ -35,6 +35,8 @@ closekeys=${CLOSE_KEYS:-100000}
 if [ "${SOAK_BUILD:-1}" != 0 ]; then bash scripts/build.sh sanitize; fi
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Leaks of system libraries are not ours (see the file).
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 bin=build/sanitize/tests
 out=build/soak
 mkdir -p "$out"

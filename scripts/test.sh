@@ -13,6 +13,8 @@ jobs=$(nproc 2>/dev/null || echo 4)
 export OSK_WERROR=ON
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Leaks of system libraries are not ours (see the file).
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 # The window tests need a display; give them a virtual one.
 # A display number of its own, picked from a wide range, so that runs started side by side
 # do not end up sharing (and closing) one server.

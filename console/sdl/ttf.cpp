@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "console/font_file.h"
 #include "console/sdl_module.h"
 
 #ifndef OSK_FONT_TTF
@@ -16,17 +18,26 @@
 namespace con::ttf {
 namespace {
 
-// The TrueType font, opened once per size.
+// The TrueType font, read once (a regular file within the bound) and opened from
+// memory once per size. A font that cannot be read or opened (a file that is no font)
+// is named on standard error once, and the text is drawn in the bitmap font.
 struct Scalable {
   bool tried = false;
   bool ok = false;
+  bool inited = false;
   std::string path;
+  std::vector<unsigned char> bytes;
   std::map<int, TTF_Font*> sizes;
 
   ~Scalable() {
     for (auto& [size, f] : sizes)
       if (f) TTF_CloseFont(f);
-    if (ok) TTF_Quit();
+    if (inited) TTF_Quit();
+  }
+
+  TTF_Font* open(int pixelHeight) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    return rw ? TTF_OpenFontRW(rw, 1, pixelHeight) : nullptr;
   }
 
   TTF_Font* at(int pixelHeight) {
@@ -34,20 +45,28 @@ struct Scalable {
       tried = true;
       const char* env = std::getenv("OSK_FONT_TTF");
       path = env && *env ? env : OSK_FONT_TTF;
-      ok = (TTF_WasInit() || TTF_Init() == 0);
-      if (ok) {
-        FILE* f = std::fopen(path.c_str(), "rb");
-        ok = f != nullptr;
-        if (f) std::fclose(f);
+      std::string why;
+      inited = TTF_WasInit() || TTF_Init() == 0;
+      if (!inited) {
+        why = TTF_GetError();
+      } else if (font::readFontFile(path.c_str(), bytes, why)) {
+        // Opened at once, so that a file that is no font is told now.
+        TTF_Font* f = open(pixelHeight);
+        if (f) {
+          sizes[pixelHeight] = f;
+          ok = true;
+        } else {
+          why = *TTF_GetError() ? TTF_GetError() : "not a font";
+        }
       }
       if (!ok)
-        std::fprintf(stderr, "console: cannot use the font %s; using the bitmap font\n",
-                     path.c_str());
+        std::fprintf(stderr, "console: cannot use the font %s (%s); using the bitmap font\n", path.c_str(),
+                     why.c_str());
     }
     if (!ok) return nullptr;
     auto it = sizes.find(pixelHeight);
     if (it != sizes.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(path.c_str(), pixelHeight);
+    TTF_Font* f = open(pixelHeight);
     sizes[pixelHeight] = f;
     return f;
   }

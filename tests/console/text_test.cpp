@@ -1,9 +1,14 @@
 // Text cells over the drawing layer: restoring, overprinting, wrapping, scrolling.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -217,6 +222,50 @@ TEST(GraphText, TheTrueTypeFontIsDrawnWhereSomeoneSeesIt) {
   EXPECT_NE(seen, unseen);
   EXPECT_GT(std::count(unseen.begin(), unseen.end(), 0xFFFF00u), 20);
   std::filesystem::remove(png);
+}
+
+TEST(GraphText, ATrueTypeFontThatCannotBeUsedGivesTheBitmapGlyphs) {
+  // The font file is read once per process, so each one named is tried in a fresh run
+  // of this test program (this test alone, told by OSK_TEST_FRAME where to write what
+  // it drew); what it draws where someone sees it must be what the bitmap glyphs draw.
+  if (const char* out = std::getenv("OSK_TEST_FRAME")) {
+    ASSERT_TRUE(con::testing::start({"--headless", "--png", std::string(out) + ".png"}));
+    con::graphText(297, 206, "  Go  ", 13, 16);
+    const std::vector<uint32_t> f = con::testing::frame();
+    con::testing::reset();
+    std::ofstream(out, std::ios::binary)
+        .write(reinterpret_cast<const char*>(f.data()), std::streamsize(f.size() * sizeof f[0]));
+    return;
+  }
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("console_badttf_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "folder.ttf");
+  std::ofstream(dir / "text.ttf") << "root:x:0:0:root:/root:/bin/bash\n";
+  ASSERT_EQ(::mkfifo((dir / "fifo.ttf").c_str(), 0600), 0);
+  ASSERT_TRUE(con::testing::start({"--headless"}));
+  con::graphText(297, 206, "  Go  ", 13, 16);
+  const std::vector<uint32_t> bitmap = con::testing::frame();
+  con::testing::reset();
+  ASSERT_GT(std::count(bitmap.begin(), bitmap.end(), 0xFFFF00u), 20);
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  for (const char* name : {"missing.ttf", "text.ttf", "folder.ttf", "fifo.ttf"}) {
+    SCOPED_TRACE(name);
+    const std::string font = (dir / name).string(), frameFile = (dir / "frame").string(),
+                      errFile = (dir / "err").string();
+    std::filesystem::remove(frameFile);
+    const std::string cmd = "OSK_FONT_TTF='" + font + "' OSK_TEST_FRAME='" + frameFile + "' '" + self +
+                            "' --gtest_filter=GraphText.ATrueTypeFontThatCannotBeUsedGivesTheBitmapGlyphs >/dev/null 2>'" +
+                            errFile + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(frameFile, std::ios::binary);
+    std::vector<uint32_t> seen(bitmap.size());
+    in.read(reinterpret_cast<char*>(seen.data()), std::streamsize(seen.size() * sizeof seen[0]));
+    EXPECT_TRUE(seen == bitmap);
+    std::ifstream e(errFile);
+    const std::string err((std::istreambuf_iterator<char>(e)), std::istreambuf_iterator<char>());
+    EXPECT_NE(err.find("cannot use the font " + font + " ("), std::string::npos) << err;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 // Clearing leaves the old text's pixels until each cell is written again or the frame

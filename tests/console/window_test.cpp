@@ -7,10 +7,11 @@
 #include <functional>
 
 #include "console_fixture.h"
+#include "lsan_suppressions.h"
 
-// SDL's video start opens a D-Bus connection whose library keeps a small buffer
-// to the end of the process (SDL 2.26 never shuts D-Bus down); not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+// SDL's video start leaves system libraries' leaks (D-Bus) to the end of the process:
+// the suppressions every sanitizer run takes (scripts/lsan.supp), for this process too.
+extern "C" const char* __lsan_default_suppressions() { return kLsanSuppressions; }
 
 namespace {
 

@@ -1,6 +1,8 @@
 // Whole-program runs into the dungeon: a new descent from the town, a few steps, a
 // saved and suspended game resumed after the program was started again, the floor
 // map, and floor files that are missing or belong to another scenario.
+#include <sys/stat.h>
+
 #include "player_flow.h"
 #include "scenario/datafiles.h"
 
@@ -81,6 +83,38 @@ TEST_F(DungeonFlow, AHeadlessWalkLoadsNoWindowLibraries) {
   EXPECT_NE(r.stderrText.find("file=libstdc++"), std::string::npos) << "no record of the loader";
   for (const char* module : {"osk-ttf.so", "osk-sdl.so", "libSDL2", "libSDL2_ttf"})
     EXPECT_EQ(r.stderrText.find(module), std::string::npos) << module;
+}
+
+TEST_F(DungeonFlow, ATrueTypeFontThatCannotBeUsedIsNamedOnce) {
+  // The move words are the player's text in the TrueType font; a PNG screen file has a
+  // headless run draw them so. A font file named by OSK_FONT_TTF that is missing or is
+  // no font is named on standard error, once, and the walk goes on (the words drawn in
+  // the bitmap glyphs: see the console's tests); the real font is taken without a word.
+  writeFloor(1);
+  const std::string fifo = (root / "fifo.ttf").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directories(root / "folder.ttf");
+  std::ofstream(root / "text.ttf") << "root:x:0:0:root:/root:/bin/bash\n";
+  auto walk = [&](const char* font) {
+    save(*t);  // each run from the files as saved
+    if (font) ::setenv("OSK_FONT_TTF", font, 1);
+    const Played r = flow::run<Screen>(QUORLE_BIN, work, root, "A{enter}70N888{snap}66", 1, 0,
+                                       {"--png", (root / "walk.png").string()});
+    ::unsetenv("OSK_FONT_TTF");
+    EXPECT_EQ(r.status, 3) << r.screen.dump();
+    EXPECT_EQ(r.snaps.size(), 1u);
+    return r.stderrText;
+  };
+  EXPECT_EQ(walk(nullptr), "");
+  for (const std::string& path : {(root / "missing.ttf").string(), (root / "text.ttf").string(),
+                                  (root / "folder.ttf").string(), fifo}) {
+    SCOPED_TRACE(path);
+    const std::string err = walk(path.c_str());
+    const std::string line = "console: cannot use the font " + path + " (";
+    ASSERT_NE(err.find(line), std::string::npos) << err;
+    EXPECT_EQ(err.find(line, err.find(line) + 1), std::string::npos) << "named more than once: " << err;
+    EXPECT_NE(err.find("using the bitmap font"), std::string::npos) << err;
+  }
 }
 
 TEST_F(DungeonFlow, AMissingOrForeignFloorFileLeavesTheRosterAsItWas) {

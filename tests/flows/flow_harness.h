@@ -149,10 +149,11 @@ using Outcome = BasicOutcome<Dump>;
 // Runs `program` in `work` with the keys (UTF-8, the --keys syntax) and the seed; the
 // keys, screen, log and stderr files go to `root`, beside `work`. With `fileSizeLimit`,
 // no file the program writes may grow beyond that many bytes (a write past it fails as
-// on a full disk).
+// on a full disk). `extra` options follow the harness's own (--png FILE, say).
 template <class Screen = Dump>
 BasicOutcome<Screen> run(const char* program, const fs::path& work, const fs::path& root,
-                         const std::string& keys, unsigned seed = 1, long fileSizeLimit = 0) {
+                         const std::string& keys, unsigned seed = 1, long fileSizeLimit = 0,
+                         const std::vector<std::string>& extra = {}) {
   static int serial = 0;
   const std::string tag = std::to_string(++serial);
   const fs::path keyFile = root / ("keys" + tag), screen = root / ("screen" + tag),
@@ -168,8 +169,12 @@ BasicOutcome<Screen> run(const char* program, const fs::path& work, const fs::pa
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(123);
     }
     const std::string seedText = std::to_string(seed);
-    execl(program, program, "--headless", "--keys", keyFile.c_str(), "--screen", screen.c_str(),
-          "--log", logFile.c_str(), "--seed", seedText.c_str(), static_cast<char*>(nullptr));
+    std::vector<const char*> argv = {program,        "--headless",    "--keys",         keyFile.c_str(),
+                                     "--screen",     screen.c_str(),  "--log",          logFile.c_str(),
+                                     "--seed",       seedText.c_str()};
+    for (const std::string& a : extra) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    execv(program, const_cast<char* const*>(argv.data()));
     _exit(122);
   }
   BasicOutcome<Screen> r;

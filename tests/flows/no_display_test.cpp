@@ -34,14 +34,12 @@ TEST_F(NoDisplay, EachProgramPrintsOnlyItsOwnLines) {
   const std::string display = unusedDisplay();
   for (const char* bin : {ZINTAK_BIN, QUORLE_BIN}) {
     const fs::path err = root / "stderr.txt";
-    // SDL's start opens a D-Bus connection whose library keeps a buffer to the end of
-    // the process: not the programs' leak (the sanitizer build reports it).
-    const fs::path suppressions = root / "lsan.supp";
-    std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+    // The system libraries' leaks SDL's start leaves (D-Bus) are not the programs'.
+    const std::string suppressions = OSK_LSAN_SUPPRESSIONS;
     const std::string cmd = "cd '" + work.string() +
                             "' && env -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u XDG_RUNTIME_DIR "
                             "-u SDL_VIDEODRIVER DISPLAY=" + display +
-                            " LSAN_OPTIONS=print_suppressions=0:suppressions='" + suppressions.string() +
+                            " LSAN_OPTIONS=print_suppressions=0:suppressions='" + suppressions +
                             "' '" + bin + "' 2> '" + err.string() + "'";
     const int st = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(st)) << bin;

@@ -305,17 +305,38 @@ class SampleOnePlayThrough : public flow::FreshFolder {
 // the ones that finish need about 40 to 60 fights, a fight comes every dozen or two steps,
 // the guardian falls to a party of level 5, and nobody ends much above it. The camp's
 // setting shows every group's picture, and no fight misses one.
-// SAMPLE1_SEEDS="1 2 3 ..." plays other seeds and prints their figures.
+// SAMPLE1_SEEDS="1 2 3 ..." plays other seeds and prints their figures; SAMPLE1_WAY
+// changes how the party meets the guardian (words of sample1_play::Way: "level=6"
+// seeks it at level 6, "rest=camp" heals with the priests' spells in the camp instead
+// of the inn's big room, "heal=0" keeps the priests from healing in fights,
+// "mage=strongest" has the mage cast 炎の嵐), and the summary counts the guardian's wins.
 TEST_F(SampleOnePlayThrough, SixReadyCharactersFinishItAtLowLevelsInAFewDozenFights) {
   std::vector<unsigned> seeds = {1, 2, 3, 4, 5};
   if (const char* e = std::getenv("SAMPLE1_SEEDS")) {
     seeds.clear();
     for (std::istringstream in(e); unsigned s : std::views::istream<unsigned>(in)) seeds.push_back(s);
   }
+  sample1_play::Way way;
+  if (const char* e = std::getenv("SAMPLE1_WAY")) {
+    for (std::istringstream in(e); const std::string& w : std::views::istream<std::string>(in)) {
+      if (w.starts_with("level=")) way.guardianLevel = std::stoi(w.substr(6));
+      else if (w == "rest=camp") way.rest = sample1_play::Way::Rest::Camp;
+      else if (w == "heal=0") way.priestsHeal = false;
+      else if (w == "mage=strongest") way.mageStrongest = true;
+      else FAIL() << "SAMPLE1_WAY: unknown word " << w;
+    }
+  }
   std::vector<int> fights;
+  int metGuardian = 0, lostToGuardian = 0;
   for (unsigned seed : seeds) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
-    const sample1_play::Figures f = sample1_play::play(work, seed);
+    const sample1_play::Figures f = sample1_play::play(work, seed, 60000, way);
+    metGuardian += f.guardianFought;
+    lostToGuardian += f.guardianLost;
+    if (f.guardianFought)
+      std::cout << "seed " << seed << ": the guardian " << (f.guardianLost ? "wiped out" : "fell to")
+                << " a party of level " << f.levelAtGuardian << " with " << f.hpAtGuardian << " of "
+                << f.maxHpAtGuardian << " HP\n";
     std::cout << "seed " << seed << ": " << (f.finished ? "finished" : "not finished") << " after " << f.fights
               << " fights (floor 1 " << f.fightsOnFloor[1] << ", 2 " << f.fightsOnFloor[2] << ", 3 "
               << f.fightsOnFloor[3] << "; the whole party at level 2, 3, 4, 5 after " << f.fightsToLevel[2] << ", "
@@ -332,10 +353,12 @@ TEST_F(SampleOnePlayThrough, SixReadyCharactersFinishItAtLowLevelsInAFewDozenFig
     EXPECT_EQ(f.missingPictures, 0);
     EXPECT_GE(f.fights, 30);
     EXPECT_LE(f.fights, 90);
-    EXPECT_LE(f.guardianLevel, 5);
-    EXPECT_LE(f.highestLevel, 6);
+    EXPECT_LE(f.guardianLevel, way.guardianLevel);
+    EXPECT_LE(f.highestLevel, way.guardianLevel + 1);
     EXPECT_LT(f.steps, 30 * f.fights) << "fights come too seldom";
   }
+  std::cout << "the guardian met in " << metGuardian << " games: beaten in " << metGuardian - lostToGuardian
+            << ", the party wiped out in " << lostToGuardian << "\n";
   ASSERT_GE(fights.size() * 5, seeds.size() * 4) << "fewer than four parties in five finish";
   std::sort(fights.begin(), fights.end());
   const int median = fights[fights.size() / 2];

@@ -33,7 +33,6 @@ using namespace scenario::codes;
 // down to floor 2, to floor 3, and before it seeks out the guardian.
 constexpr int kLevelForFloor2 = 2;
 constexpr int kLevelForFloor3 = 4;
-constexpr int kLevelForGuardian = 5;
 constexpr int kGoalItem = 13;
 
 std::vector<int> keyCodes(const std::string& text) {
@@ -59,7 +58,7 @@ struct Square {
 
 class Bot {
  public:
-  Bot(player::State& st, Figures& fig, long budget) : st(st), fig(fig), budget(budget) {}
+  Bot(player::State& st, Figures& fig, long budget, const Way& way) : st(st), fig(fig), budget(budget), way(way) {}
 
   std::vector<int> next() {
     countFights();
@@ -107,6 +106,7 @@ class Bot {
   player::State& st;
   Figures& fig;
   long budget;
+  const Way way;
   std::string screen, lastScreen, lastKeys;
   int repeats = 0;
   const bool trace = std::getenv("SAMPLE1_TRACE") != nullptr;
@@ -143,6 +143,14 @@ class Bot {
         const int f = floor();
         if (f >= 1 && f <= 3) ++fig.fightsOnFloor[f];
         if (!guardianBeaten) fig.fightsBeforeGuardian = fig.fights;
+        if (f == 3 && codeAt(here()) == kSquareOnceMonster && !fig.guardianFought) {
+          fig.guardianFought = true;
+          fig.levelAtGuardian = lowestLevel();
+          for (int p = 1; p <= partySize(); ++p) {
+            fig.hpAtGuardian += int(st.C[size_t(row(p))][kCHp]);
+            fig.maxHpAtGuardian += int(st.C[size_t(row(p))][kCMaxHp]);
+          }
+        }
         if (fig.stepsToFirstFight < 0) fig.stepsToFirstFight = fig.steps;
       }
     }
@@ -232,6 +240,7 @@ class Bot {
     }
     inTown = false;
     wantsTown = false;
+    healAtCamp = way.rest == Way::Rest::Camp;
     facility = 7;
     pooled = poolDone = shared = false;
     pools = 0;
@@ -246,6 +255,12 @@ class Bot {
   }
   int facility = 0;
   int helpTries = 0;
+  // The camp's healing, at the descent and beside the guardian's square: the priest
+  // casting, and the party's hit points when the cast was asked for (unchanged after
+  // it: no uses left).
+  bool healAtCamp = false, campHealing = false, campHealed = false;
+  int healer = 0, hpAtCast = -1, castAsked = 0;
+  std::array<bool, 7> healerSpent{};
   bool judgedOnce = false;
 
   // ---- the dungeon walk --------------------------------------------------------------
@@ -258,8 +273,9 @@ class Bot {
   }
   int codeAt(Square s) const { return int(int64_t(st.F[size_t(s.x)][size_t(s.y)][0]) % 100); }
 
-  // The first move (direction) of a shortest way to any of the targets, or -1.
-  int firstMove(const std::vector<Square>& targets) const {
+  // The first move (direction) of a shortest way to any of the targets, or -1; `length`
+  // gets the way's number of steps.
+  int firstMove(const std::vector<Square>& targets, int* length = nullptr) const {
     const Square from = here();
     std::array<std::array<int, 20>, 20> dist;
     std::array<std::array<int, 20>, 20> first;
@@ -269,8 +285,10 @@ class Bot {
     while (!q.empty()) {
       const Square s = q.front();
       q.pop_front();
-      if (std::find(targets.begin(), targets.end(), s) != targets.end() && !(s == from))
+      if (std::find(targets.begin(), targets.end(), s) != targets.end() && !(s == from)) {
+        if (length) *length = dist[size_t(s.x)][size_t(s.y)];
         return first[size_t(s.x)][size_t(s.y)];
+      }
       // Through a special square only when it is a target: the stairs would ask,
       // a trap would bite.
       const int code = codeAt(s);
@@ -357,8 +375,16 @@ class Bot {
       target = squaresOf(kSquareDownStairs);
       // The riddle stands between: through it, when the stairs are not reached otherwise.
       if (firstMove(target) < 0) target = squaresOf(kSquareRiddle);
-    } else if (floor() == 3 && lowestLevel() >= kLevelForGuardian && !guardianBeaten) {
+    } else if (floor() == 3 && lowestLevel() >= way.guardianLevel && !guardianBeaten) {
       target = squaresOf(kSquareOnceMonster);
+      // One step from it: the camp first, for the priests' healing.
+      int length = -1;
+      if (way.rest == Way::Rest::Camp && !campHealed && firstMove(target, &length) >= 0 && length == 1) {
+        campHealing = true;
+        campHealed = true;
+        healerSpent = {};
+        return "Z";
+      }
     }
     if (!target.empty()) {
       // Standing on the stairs the party wants (arrived by them): off and on again.
@@ -399,9 +425,9 @@ class Bot {
     }
     return 0;
   }
-  int mostHurt() const {
+  int mostHurt(double below = 0.5) const {
     int best = 0;
-    double worst = 0.5;
+    double worst = below;
     for (int p = 1; p <= partySize(); ++p) {
       const int c = row(p);
       if (!alive(c) || st.C[size_t(c)][kCMaxHp] <= 0) continue;
@@ -423,7 +449,7 @@ class Bot {
         spellTries = 1;
         return "S";
       }
-      if (isClass(c, u8"僧侶") && mostHurt() > 0) {
+      if (isClass(c, u8"僧侶") && way.priestsHeal && mostHurt() > 0) {
         spellTries = 1;
         return "S";
       }
@@ -447,6 +473,7 @@ class Bot {
       return "";
     }
     if (has(u8"全員倒れてしまった")) {
+      fig.guardianLost = fig.guardianFought && !guardianBeaten;
       fig.stuck = "the party was lost\n" + screen;
       return "";
     }
@@ -468,6 +495,15 @@ class Bot {
       addAt = partySize() > sizeAtAdd ? 1 : addAt + 1;
       sizeAtAdd = partySize();
       return partySize() < 6 && addAt < 7 ? std::to_string(addAt) + "{enter}" : "0{enter}";
+    }
+    if (healAtCamp && has(u8"パーティーは休息しています")) {
+      healAtCamp = false;
+      campHealing = true;
+      healerSpent = {};
+    }
+    if (campHealing) {
+      const std::string k = healInCamp();
+      if (!k.empty()) return k;
     }
     if (has(u8"誰を見ますか")) {
       equipped = false;
@@ -506,7 +542,7 @@ class Bot {
       if (has(u8"はどこで休みますか")) {
         const int c = row(std::min(innMember, partySize()));
         const bool hurt = st.C[size_t(c)][kCHp] < st.C[size_t(c)][kCMaxHp];
-        return hurt && st.ZC[size_t(c)][1] >= 10 ? "2" : "1";
+        return hurt && st.ZC[size_t(c)][1] >= 10 && way.rest == Way::Rest::Inn ? "2" : "1";
       }
     }
     // The temple: the dead and the held raised or cured, the richest member paying.
@@ -571,6 +607,7 @@ class Bot {
     if (has(u8"どのモンスターグループを")) return "1";
     if (has(u8"どの呪文を唱えますか")) {
       if (spellTries++ > 1) return "0{enter}";
+      if (way.mageStrongest && listed(u8"炎の嵐") > 0) return std::to_string(listed(u8"炎の嵐")) + "{enter}";
       return "1{enter}";
     }
     if (has(u8"呪文の対象はだれにしますか")) return std::to_string(std::max(1, mostHurt()));
@@ -582,6 +619,55 @@ class Bot {
     // Walking: the party's square and facing are read from the player's tables.
     if (floor() >= 1) return walk();
     fig.stuck = "a screen the bot does not know\n" + screen;
+    return "";
+  }
+  int partyHp() const {
+    int hp = 0;
+    for (int p = 1; p <= partySize(); ++p) hp += int(st.C[size_t(row(p))][kCHp]);
+    return hp;
+  }
+  // The number a spell list shows before the spell's name, or 0.
+  int listed(const char8_t* name) const {
+    const size_t at = screen.find(std::string(" ") + reinterpret_cast<const char*>(name) + " ");
+    if (at == std::string::npos) return 0;
+    size_t b = at;
+    while (b > 0 && screen[b - 1] >= '0' && screen[b - 1] <= '9') --b;
+    return b == at ? 0 : std::atoi(screen.c_str() + b);
+  }
+  // The priests' healing in the camp: each priest in turn casts on the most hurt member
+  // (大いなる癒し when known) until nobody is hurt or the priest has no use left.
+  std::string healInCamp() {
+    auto nextHealer = [&] {
+      for (int p = 1; p <= partySize(); ++p)
+        if (isClass(row(p), u8"僧侶") && able(row(p)) && !healerSpent[size_t(p)]) return p;
+      return 0;
+    };
+    if (has(u8"パーティーは休息しています")) {
+      healer = mostHurt(1.0) > 0 ? nextHealer() : 0;
+      if (healer) return "1";
+      campHealing = false;  // the camp's other business, then on
+      return "";
+    }
+    if (has(u8"誰を見ますか"))
+      return healerSpent[size_t(healer)] || mostHurt(1.0) == 0 ? "0" : std::to_string(healer);
+    if (has(u8"アイテムの装備 (E)")) {
+      if (hpAtCast >= 0 && partyHp() == hpAtCast) healerSpent[size_t(healer)] = true;
+      hpAtCast = -1;
+      if (healerSpent[size_t(healer)] || mostHurt(1.0) == 0) return "0";
+      hpAtCast = partyHp();
+      castAsked = 0;
+      return "S";
+    }
+    if (has(u8"どの呪文を唱えますか")) {
+      // Asked again: the spell was refused (no use left of its level).
+      if (castAsked++ > 0) {
+        healerSpent[size_t(healer)] = true;
+        return "0{enter}";
+      }
+      const int big = listed(u8"大いなる癒し");
+      return std::to_string(big > 0 ? big : std::max(1, listed(u8"癒しの祈り"))) + "{enter}";
+    }
+    if (has(u8"呪文の対象はだれにしますか")) return std::to_string(std::max(1, mostHurt(1.0)));
     return "";
   }
   bool goldGathered = false;
@@ -597,7 +683,7 @@ class Bot {
 
 }  // namespace
 
-Figures play(const fs::path& work, unsigned seed, long keyBudget) {
+Figures play(const fs::path& work, unsigned seed, long keyBudget, const Way& way) {
   for (const auto& e : fs::directory_iterator(work)) fs::remove_all(e.path());
   const fs::path kept = fs::path(OSK_SAMPLES_DIR) / "1" / "files";
   for (const auto& e : fs::directory_iterator(kept)) fs::copy_file(e.path(), work / e.path().filename());
@@ -613,7 +699,7 @@ Figures play(const fs::path& work, unsigned seed, long keyBudget) {
     return fig;
   }
   auto st = std::make_unique<player::State>();
-  Bot bot(*st, fig, keyBudget);
+  Bot bot(*st, fig, keyBudget, way);
   con::testing::keepLog(true);
   con::testing::feedScript([&bot] { return bot.next(); });
   try {

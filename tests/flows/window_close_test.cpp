@@ -70,11 +70,8 @@ TEST_F(WindowClose, EachProgramEndsCleanlyEveryTime) {
   const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
   const Atom deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
   const fs::path err = root / "stderr.txt";
-  // SDL's start opens a D-Bus connection whose library keeps a buffer to the end of
-  // the process: not the programs' leak (the sanitizer build reports it).
-  const fs::path suppressions = root / "lsan.supp";
-  std::ofstream(suppressions) << "leak:libdbus-1.so\n";
-  const std::string lsan = "print_suppressions=0:suppressions=" + suppressions.string();
+  // The system libraries' leaks SDL's start leaves (D-Bus) are not the programs'.
+  const std::string lsan = std::string("print_suppressions=0:suppressions=") + OSK_LSAN_SUPPRESSIONS;
   for (const char* bin : {ZINTAK_BIN, QUORLE_BIN}) {
     for (int run = 0; run < 15; ++run) {
       SCOPED_TRACE(testing::Message() << bin << ", run " << run);
@@ -135,4 +132,34 @@ TEST_F(WindowClose, EachProgramEndsCleanlyEveryTime) {
     }
   }
   XCloseDisplay(d);
+}
+
+// With a window and no session bus to find (SDL's start then leaves D-Bus's buffer
+// behind), each program ends with status 0 under the suppressions every sanitizer run
+// takes: only system libraries' leaks are suppressed there, and the file says so.
+TEST_F(WindowClose, WithoutASessionBusEachProgramEndsWithStatusZero) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) GTEST_SKIP() << "the display does not answer";
+  XCloseDisplay(d);
+  for (const std::string& line : flow::readLines(OSK_LSAN_SUPPRESSIONS)) {
+    if (line.empty() || line[0] == '#') continue;
+    EXPECT_TRUE(line.starts_with("leak:lib") && line.find(".so") != std::string::npos)
+        << "not a system library: " << line;
+  }
+  const fs::path keys = root / "keys", err = root / "stderr.txt";
+  std::ofstream(keys) << "{close}";
+  for (const char* bin : {ZINTAK_BIN, QUORLE_BIN}) {
+    SCOPED_TRACE(bin);
+    const std::string cmd = "cd '" + work.string() + "' && env -u DBUS_SESSION_BUS_ADDRESS LSAN_OPTIONS=" +
+                            "suppressions='" + OSK_LSAN_SUPPRESSIONS + "':print_suppressions=0 '" + bin +
+                            "' --keys '" + keys.string() + "' 2> '" + err.string() + "'";
+    const int st = std::system(cmd.c_str());
+    std::ifstream in(err);
+    std::stringstream said;
+    said << in.rdbuf();
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 0) << said.str();
+    EXPECT_EQ(said.str().find("Sanitizer"), std::string::npos) << said.str();
+    EXPECT_TRUE(files().empty());
+  }
 }

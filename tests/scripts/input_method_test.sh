@@ -111,10 +111,9 @@ fcitx5 -D --disable wayland,waylandim >"$tmp/fcitx5.err" 2>&1 &
 pids+=($!)
 until_true 20 "answer from fcitx5" remote
 
-# SDL's start opens a D-Bus connection whose library keeps a buffer to the end of the
-# process: not the program's leak (the sanitizer build reports it).
-printf 'leak:libdbus-1.so\n' >"$tmp/lsan.supp"
-export LSAN_OPTIONS="print_suppressions=0:suppressions=$tmp/lsan.supp"
+# The system libraries' leaks SDL's start leaves (D-Bus) are not the program's: the
+# suppressions every sanitizer run takes.
+export LSAN_OPTIONS="print_suppressions=0:suppressions=$(cd "$(dirname "$0")/../.." && pwd)/scripts/lsan.supp"
 cd "$tmp/work"
 : >"$log"
 "$zintak" --log "$log" 2>"$tmp/zintak.err" &
