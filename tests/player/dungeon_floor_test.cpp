@@ -1,6 +1,6 @@
-// Floor loads: the file read through the floor reader, the rejection of a file that
-// fails a check, the missing-file question, the one-floor identification, and the
-// floor's alignment restriction.
+// Floor loads: the file read through the floor reader, the save offered before the
+// end when the file is missing, fails a check or cannot be read, the one-floor
+// identification, and the floor's alignment restriction.
 #include <cerrno>
 
 #include "console/sjis.h"
