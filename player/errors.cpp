@@ -36,6 +36,15 @@ std::string writeFailureText(int errorNumber) {
   }
 }
 
+}  // namespace
+
+std::string readFailureText(int errorNumber) {
+  return errorNumber == con::kErrNotReady || errorNumber == con::kErrBeingSaved ? writeFailureText(errorNumber)
+                                                                                : "ＤＡＴＡが違います";
+}
+
+namespace {
+
 // The report of a file error the user can do something about: the text at row 11,
 // "Hit Any Key" under it, and the key.
 void reportAndWait(State& st, const std::string& text) {
@@ -62,9 +71,7 @@ void playerErrorHandler(State& st, int errorNumber) {
   if (context == Context::ScenarioLoad && errorNumber != con::kErrNotFound) {
     // The files are there but cannot be read (or stop being readable half-way): the
     // user hears why and may name the scenario again, as after a mismatch.
-    reportAndWait(st, errorNumber == con::kErrNotReady || errorNumber == con::kErrBeingSaved
-                          ? writeFailureText(errorNumber)
-                          : "ＤＡＴＡが違います");
+    reportAndWait(st, readFailureText(errorNumber));
     resumeAt(Screen::StartScenario);
   }
   if (errorNumber != con::kErrNotFound) {

@@ -101,12 +101,22 @@ void HYOJI3(State& st) {
   con::color(6);
 }
 
-void HYOJI4(State&) {
+namespace {
+
+void endingQuestion(int column, std::string_view cause) {
   con::cls();
-  con::printAt(19, 11, "移動先のマップデータファイルがありません");
+  con::printAt(column, 11, cause);
   con::printAt(23, 13, "プログラムを終了します");
   con::printAt(15, 16, "ここまでのキャラクターデータをＳＡＶＥしますか ?");
   con::printAt(33, 18, "Hit Y - N Key");
+}
+
+}  // namespace
+
+void HYOJI4(State&) { endingQuestion(19, "移動先のマップデータファイルがありません"); }
+
+void floorSaveQuestion(std::string_view cause) {
+  endingQuestion((con::kCols - static_cast<int>(cause.size())) / 2, cause);
 }
 
 }  // namespace player

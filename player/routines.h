@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "player/state.h"
 
@@ -43,6 +45,9 @@ void HYOJI1(State& st);      // refreshes HP and the worst conditions (base row 
 void HYOJI2(State& st);      // priced item list of TT(1) in price mode TT(13); TT(17) = count
 void HYOJI3(State& st);      // member numbers at column 10 from base row TT(15)
 void HYOJI4(State& st);      // the missing-floor question screen
+// The same question for a floor that cannot be entered for another reason: `cause`
+// centred on row 11 where HYOJI4 names the missing file.
+void floorSaveQuestion(std::string_view cause);
 void IHYJ(State& st);        // item list of the character sheet of TT(1)
 
 // ---- upkeep --------------------------------------------------------------------------
@@ -66,6 +71,9 @@ void GTAK(State& st);        // pools the party's gold into roster row TT(1)
 // roster file as it was, says why ("ＤＩＳＫにスペースがないです", ...) and returns
 // false, so the caller goes on where the save was asked. True when written.
 bool CHWRT(State& st);
+// Why a file that is there could not be read, in the words of the scenario prompt's
+// report: a disk that is not ready, files another program is saving, else damaged data.
+std::string readFailureText(int errorNumber);
 void KIKAN(State& st);       // the party returns to town
 void SETUMEI(State& st);     // the two rule screens
 void WND(State& st);         // the chest trap screen

@@ -16,25 +16,17 @@ namespace player::dungeon {
 
 namespace {
 
-// Long enough to read whatever the pause setting: a key, or two seconds.
-constexpr long kReadingPolls = 800;  // 2.5 ms each
-
-[[noreturn]] void rejectFloor() {
-  con::cls();
-  con::printAt(31, 11, "ＤＡＴＡが違います");
-  con::printLine();
-  con::flushKeys();
-  con::waitKey(kReadingPolls);
-  con::cls();
-  resumeAt(Screen::End);
-}
-
-[[noreturn]] void missingFloor(State& st, LoadFrom from) {
+// A floor that cannot be entered ends the program, and the play since the last save
+// would go with it: whatever the reason (a missing file, one of another scenario or
+// floor, a damaged or unreadable one), the user may save first, the party put back on
+// the square it left. `cause` is empty for a missing file, which HYOJI4 names.
+[[noreturn]] void offerSaveAndEnd(State& st, LoadFrom from, const std::string& cause) {
   con::color(6);
   con::printAt(19, 11, blanks(50));
   con::locate(23, 11);
   for (;;) {
-    HYOJI4(st);
+    if (cause.empty()) HYOJI4(st);
+    else floorSaveQuestion(cause);
     // Keys typed before the question must not answer it.
     con::flushKeys();
     if (askYesNo(st) != 'Y') break;
@@ -77,10 +69,9 @@ void FLREAD(State& st, LoadFrom from) {
   try {
     check = scenario::readFloorFile(*scratch, floor);
   } catch (const con::FileError& e) {
-    if (e.number == con::kErrNotFound) missingFloor(st, from);
-    resumeAt(Screen::End);
+    offerSaveAndEnd(st, from, e.number == con::kErrNotFound ? std::string() : readFailureText(e.number));
   }
-  if (check != scenario::Check::Ok) rejectFloor();
+  if (check != scenario::Check::Ok) offerSaveAndEnd(st, from, "ＤＡＴＡが違います");
   st.F = scratch->F;
   st.FS = scratch->FS;
   st.MSX = scratch->MSX;

@@ -7,13 +7,13 @@
 namespace player::dungeon {
 
 // Who loads: a move to another floor, or a dungeon entry (where the square in P(14),
-// P(15) was never the party's, so the missing-file save must not take it).
+// P(15) was never the party's, so the save of a failed load must not take it).
 enum class LoadFrom { Move, Entry };
 
-// FLREAD: loads floor INT(P(9) / 100) into F, FS and MSX. A missing file asks whether
-// to save and ends the program; a file that fails a check is reported and ends it.
-// Both end by unwinding to the dispatcher (Screen::End). The tables change only once
-// every check has passed.
+// FLREAD: loads floor INT(P(9) / 100) into F, FS and MSX. A file that is missing,
+// fails a check or cannot be read is named and the user asked whether to save (the
+// party back on the square in P(14), P(15)) before the program ends, by unwinding to
+// the dispatcher (Screen::End). The tables change only once every check has passed.
 void FLREAD(State& st, LoadFrom from = LoadFrom::Move);
 
 // Whether a member's alignment is barred by a floor's alignment restriction.

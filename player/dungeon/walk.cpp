@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "player/close.h"
 #include "player/detail.h"
 #include "player/dungeon/camp.h"
 #include "player/dungeon/floor.h"
@@ -84,7 +85,11 @@ Step enter(Walk& w) {
       // prompt comes back, instead of being lost with the tables in memory.
       for (int i = 1; i <= partySize(st); ++i) st.C[memberRow(st, i)][kCAge] -= 2;
       st.P[kPPosition] = 0;
-      CHWRT(st);
+      // A save not made (another program's save not written over, or a failed write)
+      // would drop that play with the tables: it is given up only when the user says
+      // so, as at the close button; going on asks the save question again.
+      while (!CHWRT(st) && !mayEnd(st)) {
+      }
       w.next = Screen::DataMismatch;
       return Step::Leave;
     }

@@ -3,7 +3,9 @@
 // map, and floor files that are missing or belong to another scenario.
 #include <sys/stat.h>
 
+#include "editor_rules_decode.h"
 #include "player_flow.h"
+#include "scenario/codes.h"
 #include "scenario/datafiles.h"
 
 using namespace player_flow;
@@ -32,6 +34,7 @@ class DungeonFlow : public PlayerFlow {
       for (auto& sq : col) sq.fill(0);
     floor.F[2][15][0] = 7;
     floor.F[2][18][2] = 1;
+    if (f == 1) floor.F[3][15][0] = scenario::kSquareDownStairs;  // to (0, 0) of floor 2
     floor.RD[0] = static_cast<float>(identity);
     flow::InFolder in(work);
     scenario::writeFloorFile(floor, f);
@@ -128,11 +131,38 @@ TEST_F(DungeonFlow, AMissingOrForeignFloorFileLeavesTheRosterAsItWas) {
   EXPECT_TRUE(missing.snaps[0].at(19, 11, u8"移動先のマップデータファイルがありません"));
   EXPECT_TRUE(flow::readBytes(file("A-C.DAT")) == before);
   writeFloor(1, 999);
-  const Played foreign = run("A{enter}8{snap}k");
+  const Played foreign = run("A{enter}8{snap}n");
   EXPECT_EQ(foreign.status, 0);
   ASSERT_EQ(foreign.snaps.size(), 1u);
   EXPECT_TRUE(foreign.snaps[0].at(31, 11, u8"ＤＡＴＡが違います"));
   EXPECT_TRUE(flow::readBytes(file("A-C.DAT")) == before);
+}
+
+// Floor 2's file belongs to another scenario. The party walks down the staircase one
+// step east of the start: the program names the fault, offers the save and ends. Y
+// saves the party on the staircase it left (read back by the roster's own layout), N
+// ends leaving the descent's save as it was.
+TEST_F(DungeonFlow, AForeignFloorDownTheStairsOffersTheSaveOnTheSquareLeft) {
+  struct Case { const char* answer; double position, square; };
+  // Y: on the staircase down, facing east; n: the descent's save, on the up staircase.
+  for (const Case& c : {Case{"Y", 101, 315}, Case{"n", 100, 215}}) {
+    SCOPED_TRACE(c.answer);
+    save(*t);
+    writeFloor(1);
+    writeFloor(2, 999);
+    // The descent, out of the camp, not up the staircase, a step east, down.
+    const Played r = run(std::string("A{enter}7" "0" "N" "68" "Y{snap}") + c.answer);
+    EXPECT_EQ(r.status, 0) << r.screen.dump();
+    ASSERT_EQ(r.snaps.size(), 1u);
+    EXPECT_TRUE(r.snaps[0].at(31, 11, u8"ＤＡＴＡが違います")) << r.snaps[0].dump();
+    EXPECT_TRUE(r.snaps[0].at(23, 13, u8"プログラムを終了します"));
+    EXPECT_TRUE(r.snaps[0].at(15, 16, u8"ここまでのキャラクターデータをＳＡＶＥしますか ?"));
+    EXPECT_TRUE(r.snaps[0].at(33, 18, u8"Hit Y - N Key"));
+    const rules_decode::Roster roster(file("A-C.DAT"));
+    EXPECT_EQ(roster.P(0), 2);
+    EXPECT_EQ(roster.P(9), c.position);
+    EXPECT_EQ(roster.P(10), c.square);
+  }
 }
 
 }  // namespace

@@ -524,3 +524,47 @@ TEST_F(TwoPrograms, TheRulesHoldForTheRosterTheSaveKeeps) {
 }
 
 }  // namespace
+
+namespace {
+
+// Floor 1 has no up staircase, so a descent cannot start: the player saves what was
+// done in the town (here a member taken out of the party) and goes back to the
+// scenario prompt. Told that the editor has saved meanwhile, the player says no to
+// writing over it: the town's play is in memory only, so giving it up is asked about
+// as at the close button. N goes back to the save question (Y then writes over), Y
+// gives the play up and the editor's save stands.
+TEST_F(TwoPrograms, ADescentWithNowhereToStartAsksBeforeDroppingTheGame) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> chunks;
+    bool oursOnDisk;
+  };
+  for (const Case& c : {Case{"go on, then write over", {"Z{enter}" "132a", "7", "N", "n", "Y"}, true},
+                        Case{"give up", {"Z{enter}" "132a", "7", "N", "y"}, false}}) {
+    SCOPED_TRACE(c.name);
+    two_programs::makeScenario(work);
+    {
+      auto floor = flow::newScenario("Z", 0);
+      floor->RD = now().RD;
+      flow::InFolder in(work);
+      scenario::writeFloorFile(*floor, 1);
+    }
+    const auto p = player(c.chunks, [&](size_t i) {
+      if (i == 0) otherEditor(kOpen + kGoldChange + "00");
+    });
+    EXPECT_EQ(p.status, 3);
+    ASSERT_EQ(p.stops.size(), c.chunks.size());
+    EXPECT_TRUE(p.stops[1].has(16, 11, kQuestion)) << p.stops[1].all();
+    EXPECT_TRUE(p.stops[2].has(3, 23, kPlayerCloseQuestion)) << p.stops[2].all();
+    if (c.oursOnDisk) {
+      EXPECT_TRUE(p.stops[3].has(16, 11, kQuestion)) << p.stops[3].all();
+    }
+    EXPECT_TRUE(p.anyStopShows(u8"ＤＡＴＡが違います"));
+    const scenario::Tables t = now();
+    EXPECT_EQ(t.P[0], c.oursOnDisk ? 1 : 2);
+    EXPECT_EQ(t.ZC[0][scenario::kZCGold], c.oursOnDisk ? 100000 : 5000);
+    EXPECT_EQ(t.P[scenario::kPPosition], 0);  // no descent happened
+  }
+}
+
+}  // namespace

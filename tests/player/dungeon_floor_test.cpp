@@ -1,6 +1,8 @@
-// Floor loads: the file read through the floor reader, the rejection of a file that
-// fails a check, the missing-file question, the one-floor identification, and the
-// floor's alignment restriction.
+// Floor loads: the file read through the floor reader, the save offered before the
+// end when the file is missing, fails a check or cannot be read, the one-floor
+// identification, and the floor's alignment restriction.
+#include <cerrno>
+
 #include "console/sjis.h"
 #include "dungeon_fixture.h"
 #include "scenario/basic.h"
@@ -101,11 +103,12 @@ TEST_F(FloorLoadTest, AGoodLoadEndsOnlyTheOneFloorIdentification) {
   }
 }
 
-TEST_F(FloorLoadTest, AFileThatFailsACheckIsShownLongEnoughToReadAndChangesNothing) {
-  const auto rosterBefore = fileBytes("A-C.DAT");
+// A file that is there but cannot be used (another scenario's or floor's, damaged, or
+// unreadable) ends the program as a missing one does: the cause on row 11 of the same
+// question, N ending with nothing written, Y saving the party on the square it left.
+TEST_F(FloorLoadTest, AFileThatCannotBeUsedOffersTheSaveAndChangesNothingElse) {
   const auto floorBefore = st->F;
   const auto msxBefore = st->MSX;
-  st->TT[kTTPause] = 0;  // the pause setting does not shorten it
   Floor badCode = two;
   badCode.square(7, 7, 45);
   // Parameters outside their tables, which the editor opens to be mended.
@@ -115,41 +118,59 @@ TEST_F(FloorLoadTest, AFileThatFailsACheckIsShownLongEnoughToReadAndChangesNothi
   dearShop.t.F[7][7][kPlaneRoom] = 100;
   Floor badFountain = two;
   badFountain.square(7, 7, 14914);  // effect 149
-  struct Case { const char* what; std::function<void()> write; };
+  const std::string damaged = "ＤＡＴＡが違います";
+  struct Case { const char* what; std::function<void()> write; std::string cause; int column; };
   const std::vector<Case> cases = {
-      {"another scenario", [&] { writeFloor(two, 2, 1357); }},
+      {"another scenario", [&] { writeFloor(two, 2, 1357); }, damaged, 31},
       {"another floor's file", [&] {
          writeFloor(two, 3);
          std::filesystem::copy_file("A-3F.DAT", "A-2F.DAT", std::filesystem::copy_options::overwrite_existing);
-       }},
-      {"a square code outside its set", [&] { writeFloor(badCode, 2); }},
-      {"a shop price above 1 000 000", [&] { writeFloor(dearShop, 2); }},
-      {"a fountain effect outside 1-14", [&] { writeFloor(badFountain, 2); }},
+       }, damaged, 31},
+      {"a square code outside its set", [&] { writeFloor(badCode, 2); }, damaged, 31},
+      {"a shop price above 1 000 000", [&] { writeFloor(dearShop, 2); }, damaged, 31},
+      {"a fountain effect outside 1-14", [&] { writeFloor(badFountain, 2); }, damaged, 31},
       {"a cut file", [&] {
          writeFloor(two, 2);
          auto bytes = fileBytes("A-2F.DAT");
          bytes.resize(bytes.size() / 2);
          std::ofstream("A-2F.DAT", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                            static_cast<std::streamsize>(bytes.size()));
-       }},
+       }, damaged, 31},
+      {"an I/O error", [&] {
+         writeFloor(two, 2);
+         con::injectCallFault(1, EIO);
+       }, "ＤＩＳＫがセットされてません", 26},
+      {"no permission", [&] {
+         writeFloor(two, 2);
+         con::injectCallFault(0, EACCES);
+       }, damaged, 31},
   };
-  // A key ends the wait at once.
-  writeFloor(two, 2, 1357);
-  con::testing::typeLater("k", 300);
-  double start = con::secondsSinceMidnight();
-  EXPECT_EQ(load(), Screen::End);
-  EXPECT_NEAR(con::secondsSinceMidnight() - start, 0.3, 0.01);
-  keyFarAhead();
   for (const Case& c : cases) {
-    c.write();
-    con::testing::clearLog();
-    start = con::secondsSinceMidnight();
-    EXPECT_EQ(load(), Screen::End) << c.what;
-    EXPECT_TRUE(logHasPrefix("print 31 11 7 " + con::sjis::toUtf8("ＤＡＴＡが違います"))) << c.what;
-    EXPECT_NEAR(con::secondsSinceMidnight() - start, 2.0, 0.01) << c.what;
-    EXPECT_TRUE(st->F == floorBefore) << c.what;
-    EXPECT_TRUE(st->MSX == msxBefore) << c.what;
-    EXPECT_TRUE(fileBytes("A-C.DAT") == rosterBefore) << c.what;
+    SCOPED_TRACE(c.what);
+    for (const char* answer : {"n", "Y"}) {
+      const auto rosterBefore = fileBytes("A-C.DAT");
+      c.write();
+      // Keys typed before the question never answer it.
+      con::testing::type("y");
+      con::testing::typeLater(answer, 10);
+      con::testing::clearLog();
+      EXPECT_EQ(load(), Screen::End);
+      con::injectCallFault(-1, 0);
+      EXPECT_TRUE(logHasPrefix("print " + std::to_string(c.column) + " 11 6 " + con::sjis::toUtf8(c.cause)));
+      EXPECT_EQ(cells(15, 16, 48), "ここまでのキャラクターデータをＳＡＶＥしますか ?");
+      EXPECT_EQ(cells(33, 18, 13), "Hit Y - N Key");
+      EXPECT_EQ(con::testing::queuedKeys(), 0u);
+      EXPECT_TRUE(st->F == floorBefore);
+      EXPECT_TRUE(st->MSX == msxBefore);
+      if (*answer == 'n') {
+        EXPECT_TRUE(fileBytes("A-C.DAT") == rosterBefore);
+      } else {
+        auto saved = roster();
+        EXPECT_EQ(saved->P[kPPosition], 101);
+        EXPECT_EQ(saved->P[kPSquare], 101);
+      }
+      place(2, 3, 4, kNorth);
+    }
   }
 }
 
@@ -180,8 +201,9 @@ TEST_F(FloorLoadTest, WhatPlayNeverReadsDoesNotRefuseTheFloor) {
 
   writeFloor(one, 2);
   place(2, 1, 1, kEast);
-  keyFarAhead();
+  con::testing::typeLater("n", 10);
   EXPECT_EQ(load(), Screen::End);
+  EXPECT_TRUE(logHasPrefix("print 31 11 6 " + con::sjis::toUtf8("ＤＡＴＡが違います")));
 }
 
 TEST_F(FloorLoadTest, AMissingFileAsksOnlyYesOrNoAndNeverTakesATypedAheadKey) {

@@ -523,8 +523,9 @@ bool callTrials(const Kind& k, const fs::path& work, long stride) {
     // wait and a retry): a save made again draws other keys, and a key taken by the
     // wait sends the rest of the keys elsewhere (to another save). Such a folder is
     // still whole when every file opens, nothing is stray or gone, the two main files
-    // changed together, and the floors changed all together as the run's save of them
-    // or one alone (a floor save).
+    // changed together (or, for the player, which writes nothing else, the roster
+    // alone: a floor it cannot read offers the save of the play so far), and the floors
+    // changed all together as the run's save of them or one alone (a floor save).
     if (fault.find("neither the old nor the new") != std::string::npos && fault.find("; ") == std::string::npos) {
       const Folder now = contents(dir);
       std::set<std::string> changed, changedFloors, undisturbedFloors;
@@ -540,8 +541,10 @@ bool callTrials(const Kind& k, const fs::path& work, long stride) {
         auto o = s.before.find(name), a = s.after.find(name);
         if (a != s.after.end() && (o == s.before.end() || o->second != a->second)) undisturbedFloors.insert(name);
       }
-      const bool mainTogether = changed.count(scenario::definitionFileName(kLetter)) ==
-                                changed.count(scenario::rosterFileName(kLetter));
+      const bool player = std::strcmp(k.program, QUORLE_BIN) == 0;
+      const bool mainTogether = player ? !changed.count(scenario::definitionFileName(kLetter))
+                                       : changed.count(scenario::definitionFileName(kLetter)) ==
+                                             changed.count(scenario::rosterFileName(kLetter));
       const bool floorsWhole = changedFloors.size() <= 1 || changedFloors == undisturbedFloors;
       if (!foreign && mainTogether && floorsWhole) {
         fault.clear();
