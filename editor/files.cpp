@@ -21,19 +21,34 @@ namespace editor {
 
 namespace {
 
+// The roster file another program saved, kept as it stands: a save with nothing of its
+// own to add to it writes the definition alone.
+struct RosterLeft {
+  uint64_t hash = 0;
+  int32_t key = 0;
+};
+
 // The two main files from the tables, and the files `more` adds, as one save that
 // lands whole or not at all, under the write scope of the caller. `basis`: the files
 // as the decision to save found them; false, with nothing written, when another
-// program has saved one of them since (scenario::writeIfUnchanged).
+// program has saved one of them since (scenario::writeIfUnchanged). With `left`, the
+// roster file is not written: the tables hold what it holds.
 bool writeMainFiles(State& s, const std::vector<scenario::Fingerprint>& basis,
-                    const std::function<void(con::FileSet&)>& more = {}) {
+                    const std::function<void(con::FileSet&)>& more = {},
+                    std::optional<RosterLeft> left = std::nullopt) {
   bool stale = false;
   scenario::WrittenHashes written;
   con::guarded([&] {
     s.currentFileName = scenario::definitionFileName(s.DA1);
     try {
       stale = !scenario::writeIfUnchanged(s.DA1, basis, [&] {
-        s.TT[kTTRosterKey] = static_cast<float>(scenario::saveMainData(s, s.ZP[0], more, &written));
+        if (left) {
+          scenario::saveDefinitionFile(s, s.ZP[0], &written.definition);
+          written.roster = left->hash;
+          s.TT[kTTRosterKey] = static_cast<float>(left->key);
+        } else {
+          s.TT[kTTRosterKey] = static_cast<float>(scenario::saveMainData(s, s.ZP[0], more, &written));
+        }
       });
     } catch (const con::FileError& e) {
       s.currentFileName = e.fileName;
@@ -105,20 +120,26 @@ void saveMainData(State& s) {
   for (;;) {
     const scenario::OnDisk definition = scenario::definitionOnDisk(s, s.definitionSeen, s.definitionTablesSeen);
     const scenario::OnDisk roster = scenario::rosterOnDisk(s, s.rosterSeen, s.rosterAsSeen);
+    // Whether the author changed a character (or the party, the map memory, the stock):
+    // the definition's follow-ups done to the roster are no such change. And whether
+    // another program saved a roster meanwhile (one that does not open holds nobody's
+    // game).
+    const bool ownRoster = scenario::rosterOf(s) != followedUp(s, s.rosterAsSeen);
+    const bool theirRoster = roster.changed && roster.opens;
     enum class Plan { Ours, TheirRoster, Nothing } plan = Plan::Ours;
     bool asked = false;
     if (definition.changed) {
-      // Another editor's definition: written over only when the author says so, and
-      // then with this editor's roster, which belongs to this definition.
+      // Another editor's definition: written over only when the author says so. The
+      // roster goes with it only when the author changed it; else the one on the disk
+      // (the other editor's, or a game saved since) stays.
       const bool ownChanges =
           definitionFingerprint(s) != s.definitionTablesSeen || scenario::rosterOf(s) != s.rosterAsSeen;
       asked = ownChanges;
-      plan = ownChanges && askWriteOver() ? Plan::Ours : Plan::Nothing;
-    } else if (roster.changed && roster.opens) {
+      if (!ownChanges || !askWriteOver()) plan = Plan::Nothing;
+      else if (theirRoster && !ownRoster) plan = Plan::TheirRoster;
+    } else if (theirRoster) {
       // A game saved while the author worked on the definition: kept, unless the
-      // author changed the roster too and chooses to write over it. (A roster that
-      // does not open holds nobody's game.)
-      const bool ownRoster = scenario::rosterOf(s) != followedUp(s, s.rosterAsSeen);
+      // author changed the roster too and chooses to write over it.
       asked = ownRoster;
       plan = ownRoster && askWriteOver() ? Plan::Ours : Plan::TheirRoster;
     }
@@ -128,6 +149,7 @@ void saveMainData(State& s) {
       continue;
     if (plan == Plan::Nothing) return;
     const scenario::Roster mine = scenario::rosterOf(s);
+    std::optional<RosterLeft> left;
     if (plan == Plan::TheirRoster) {
       // The rules were held to this editor's roster as they were changed; the roster
       // written is the other program's, and they must hold for it too.
@@ -136,9 +158,11 @@ void saveMainData(State& s) {
       scenario::putRoster(*written, theirs);
       if (const char* why = rosterRefusal(s, *written)) refuseSave(s, why);
       scenario::putRoster(s, theirs);
+      // Nothing of this editor's to add to it: the file stays byte for byte.
+      if (theirs == roster.roster) left = RosterLeft{roster.hash, roster.key};
     }
     if (writeMainFiles(s, {{scenario::definitionFileName(s.DA1), definition.hash},
-                           {scenario::rosterFileName(s.DA1), roster.hash}}))
+                           {scenario::rosterFileName(s.DA1), roster.hash}}, {}, left))
       return;
     // Another program saved after the decision and before the write: decided anew on
     // what it left, from the editor's own tables.

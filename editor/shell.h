@@ -103,13 +103,16 @@ Screen quitEditor(State& s);
 // or wrote it:
 // - the roster only: when the author has not changed the roster, the roster on the
 //   disk is kept (taken into memory, with the definition's follow-ups done to it) and
-//   written with the new definition; when the author has, the author is asked: yes
-//   writes the editor's roster, no keeps the one on the disk as above; a roster on
-//   the disk that the rules changed since would strand (rosterRefusal) is not kept:
-//   the save is refused with the rules editor's reason, as a write that cannot be
-//   completed, and nothing is written;
+//   the new definition written beside it (the roster file is written again only when
+//   the follow-ups changed it: else it stays byte for byte); when the author has, the
+//   author is asked: yes writes the editor's roster, no keeps the one on the disk as
+//   above; a roster on the disk that the rules changed since would strand
+//   (rosterRefusal) is not kept: the save is refused with the rules editor's reason,
+//   as a write that cannot be completed, and nothing is written;
 // - the definition: with nothing of its own changed the editor writes nothing; else
-//   the author is asked: yes writes both files of the editor, no writes nothing.
+//   the author is asked: no writes nothing; yes writes the editor's definition, and
+//   its roster when the author changed the roster, else the roster that another
+//   program saved meanwhile is kept as above (refusal included).
 void saveMainData(State& s);
 // The roster's part of a change of the definition: done to the roster in memory now,
 // and kept so that a save can do it again to a roster another program saved since

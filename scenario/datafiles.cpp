@@ -784,27 +784,36 @@ void withRosterCheckValues(Tables& t, Write&& write) {
 
 }  // namespace
 
-int32_t saveMainData(Tables& t, int32_t pin, const std::function<void(con::FileSet&)>& more,
-                     WrittenHashes* written) {
+namespace {
+
+// saveMainData, and the definition file alone when `roster` is false (the roster's
+// check values are then left as they are, and the result is 0).
+int32_t saveMain(Tables& t, int32_t pin, bool roster, const std::function<void(con::FileSet&)>& more,
+                 WrittenHashes* written) {
   int32_t definitionKey = drawMaskingKey();
-  int32_t rosterKey = drawMaskingKey();
+  int32_t rosterKey = roster ? drawMaskingKey() : 0;
   const float oldKey = t.S[kSKey], oldFirst = t.RD[kRDPinFirst], oldSecond = t.RD[kRDPinSecond];
   PinHalves h = pinHalves(pin);
   t.S[kSKey] = float(definitionKey);
   t.RD[kRDPinFirst] = float(h.first);
   t.RD[kRDPinSecond] = float(h.second);
+  const auto write = [&] {
+    std::vector<unsigned char> definition = definitionFileBytes(t, definitionKey);
+    WrittenHashes hashes{contentHash(definition), 0};
+    con::FileSet set = scenarioFileSet(t.DA1);
+    set.add(definitionFileName(t.DA1), std::move(definition));
+    if (roster) {
+      std::vector<unsigned char> bytes = rosterFileBytes(t, rosterKey);
+      hashes.roster = contentHash(bytes);
+      set.add(rosterFileName(t.DA1), std::move(bytes));
+    }
+    if (more) more(set);
+    set.commit();
+    if (written) *written = hashes;
+  };
   try {
-    withRosterCheckValues(t, [&] {
-      std::vector<unsigned char> definition = definitionFileBytes(t, definitionKey);
-      std::vector<unsigned char> roster = rosterFileBytes(t, rosterKey);
-      const WrittenHashes hashes{contentHash(definition), contentHash(roster)};
-      con::FileSet set = scenarioFileSet(t.DA1);
-      set.add(definitionFileName(t.DA1), std::move(definition));
-      set.add(rosterFileName(t.DA1), std::move(roster));
-      if (more) more(set);
-      set.commit();
-      if (written) *written = hashes;
-    });
+    if (roster) withRosterCheckValues(t, write);
+    else write();
   } catch (...) {
     t.S[kSKey] = oldKey;
     t.RD[kRDPinFirst] = oldFirst;
@@ -812,6 +821,19 @@ int32_t saveMainData(Tables& t, int32_t pin, const std::function<void(con::FileS
     throw;
   }
   return rosterKey;
+}
+
+}  // namespace
+
+int32_t saveMainData(Tables& t, int32_t pin, const std::function<void(con::FileSet&)>& more,
+                     WrittenHashes* written) {
+  return saveMain(t, pin, true, more, written);
+}
+
+void saveDefinitionFile(Tables& t, int32_t pin, uint64_t* written) {
+  WrittenHashes hashes;
+  saveMain(t, pin, false, {}, &hashes);
+  if (written) *written = hashes.definition;
 }
 
 int32_t writeRosterFile(Tables& t, double messagePause, uint64_t* written) {

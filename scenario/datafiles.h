@@ -241,6 +241,13 @@ int32_t saveMainData(Tables& t, int32_t pin,
                      const std::function<void(con::FileSet&)>& more = {},
                      WrittenHashes* written = nullptr);
 
+// The definition file alone, as saveMainData writes it (a new key, RD(1), RD(2) = the
+// halves of `pin`), as a set of one file: for a save that keeps the roster file on the
+// disk as another program left it. Afterwards the tables hold what they held but S(0),
+// RD(1) and RD(2); on failure the con::FileError is rethrown with every table and the
+// file as they were. `written`, when given, gets the file's contentHash.
+void saveDefinitionFile(Tables& t, int32_t pin, uint64_t* written = nullptr);
+
 // The roster file alone (the player's CHWRT): B(0) = messagePause, fresh character
 // check values, a new key, written through con::writeFileAtomic under the scenario's
 // save lock (con::FileError 90 when another program holds it beyond the wait); the same code as

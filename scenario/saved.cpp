@@ -45,7 +45,7 @@ uint64_t definitionFingerprint(const Tables& t, PinHalves pin) {
   return contentHash(definitionImage(t, pin));
 }
 
-Check readRosterAgainst(const Tables& t, Roster& out, uint64_t& hash) {
+Check readRosterAgainst(const Tables& t, Roster& out, uint64_t& hash, int32_t* key) {
   std::vector<unsigned char> bytes;
   try {
     bytes = con::readFile(rosterFileName(t.DA1), kMaxBytes);
@@ -62,7 +62,10 @@ Check readRosterAgainst(const Tables& t, Roster& out, uint64_t& hash) {
   Check c = parseDefinitionFile(definitionFileBytes(t, kCompareKey), *scratch, f);
   if (c == Check::Ok) c = parseRosterFile(bytes, *scratch, f);
   if (c == Check::Ok) c = verifyMainData(*scratch, f);
-  if (c == Check::Ok) out = rosterOf(*scratch);
+  if (c == Check::Ok) {
+    out = rosterOf(*scratch);
+    if (key) *key = f.rosterKey;
+  }
   return c;
 }
 
@@ -91,7 +94,7 @@ OnDisk rosterOnDisk(const Tables& t, uint64_t seen, const Roster& read) {
   if (seen == 0 || now == 0 || now == seen) return out;
   uint64_t hash = 0;
   try {
-    out.opens = readRosterAgainst(t, out.roster, hash) == Check::Ok;
+    out.opens = readRosterAgainst(t, out.roster, hash, &out.key) == Check::Ok;
   } catch (const con::FileError&) {
     out.opens = false;
   }

@@ -49,8 +49,9 @@ uint64_t definitionFingerprint(const Tables& t, PinHalves pin);
 // The roster file of t.DA1 as it stands on the disk, read into `out` and checked
 // against the definition held in `t`, as the next load will check it: Check::Ok and
 // the roster's plain tables in `out`, or the first failed check (`out` unchanged).
-// `hash` gets the bytes' fingerprint. con::FileError 63 when the file is missing.
-Check readRosterAgainst(const Tables& t, Roster& out, uint64_t& hash);
+// `hash` gets the bytes' fingerprint, `key` (when given) the file's masking key on
+// Check::Ok. con::FileError 63 when the file is missing.
+Check readRosterAgainst(const Tables& t, Roster& out, uint64_t& hash, int32_t* key = nullptr);
 
 // The tables of a floor file: what a floor save writes, the messages in the form the
 // file gives them back (floorMessageAsStored).
@@ -71,6 +72,7 @@ struct OnDisk {
   bool opens = false;    // the file opens (the roster file: and passes the checks, and
                          // `roster` holds it)
   Roster roster{};
+  int32_t key = 0;       // the roster file that opens: its masking key
 };
 // The roster file of t.DA1, checked against the definition in `t`. A file that is
 // gone, or a `seen` of 0 (tables no read gave), is no change.

@@ -2,6 +2,7 @@
 // since the first one read the scenario, unless the user, told so in one line, says
 // to. Each test runs one program in this process, stops it, runs the other on the same
 // folder, and lets the first go on (two_programs.h).
+#include "editor_rules_decode.h"
 #include "player_flow.h"
 #include "two_programs.h"
 
@@ -504,23 +505,115 @@ TEST_F(TwoPrograms, ThePlayerEndingAfterNotWritingOverAsks) {
 namespace {
 
 // The editor kept the roster the player saved meanwhile, with its party on floor 2:
-// the rules the editor changed must hold for that roster too. One floor only is
-// refused at the save, with nothing written, as the rules editor refuses it.
+// the rules the editor changed must hold for that roster too, whether it is kept
+// without a question or after a yes to writing over another editor's definition. One
+// floor only is refused at the save, with nothing written, as the rules editor refuses
+// it.
 TEST_F(TwoPrograms, TheRulesHoldForTheRosterTheSaveKeeps) {
-  stairsDownNextToTheStart(work, now());
   const std::string oneFloor = "1" "1" "2{enter}" "1{enter}" "0{enter}" "0";
-  const auto e = editor({kOpen + oneFloor, "0", "{close}n"}, [&](size_t i) {
-    if (i == 0) {
-      EXPECT_EQ(run("Z{enter}7" + kToFloorTwo + "c" "6Y").status, 0);
+  const std::string toFloorTwo = "Z{enter}7" + kToFloorTwo + "c" "6Y";
+  const std::string otherFee = kOpen + "1" "5" "2" "17{enter}" "0" "0" "0" "00";
+  for (const bool otherEditorToo : {false, true}) {
+    SCOPED_TRACE(otherEditorToo ? "after a yes" : "no question");
+    two_programs::makeScenario(work);
+    stairsDownNextToTheStart(work, now());
+    const float feeBefore = now().S[20];
+    std::vector<std::string> chunks = {kOpen + oneFloor, "0", "{close}n"};
+    if (otherEditorToo) chunks.insert(chunks.begin() + 2, "Y");
+    const auto e = editor(chunks, [&](size_t i) {
+      if (i != 0) return;
+      if (otherEditorToo) otherEditor(otherFee);
+      EXPECT_EQ(run(toFloorTwo).status, 0);
+    });
+    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(e.anyStopShows(kQuestion), otherEditorToo);
+    // Centred on row 11, in the colour of the error messages.
+    const std::string refusal =
+        "print 13 11 3 " + flow::utf8(u8"パーティーかキャラクターのいる階より少なくはできません");
+    EXPECT_EQ(std::count(e.log.begin(), e.log.end(), refusal), 1);
+    const scenario::Tables t = now();
+    EXPECT_EQ(t.S[scenario::kSFloors], 15);
+    EXPECT_EQ(t.S[20], otherEditorToo ? 7 : feeBefore) << "the other editor's definition was written over";
+    EXPECT_EQ(int(t.P[scenario::kPPosition]) / 100, 2) << "the player's save was not kept";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The author changed the inn's first fee to 9 while another program saved: another
+// editor a fee of 7 (and maybe a character), or a player a game. Asked about the other
+// editor's definition, the author says yes: the definition written is this editor's;
+// the roster is this editor's only when the author changed a character, else the one on
+// the disk stays as the other program left it, byte for byte (so too when only a game
+// was saved, and nobody is asked). The tables then hold what the disk holds: a second
+// save asks nothing and changes no roster, and the close button finds nothing unsaved.
+TEST_F(TwoPrograms, TheRosterIsWrittenOverOnlyWhenTheAuthorChangedACharacter) {
+  const auto fee = [](int v) { return "1" "5" "2" "1" + std::to_string(v) + "{enter}" "0" "0" "0"; };
+  const auto gold = [](int v) {
+    return "5" "1{enter}" "20{enter}" + std::to_string(v) + "{enter}" "0{enter}" "0{enter}";
+  };
+  const fs::path definitionFile = work / "Z-S.DAT", rosterFile = work / "Z-C.DAT";
+  const auto gameSaved = [](const rules_decode::Roster& r) {
+    EXPECT_EQ(r.P(scenario::kPSize), 2);
+    EXPECT_EQ(int(r.P(scenario::kPPosition)) / 100, 1);
+    EXPECT_EQ(r.ZC(0, scenario::kZCGold), 100000);
+  };
+  struct Case {
+    const char* name;
+    std::string mine;
+    std::function<void()> other;
+    bool asked, rosterKept;
+    std::function<void(const rules_decode::Roster&)> check;
+  };
+  const Case cases[] = {
+      {"the other editor gave the first character 5000 gold", fee(9),
+       [&] { otherEditor(kOpen + fee(7) + gold(5000) + "00"); }, true, true,
+       [](const rules_decode::Roster& r) { EXPECT_EQ(r.ZC(0, scenario::kZCGold), 5000); }},
+      {"a game saved after the other editor's rule", fee(9),
+       [&] {
+         otherEditor(kOpen + fee(7) + "00");
+         otherPlayer(kDescent);
+       },
+       true, true, gameSaved},
+      {"the author changed a character too", fee(9) + gold(300),
+       [&] { otherEditor(kOpen + fee(7) + gold(5000) + "00"); }, true, false,
+       [](const rules_decode::Roster& r) { EXPECT_EQ(r.ZC(0, scenario::kZCGold), 300); }},
+      {"only a game saved", fee(9), [&] { otherPlayer(kDescent); }, false, true, gameSaved},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    two_programs::makeScenario(work);
+    std::vector<unsigned char> theirRoster, rosterAfterSave;
+    double feeAfterSave = 0;
+    const std::vector<std::string> chunks =
+        c.asked ? std::vector<std::string>{kOpen + c.mine, "0", "Y1", "01{close}"}
+                : std::vector<std::string>{kOpen + c.mine, "01", "01{close}"};
+    const auto e = editor(chunks, [&](size_t i) {
+      if (i == 0) {
+        c.other();
+        theirRoster = flow::readBytes(rosterFile);
+      }
+      if (i == chunks.size() - 2) {
+        rosterAfterSave = flow::readBytes(rosterFile);
+        feeAfterSave = rules_decode::Definition(definitionFile).S(20);
+        c.check(rules_decode::Roster(rosterFile));
+      }
+    });
+    EXPECT_EQ(e.status, 0);
+    ASSERT_EQ(e.stops.size(), chunks.size() - 1);
+    if (c.asked) {
+      EXPECT_TRUE(e.stops[1].has(16, 11, kQuestion)) << e.stops[1].all();
     }
-  });
-  EXPECT_EQ(e.status, 0);
-  // Centred on row 11, in the colour of the error messages.
-  const std::string refusal = "print 13 11 3 " + flow::utf8(u8"パーティーかキャラクターのいる階より少なくはできません");
-  EXPECT_EQ(std::count(e.log.begin(), e.log.end(), refusal), 1);
-  const scenario::Tables t = now();
-  EXPECT_EQ(t.S[scenario::kSFloors], 15);
-  EXPECT_EQ(int(t.P[scenario::kPPosition]) / 100, 2) << "the player's save was not kept";
+    EXPECT_EQ(std::count(e.log.begin(), e.log.end(), "print 16 11 6 " + flow::utf8(kQuestion)), c.asked ? 1 : 0);
+    EXPECT_EQ(feeAfterSave, 9);
+    EXPECT_EQ(rosterAfterSave == theirRoster, c.rosterKept);
+    // After the second save and the close.
+    EXPECT_EQ(rules_decode::Definition(definitionFile).S(20), 9);
+    c.check(rules_decode::Roster(rosterFile));
+    EXPECT_EQ(std::count(e.log.begin(), e.log.end(), "print 1 23 6 " + flow::utf8(kCloseQuestion)), 0);
+  }
 }
 
 }  // namespace

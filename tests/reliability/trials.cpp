@@ -335,7 +335,8 @@ bool diskTrials(const Kind& k, const fs::path& work, int step) {
 // then opens the same folder, makes a change of its own and saves; then A saves. When
 // A asks whether to write over B's save, the trial answers yes or no at random. The
 // folder must then open, and B's change must be in it unless A asked and was told yes,
-// and A's change unless A asked and was told no. Anything else is a save lost unseen.
+// and A's change unless A asked and was told no. Told yes by an editor that changed no
+// character, the roster B saved stays all the same. Anything else is a save lost unseen.
 // A question from a program that had nothing of its own to save is a fault too. In a
 // third of the trials where A asks, an editor saves once more while the question
 // stands, changing what A asks about: A must then ask again, and that last save takes
@@ -346,6 +347,8 @@ struct Change {
   bool editor;
   std::string keys;  // after the scenario is opened; for A, up to the save
   std::function<bool(const scenario::Tables&)> there;
+  // The part of it that lives in the roster; empty when none does.
+  std::function<bool(const scenario::Tables&)> inRoster = {};
 };
 
 constexpr char kQuestion[] = "他のプログラムがＳＡＶＥしました　上書きしますか ?";
@@ -386,16 +389,16 @@ bool alternateTrials(const fs::path& work, int count, unsigned seed) {
     auto feeThere = [fee](const scenario::Tables& t) { return int(t.S[20]) == fee; };
     auto goldThere = [gold](const scenario::Tables& t) { return t.ZC[0][scenario::kZCGold] == gold; };
     if (kind == 0) return Change{"a rule", true, rule, feeThere};
-    if (kind == 1) return Change{"a character", true, money, goldThere};
+    if (kind == 1) return Change{"a character", true, money, goldThere, goldThere};
     return Change{"a rule and a character", true, rule + money,
-                  [=](const scenario::Tables& t) { return feeThere(t) && goldThere(t); }};
+                  [=](const scenario::Tables& t) { return feeThere(t) && goldThere(t); }, goldThere};
   };
-  const Change descent{"a descent", false, "7", [](const scenario::Tables& t) {
-                         return t.P[0] == 2 && int(t.P[9]) / 100 == 1 && int(t.C[0][2]) / 1000 == 1;
-                       }};
-  const Change disband{"a disbanded party", false, "73Y", [](const scenario::Tables& t) {
-                         return t.P[0] == 0 && int(t.C[0][2]) / 1000 == 1;
-                       }};
+  const auto descended = [](const scenario::Tables& t) {
+    return t.P[0] == 2 && int(t.P[9]) / 100 == 1 && int(t.C[0][2]) / 1000 == 1;
+  };
+  const auto disbanded = [](const scenario::Tables& t) { return t.P[0] == 0 && int(t.C[0][2]) / 1000 == 1; };
+  const Change descent{"a descent", false, "7", descended, descended};
+  const Change disband{"a disbanded party", false, "73Y", disbanded, disbanded};
   const Change look{"nothing", false, "0", [](const scenario::Tables&) { return true; }};
 
   std::map<std::string, int> pairs;
@@ -474,7 +477,10 @@ bool alternateTrials(const fs::path& work, int count, unsigned seed) {
       t.DA1 = kLetter;
       scenario::loadMainData(t);
       const Change& last = ranAgain ? b2 : b;
+      const bool aChangedNoCharacter = aEditor && !a.inRoster;
       if ((!wasAsked || answer == 'N') && !last.there(t)) fault = "B's save was written over unseen";
+      else if (aChangedNoCharacter && last.inRoster && !last.inRoster(t))
+        fault = "B's roster was written over by an editor that changed no character";
       else if ((!wasAsked || answer == 'Y') && !a.there(t)) fault = "A's change is not saved";
       else if (wasAsked && a.name == look.name) fault = "A asked with nothing of its own to save";
     }
