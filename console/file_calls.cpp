@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -109,13 +110,61 @@ bool listFolder(const std::string& folder, std::vector<std::string>& names) {
   return true;
 }
 
-const std::vector<std::string>* Listings::of(const std::string& folder) {
-  for (auto& [name, entries] : folders_)
-    if (name == folder) return entries ? &*entries : nullptr;
-  std::vector<std::string> names;
-  const bool listed = listFolder(folder, names);
-  folders_.emplace_back(folder, listed ? std::optional<std::vector<std::string>>(std::move(names)) : std::nullopt);
-  return folders_.back().second ? &*folders_.back().second : nullptr;
+Listings::Folder& Listings::folder(const std::string& name) {
+  for (Folder& f : folders_)
+    if (f.name == name) return f;
+  Folder& f = folders_.emplace_back();
+  f.name = name;
+  f.listed = listFolder(name, f.entries);
+  return f;
+}
+
+const Listings::LeftoversIn* Listings::leftoversIn(const std::string& name) {
+  Folder& f = folder(name);
+  if (!f.listed) return nullptr;
+  if (!f.leftovers) {
+    LeftoversIn& in = f.leftovers.emplace();
+    std::string target;
+    Leftover found;
+    for (const std::string& entry : f.entries) {
+      if (endsWith(entry, kRecordEnding)) in.recordStands = true;
+      if (entry[0] != '.' || !asLeftover(entry, target, found)) continue;
+      in.ofTarget[target].push_back(std::move(found));
+    }
+  }
+  return &*f.leftovers;
+}
+
+namespace {
+
+// FNV-1a of a name with its ASCII letters in upper case: names that differ only in
+// letter case hash alike.
+uint64_t foldedHash(const std::string& s) {
+  uint64_t h = 14695981039346656037ull;
+  for (char ch : s) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+    h = (h ^ c) * 1099511628211ull;
+  }
+  return h;
+}
+
+}  // namespace
+
+bool Listings::caseVariants(const std::string& name, const std::string& base, std::vector<const std::string*>& out) {
+  out.clear();
+  Folder& f = folder(name);
+  if (!f.listed) return false;
+  if (!f.folded) {
+    auto& index = f.folded.emplace();
+    index.reserve(f.entries.size());
+    for (size_t i = 0; i < f.entries.size(); ++i) index.emplace_back(foldedHash(f.entries[i]), i);
+    std::sort(index.begin(), index.end());
+  }
+  const uint64_t h = foldedHash(base);
+  auto it = std::lower_bound(f.folded->begin(), f.folded->end(), std::pair<uint64_t, size_t>(h, 0));
+  for (; it != f.folded->end() && it->first == h; ++it) out.push_back(&f.entries[it->second]);
+  return true;
 }
 
 WriteFault takeWriteFault() { return std::exchange(g_fault, WriteFault{}); }

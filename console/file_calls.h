@@ -10,8 +10,11 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -64,17 +67,52 @@ WriteFault takeWriteFault();
 // that a test can count them (folderListingCount).
 bool listFolder(const std::string& folder, std::vector<std::string>& names);
 
+// A file that a save of `target` (a bare name) makes beside it and that a killed save
+// leaves behind (see leftoverNumbers): its name, the process that made it and that
+// process's number for it, and whether it is one of a set's two kinds.
+struct Leftover {
+  std::string name;
+  long long pid = 0;
+  unsigned long long n = 0;
+  bool ofSet = false;
+};
+// `entry` (a folder entry) as such a file: false when it is none. Only a name that
+// begins with "." can be one.
+bool asLeftover(const std::string& entry, std::string& target, Leftover& out);
+
 // The listings of one opening or save: each folder is listed once, at the first look
 // into it, and that listing serves every later look of the same operation (the letter
 // case rule for each missing name, the leftovers of each target). A name that appears
 // meanwhile is not in it; one that went away is found missing when it is looked at.
+// A folder of many files is gone through once per kind of look, however many names
+// the operation looks at: each kind has an index made in one pass at its first look.
 class Listings {
  public:
-  // The names in `folder`; null when it cannot be listed.
-  const std::vector<std::string>* of(const std::string& folder);
+  // What killed saves may have left in a folder, for all its files at once.
+  struct LeftoversIn {
+    // By the bare name of the file whose save made them.
+    std::unordered_map<std::string, std::vector<Leftover>> ofTarget;
+    // Whether a commit record stands in the folder.
+    bool recordStands = false;
+  };
+  // The leftovers in `folder`; null when it cannot be listed.
+  const LeftoversIn* leftoversIn(const std::string& folder);
+  // The names in `folder` that equal `base` once ASCII letters are folded to one case
+  // (every name the letter case rule may take for it, and perhaps a few others);
+  // false when it cannot be listed.
+  bool caseVariants(const std::string& folder, const std::string& base, std::vector<const std::string*>& out);
 
  private:
-  std::vector<std::pair<std::string, std::optional<std::vector<std::string>>>> folders_;
+  struct Folder {
+    std::string name;
+    bool listed = false;
+    std::vector<std::string> entries;
+    std::optional<LeftoversIn> leftovers;
+    // Each entry's folded-name hash beside its index, ordered by the hash.
+    std::optional<std::vector<std::pair<uint64_t, size_t>>> folded;
+  };
+  Folder& folder(const std::string& name);
+  std::deque<Folder> folders_;
 };
 
 // `listings`, or else those of the operation under way while this process holds a
@@ -128,6 +166,10 @@ std::string writeTemporary(const std::string& target, const std::vector<unsigned
 std::string lockPathOf(const std::string& record);
 // Whether this process holds the record's save lock.
 bool saveLockHeld(const std::string& record);
+// Whether every save of `target` is one that waits for a save lock this process holds
+// now (SaveLock's `savedOnlyUnderIt`, and the record's own files): then no other
+// process is in the middle of a save of it.
+bool saveOnlyUnderHeldLock(const std::string& target);
 // Removes the save lock file of this record when no process holds it (a holder that
 // was killed leaves it).
 void removeStaleLock(const std::string& record);
