@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -481,7 +482,9 @@ TEST_F(FilesTest, NewFilesGetReadAndWriteForAllLessTheUmask) {
   for (mode_t mask : {mode_t(000), mode_t(002), mode_t(022), mode_t(077)}) {
     ::umask(mask);
     for (const Kind& k : kinds) {
-      SCOPED_TRACE(std::string(k.what) + " under umask " + std::to_string(mask));
+      char umaskText[8];
+      std::snprintf(umaskText, sizeof umaskText, "%03o", unsigned(mask));
+      SCOPED_TRACE(std::string(k.what) + " under umask " + umaskText);
       fs::remove(path("new.DAT"));
       k.make(path("new.DAT"));
       struct stat st;
