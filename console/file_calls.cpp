@@ -97,14 +97,36 @@ int sysClose(int fd) {
   return ::close(fd);
 }
 
-bool listFolder(const std::string& folder, std::vector<std::string>& names) {
+void FolderNames::add(const char* name) {
+  const size_t n = std::strlen(name) + 1;
+  if (n > room_) {
+    constexpr size_t kBlock = 64 * 1024;
+    room_ = std::max(kBlock, n);
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(room_));
+    free_ = blocks_.back().get();
+  }
+  std::memcpy(free_, name, n);
+  at_.emplace_back(free_, n - 1);
+  free_ += n;
+  room_ -= n;
+}
+
+void FolderNames::clear() {
+  blocks_.clear();
+  free_ = nullptr;
+  room_ = 0;
+  at_.clear();
+}
+
+bool listFolder(const std::string& folder, FolderNames& names) {
   names.clear();
   ++g_listings;
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return false;
   while (struct dirent* ent = ::readdir(dir)) {
-    if (std::strcmp(ent->d_name, ".") == 0 || std::strcmp(ent->d_name, "..") == 0) continue;
-    names.emplace_back(ent->d_name);
+    const char* n = ent->d_name;
+    if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
+    names.add(n);
   }
   ::closedir(dir);
   return true;
@@ -124,10 +146,12 @@ const Listings::LeftoversIn* Listings::leftoversIn(const std::string& name) {
   if (!f.listed) return nullptr;
   if (!f.leftovers) {
     LeftoversIn& in = f.leftovers.emplace();
+    constexpr std::string_view record(kRecordEnding);
     std::string target;
     Leftover found;
-    for (const std::string& entry : f.entries) {
-      if (endsWith(entry, kRecordEnding)) in.recordStands = true;
+    for (size_t i = 0; i < f.entries.size(); ++i) {
+      const std::string_view entry = f.entries[i];
+      if (entry.ends_with(record)) in.recordStands = true;
       if (entry[0] != '.' || !asLeftover(entry, target, found)) continue;
       in.ofTarget[target].push_back(std::move(found));
     }
@@ -137,33 +161,53 @@ const Listings::LeftoversIn* Listings::leftoversIn(const std::string& name) {
 
 namespace {
 
-// FNV-1a of a name with its ASCII letters in upper case: names that differ only in
-// letter case hash alike.
-uint64_t foldedHash(const std::string& s) {
-  uint64_t h = 14695981039346656037ull;
-  for (char ch : s) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
-    h = (h ^ c) * 1099511628211ull;
+// A hash of a name that names differing only in ASCII letter case share: every byte
+// is taken with its 0x20 bit set (a letter's case is that bit), eight at a time. A
+// few other names share it too, which the case rule itself then tells apart.
+uint64_t foldedHash(std::string_view s) {
+  constexpr uint64_t kCaseBits = 0x2020202020202020ull, kMix = 0x9E3779B97F4A7C15ull;
+  uint64_t h = kMix ^ s.size();
+  auto take = [&](uint64_t w) {
+    h = (h ^ (w | kCaseBits)) * kMix;
+    h ^= h >> 32;
+  };
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    take(w);
   }
+  uint64_t w = 0;
+  std::memcpy(&w, s.data() + i, s.size() - i);
+  take(w);
   return h;
 }
 
 }  // namespace
 
-bool Listings::caseVariants(const std::string& name, const std::string& base, std::vector<const std::string*>& out) {
+bool Listings::caseVariants(const std::string& name, const std::string& base, std::vector<std::string_view>& out) {
   out.clear();
   Folder& f = folder(name);
   if (!f.listed) return false;
+  const size_t n = f.entries.size();
   if (!f.folded) {
-    auto& index = f.folded.emplace();
-    index.reserve(f.entries.size());
-    for (size_t i = 0; i < f.entries.size(); ++i) index.emplace_back(foldedHash(f.entries[i]), i);
-    std::sort(index.begin(), index.end());
+    FoldedIndex& index = f.folded.emplace();
+    size_t buckets = 16;
+    while (buckets < 2 * n) buckets *= 2;
+    index.first.assign(buckets, n);
+    index.next.resize(n);
+    index.hash.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      const uint64_t h = index.hash[i] = foldedHash(f.entries[i]);
+      size_t& first = index.first[h & (buckets - 1)];
+      index.next[i] = first;
+      first = i;
+    }
   }
+  const FoldedIndex& index = *f.folded;
   const uint64_t h = foldedHash(base);
-  auto it = std::lower_bound(f.folded->begin(), f.folded->end(), std::pair<uint64_t, size_t>(h, 0));
-  for (; it != f.folded->end() && it->first == h; ++it) out.push_back(&f.entries[it->second]);
+  for (size_t i = index.first[h & (index.first.size() - 1)]; i != n; i = index.next[i])
+    if (index.hash[i] == h) out.push_back(f.entries[i]);
   return true;
 }
 

@@ -12,8 +12,10 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -62,10 +64,27 @@ WriteFault takeWriteFault();
 
 // ---- folder listings ----
 
+// The names of a folder, kept in a few large blocks however many there are (a play
+// folder may hold tens of thousands). Each name is followed by a 0 byte, so its data()
+// is a C string too.
+class FolderNames {
+ public:
+  size_t size() const { return at_.size(); }
+  std::string_view operator[](size_t i) const { return at_[i]; }
+  void add(const char* name);
+  void clear();
+
+ private:
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* free_ = nullptr;  // the unused end of the last block
+  size_t room_ = 0;
+  std::vector<std::string_view> at_;
+};
+
 // The names in `folder` ("dir/", or "" for the current folder), "." and ".." left out:
 // false when it cannot be listed. Every listing the layer takes goes through here, so
 // that a test can count them (folderListingCount).
-bool listFolder(const std::string& folder, std::vector<std::string>& names);
+bool listFolder(const std::string& folder, FolderNames& names);
 
 // A file that a save of `target` (a bare name) makes beside it and that a killed save
 // leaves behind (see leftoverNumbers): its name, the process that made it and that
@@ -76,16 +95,16 @@ struct Leftover {
   unsigned long long n = 0;
   bool ofSet = false;
 };
-// `entry` (a folder entry) as such a file: false when it is none. Only a name that
-// begins with "." can be one.
-bool asLeftover(const std::string& entry, std::string& target, Leftover& out);
+// `entry` (a folder entry, a C string) as such a file, with the bare name of its
+// target: false when it is none. Only a name that begins with "." can be one.
+bool asLeftover(std::string_view entry, std::string& target, Leftover& out);
 
 // The listings of one opening or save: each folder is listed once, at the first look
 // into it, and that listing serves every later look of the same operation (the letter
 // case rule for each missing name, the leftovers of each target). A name that appears
 // meanwhile is not in it; one that went away is found missing when it is looked at.
-// A folder of many files is gone through once per kind of look, however many names
-// the operation looks at: each kind has an index made in one pass at its first look.
+// However many names an operation looks at, a folder's listing is gone through once
+// for each kind of look: each kind has an index, made in one pass at its first use.
 class Listings {
  public:
   // What killed saves may have left in a folder, for all its files at once.
@@ -98,18 +117,23 @@ class Listings {
   // The leftovers in `folder`; null when it cannot be listed.
   const LeftoversIn* leftoversIn(const std::string& folder);
   // The names in `folder` that equal `base` once ASCII letters are folded to one case
-  // (every name the letter case rule may take for it, and perhaps a few others);
-  // false when it cannot be listed.
-  bool caseVariants(const std::string& folder, const std::string& base, std::vector<const std::string*>& out);
+  // (every name the letter case rule may take for it, and perhaps a few others: C
+  // strings, valid while this object lives); false when it cannot be listed.
+  bool caseVariants(const std::string& folder, const std::string& base, std::vector<std::string_view>& out);
 
  private:
+  // The names by the hash of their folded spelling: chains of indexes in one table.
+  struct FoldedIndex {
+    std::vector<uint64_t> hash;    // of each name
+    std::vector<size_t> next;      // the next name in its chain (size(): none)
+    std::vector<size_t> first;     // each bucket's first name (size(): none)
+  };
   struct Folder {
     std::string name;
     bool listed = false;
-    std::vector<std::string> entries;
+    FolderNames entries;
     std::optional<LeftoversIn> leftovers;
-    // Each entry's folded-name hash beside its index, ordered by the hash.
-    std::optional<std::vector<std::pair<uint64_t, size_t>>> folded;
+    std::optional<FoldedIndex> folded;
   };
   Folder& folder(const std::string& name);
   std::deque<Folder> folders_;

@@ -164,7 +164,7 @@ bool leftoverNumbers(const char* rest, long long& pid, unsigned long long& n, bo
   return ofSet || std::strcmp(rest, ".tmp") == 0;
 }
 
-bool asLeftover(const std::string& entry, std::string& target, Leftover& out) {
+bool asLeftover(std::string_view entry, std::string& target, Leftover& out) {
   // ".<target>.<pid>.<n><ending>": the ending and the two numbers are found from the
   // end, so a target whose name holds dots and digits is still told apart.
   const size_t size = entry.size();
@@ -179,8 +179,8 @@ bool asLeftover(const std::string& entry, std::string& target, Leftover& out) {
   if (n == ending || n < 2 || entry[n - 1] != '.') return false;
   const size_t pid = digitsBefore(n - 1);
   if (pid == n - 1 || pid < 3 || entry[pid - 1] != '.') return false;
-  if (!leftoverNumbers(entry.c_str() + pid, out.pid, out.n, out.ofSet)) return false;
-  target.assign(entry, 1, pid - 2);
+  if (!leftoverNumbers(entry.data() + pid, out.pid, out.n, out.ofSet)) return false;
+  target.assign(entry.substr(1, pid - 2));
   out.name = entry;
   return true;
 }
