@@ -122,11 +122,12 @@ class Listings {
   bool caseVariants(const std::string& folder, const std::string& base, std::vector<std::string_view>& out);
 
  private:
-  // The names by the hash of their folded spelling: chains of indexes in one table.
+  // The names by the hash of their folded spelling, in chains of indexes (an index
+  // equal to the number of names ends a chain).
   struct FoldedIndex {
-    std::vector<uint64_t> hash;    // of each name
-    std::vector<size_t> next;      // the next name in its chain (size(): none)
-    std::vector<size_t> first;     // each bucket's first name (size(): none)
+    std::vector<uint64_t> hash;  // of each name
+    std::vector<size_t> next;    // the next name in its chain
+    std::vector<size_t> first;   // each bucket's first name
   };
   struct Folder {
     std::string name;
