@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -96,26 +97,118 @@ int sysClose(int fd) {
   return ::close(fd);
 }
 
-bool listFolder(const std::string& folder, std::vector<std::string>& names) {
+void FolderNames::add(const char* name) {
+  const size_t n = std::strlen(name) + 1;
+  if (n > room_) {
+    constexpr size_t kBlock = 64 * 1024;
+    room_ = std::max(kBlock, n);
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(room_));
+    free_ = blocks_.back().get();
+  }
+  std::memcpy(free_, name, n);
+  at_.emplace_back(free_, n - 1);
+  free_ += n;
+  room_ -= n;
+}
+
+void FolderNames::clear() {
+  blocks_.clear();
+  free_ = nullptr;
+  room_ = 0;
+  at_.clear();
+}
+
+bool listFolder(const std::string& folder, FolderNames& names) {
   names.clear();
   ++g_listings;
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return false;
   while (struct dirent* ent = ::readdir(dir)) {
-    if (std::strcmp(ent->d_name, ".") == 0 || std::strcmp(ent->d_name, "..") == 0) continue;
-    names.emplace_back(ent->d_name);
+    const char* n = ent->d_name;
+    if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
+    names.add(n);
   }
   ::closedir(dir);
   return true;
 }
 
-const std::vector<std::string>* Listings::of(const std::string& folder) {
-  for (auto& [name, entries] : folders_)
-    if (name == folder) return entries ? &*entries : nullptr;
-  std::vector<std::string> names;
-  const bool listed = listFolder(folder, names);
-  folders_.emplace_back(folder, listed ? std::optional<std::vector<std::string>>(std::move(names)) : std::nullopt);
-  return folders_.back().second ? &*folders_.back().second : nullptr;
+Listings::Folder& Listings::folder(const std::string& name) {
+  for (Folder& f : folders_)
+    if (f.name == name) return f;
+  Folder& f = folders_.emplace_back();
+  f.name = name;
+  f.listed = listFolder(name, f.entries);
+  return f;
+}
+
+const Listings::LeftoversIn* Listings::leftoversIn(const std::string& name) {
+  Folder& f = folder(name);
+  if (!f.listed) return nullptr;
+  if (!f.leftovers) {
+    LeftoversIn& in = f.leftovers.emplace();
+    constexpr std::string_view record(kRecordEnding);
+    std::string target;
+    Leftover found;
+    for (size_t i = 0; i < f.entries.size(); ++i) {
+      const std::string_view entry = f.entries[i];
+      if (entry.ends_with(record)) in.recordStands = true;
+      if (entry[0] != '.' || !asLeftover(entry, target, found)) continue;
+      in.ofTarget[target].push_back(std::move(found));
+    }
+  }
+  return &*f.leftovers;
+}
+
+namespace {
+
+// A hash of a name that names differing only in ASCII letter case share: every byte
+// is taken with its 0x20 bit set (a letter's case is that bit), eight at a time. A
+// few other names share it too, which the case rule itself then tells apart.
+uint64_t foldedHash(std::string_view s) {
+  constexpr uint64_t kCaseBits = 0x2020202020202020ull, kMix = 0x9E3779B97F4A7C15ull;
+  uint64_t h = kMix ^ s.size();
+  auto take = [&](uint64_t w) {
+    h = (h ^ (w | kCaseBits)) * kMix;
+    h ^= h >> 32;
+  };
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    take(w);
+  }
+  uint64_t w = 0;
+  std::memcpy(&w, s.data() + i, s.size() - i);
+  take(w);
+  return h;
+}
+
+}  // namespace
+
+bool Listings::caseVariants(const std::string& name, const std::string& base, std::vector<std::string_view>& out) {
+  out.clear();
+  Folder& f = folder(name);
+  if (!f.listed) return false;
+  const size_t n = f.entries.size();
+  if (!f.folded) {
+    FoldedIndex& index = f.folded.emplace();
+    size_t buckets = 16;
+    while (buckets < 2 * n) buckets *= 2;
+    index.first.assign(buckets, n);
+    index.next.resize(n);
+    index.hash.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      const uint64_t h = index.hash[i] = foldedHash(f.entries[i]);
+      size_t& first = index.first[h & (buckets - 1)];
+      index.next[i] = first;
+      first = i;
+    }
+  }
+  const FoldedIndex& index = *f.folded;
+  const uint64_t h = foldedHash(base);
+  for (size_t i = index.first[h & (index.first.size() - 1)]; i != n; i = index.next[i])
+    if (index.hash[i] == h) out.push_back(f.entries[i]);
+  return true;
 }
 
 WriteFault takeWriteFault() { return std::exchange(g_fault, WriteFault{}); }

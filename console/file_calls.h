@@ -10,8 +10,13 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -59,22 +64,80 @@ WriteFault takeWriteFault();
 
 // ---- folder listings ----
 
+// The names of a folder, kept in a few large blocks however many there are (a play
+// folder may hold tens of thousands). Each name is followed by a 0 byte, so its data()
+// is a C string too.
+class FolderNames {
+ public:
+  size_t size() const { return at_.size(); }
+  std::string_view operator[](size_t i) const { return at_[i]; }
+  void add(const char* name);
+  void clear();
+
+ private:
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* free_ = nullptr;  // the unused end of the last block
+  size_t room_ = 0;
+  std::vector<std::string_view> at_;
+};
+
 // The names in `folder` ("dir/", or "" for the current folder), "." and ".." left out:
 // false when it cannot be listed. Every listing the layer takes goes through here, so
 // that a test can count them (folderListingCount).
-bool listFolder(const std::string& folder, std::vector<std::string>& names);
+bool listFolder(const std::string& folder, FolderNames& names);
+
+// A file that a save of `target` (a bare name) makes beside it and that a killed save
+// leaves behind (see leftoverNumbers): its name, the process that made it and that
+// process's number for it, and whether it is one of a set's two kinds.
+struct Leftover {
+  std::string name;
+  long long pid = 0;
+  unsigned long long n = 0;
+  bool ofSet = false;
+};
+// `entry` (a folder entry, a C string) as such a file, with the bare name of its
+// target: false when it is none. Only a name that begins with "." can be one.
+bool asLeftover(std::string_view entry, std::string& target, Leftover& out);
 
 // The listings of one opening or save: each folder is listed once, at the first look
 // into it, and that listing serves every later look of the same operation (the letter
 // case rule for each missing name, the leftovers of each target). A name that appears
 // meanwhile is not in it; one that went away is found missing when it is looked at.
+// However many names an operation looks at, a folder's listing is gone through once
+// for each kind of look: each kind has an index, made in one pass at its first use.
 class Listings {
  public:
-  // The names in `folder`; null when it cannot be listed.
-  const std::vector<std::string>* of(const std::string& folder);
+  // What killed saves may have left in a folder, for all its files at once.
+  struct LeftoversIn {
+    // By the bare name of the file whose save made them.
+    std::unordered_map<std::string, std::vector<Leftover>> ofTarget;
+    // Whether a commit record stands in the folder.
+    bool recordStands = false;
+  };
+  // The leftovers in `folder`; null when it cannot be listed.
+  const LeftoversIn* leftoversIn(const std::string& folder);
+  // The names in `folder` that equal `base` once ASCII letters are folded to one case
+  // (every name the letter case rule may take for it, and perhaps a few others: C
+  // strings, valid while this object lives); false when it cannot be listed.
+  bool caseVariants(const std::string& folder, const std::string& base, std::vector<std::string_view>& out);
 
  private:
-  std::vector<std::pair<std::string, std::optional<std::vector<std::string>>>> folders_;
+  // The names by the hash of their folded spelling, in chains of indexes (an index
+  // equal to the number of names ends a chain).
+  struct FoldedIndex {
+    std::vector<uint64_t> hash;  // of each name
+    std::vector<size_t> next;    // the next name in its chain
+    std::vector<size_t> first;   // each bucket's first name
+  };
+  struct Folder {
+    std::string name;
+    bool listed = false;
+    FolderNames entries;
+    std::optional<LeftoversIn> leftovers;
+    std::optional<FoldedIndex> folded;
+  };
+  Folder& folder(const std::string& name);
+  std::deque<Folder> folders_;
 };
 
 // `listings`, or else those of the operation under way while this process holds a
@@ -128,6 +191,10 @@ std::string writeTemporary(const std::string& target, const std::vector<unsigned
 std::string lockPathOf(const std::string& record);
 // Whether this process holds the record's save lock.
 bool saveLockHeld(const std::string& record);
+// Whether every save of `target` is one that waits for a save lock this process holds
+// now (SaveLock's `savedOnlyUnderIt`, and the record's own files): then no other
+// process is in the middle of a save of it.
+bool saveOnlyUnderHeldLock(const std::string& target);
 // Removes the save lock file of this record when no process holds it (a holder that
 // was killed leaves it).
 void removeStaleLock(const std::string& record);

@@ -56,13 +56,14 @@ std::string resolveForReading(const std::string& name, Listings* listings) {
   auto [folder, base] = splitName(name);
   if (base.empty()) return {};
   Listings own;
-  const std::vector<std::string>* entries = listingsFor(listings, own).of(folder);
-  if (!entries) return {};
+  std::vector<std::string_view> variants;
+  if (!listingsFor(listings, own).caseVariants(folder, base, variants)) return {};
   std::string best;
-  for (const std::string& entry : *entries) {
-    if (!matchesByCaseRule(entry.c_str(), base)) continue;
+  for (std::string_view entry : variants) {
+    if (!matchesByCaseRule(entry.data(), base)) continue;
     // Only the entry's own name is joined to the caller's folder part.
-    std::string candidate = folder + entry;
+    std::string candidate = folder;
+    candidate += entry;
     if (::stat(candidate.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     if (best.empty() || candidate < best) best = std::move(candidate);
   }

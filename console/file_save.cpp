@@ -29,12 +29,16 @@ constexpr int kMaxLinkHops = 40;
 std::atomic<unsigned> g_tmpCounter{0};
 
 // Whether the process that made a temporary file with these numbers may still be
-// writing it.
-bool maybeInFlight(long long pid, unsigned long long n) {
+// writing it. `onlyOurs`: every save of its target is made under a save lock this
+// process holds, so no other process is in the middle of one (saveOnlyUnderHeldLock).
+bool maybeInFlight(long long pid, unsigned long long n, bool onlyOurs) {
   if (pid <= 0 || pid > 0x7fffffff) return false;
   // This process's own saves use the numbers its counter has handed out; a higher
   // one was made by an earlier process that had the same number.
   if (pid == ::getpid()) return n < g_tmpCounter.load();
+  // A running process of that number is one that got it again after the killed
+  // saver, unless the file cannot be anyone else's.
+  if (onlyOurs) return false;
   return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
@@ -160,29 +164,41 @@ bool leftoverNumbers(const char* rest, long long& pid, unsigned long long& n, bo
   return ofSet || std::strcmp(rest, ".tmp") == 0;
 }
 
+bool asLeftover(std::string_view entry, std::string& target, Leftover& out) {
+  // ".<target>.<pid>.<n><ending>": the ending and the two numbers are found from the
+  // end, so a target whose name holds dots and digits is still told apart.
+  const size_t size = entry.size();
+  if (size < 10 || entry[0] != '.') return false;
+  const size_t ending = size - 4;
+  auto digitsBefore = [&](size_t end) {
+    size_t i = end;
+    while (i > 0 && entry[i - 1] >= '0' && entry[i - 1] <= '9') --i;
+    return i;
+  };
+  const size_t n = digitsBefore(ending);
+  if (n == ending || n < 2 || entry[n - 1] != '.') return false;
+  const size_t pid = digitsBefore(n - 1);
+  if (pid == n - 1 || pid < 3 || entry[pid - 1] != '.') return false;
+  if (!leftoverNumbers(entry.data() + pid, out.pid, out.n, out.ofSet)) return false;
+  target.assign(entry.substr(1, pid - 2));
+  out.name = entry;
+  return true;
+}
+
 void removeLeftoversOf(const std::string& target, Listings* listings) {
   auto [folder, base] = splitName(target);
   if (base.empty()) return;
   Listings own;
-  const std::vector<std::string>* entries = listingsFor(listings, own).of(folder);
-  if (!entries) return;
-  const std::string prefix = "." + base + ".";
-  std::vector<std::string> stale, staleOfSets;
-  // A set's files are kept while any commit record stands in the folder: the record
-  // may name them, and only finishing it may put them in place.
-  bool recordStands = false;
-  for (const std::string& entry : *entries) {
-    if (endsWith(entry, kRecordEnding)) recordStands = true;
-    if (entry.compare(0, prefix.size(), prefix) != 0) continue;
-    long long pid = 0;
-    unsigned long long n = 0;
-    bool ofSet = false;
-    if (!leftoverNumbers(entry.c_str() + prefix.size(), pid, n, ofSet) || maybeInFlight(pid, n))
-      continue;
-    (ofSet ? staleOfSets : stale).push_back(folder + entry);
-  }
-  if (!recordStands) stale.insert(stale.end(), staleOfSets.begin(), staleOfSets.end());
-  for (const std::string& path : stale) {
+  const Listings::LeftoversIn* in = listingsFor(listings, own).leftoversIn(folder);
+  if (!in) return;
+  auto found = in->ofTarget.find(base);
+  if (found == in->ofTarget.end()) return;
+  const bool onlyOurs = saveOnlyUnderHeldLock(target);
+  for (const Leftover& left : found->second) {
+    // A set's files are kept while any commit record stands in the folder: the record
+    // may name them, and only finishing it may put them in place.
+    if ((left.ofSet && in->recordStands) || maybeInFlight(left.pid, left.n, onlyOurs)) continue;
+    const std::string path = folder + left.name;
     struct stat st;
     // Only files this layer could have made: never a folder or a link of that name.
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) sysUnlink(path.c_str());
@@ -198,7 +214,8 @@ std::string writeTemporary(const std::string& target, const std::vector<unsigned
   auto [folder, base] = splitName(target);
   // The new file keeps the permissions of the file it replaces (a private roster stays
   // private, a read-only one read-only); it is made writable to us only, and given
-  // those permissions once written. A new name takes the usual default.
+  // those permissions once written. A new name gets what programs give a new file:
+  // read and write for all, less the umask.
   struct stat old;
   const bool keepMode = ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   std::string tmp;
@@ -207,7 +224,7 @@ std::string writeTemporary(const std::string& target, const std::vector<unsigned
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     tmp = folder + "." + base + "." + std::to_string(::getpid()) + "." +
           std::to_string(g_tmpCounter.fetch_add(1)) + ending;
-    fd = sysOpen(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, keepMode ? 0600 : 0644);
+    fd = sysOpen(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, keepMode ? 0600 : 0666);
     openErr = fd < 0 ? errno : 0;
     if (fd < 0 && openErr != EEXIST && openErr != EINTR) break;
   }

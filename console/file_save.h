@@ -11,7 +11,7 @@ namespace con {
 // failure the old file is untouched, the temporary file removed and FileError is
 // thrown. The temporary file is ".<name>.<pid>.<n>.tmp" beside the target, created
 // exclusively: it gets the permission bits of the file it replaces (made writable to
-// us only until it is written), or, for a new file, mode 0644 less the umask. Syncing
+// us only until it is written), or, for a new file, mode 0666 less the umask. Syncing
 // the folder after the rename is best effort (the new content is complete in place by
 // then) and is not reported.
 // The file replaced (the target):
@@ -35,14 +35,21 @@ void writeFileAtomic(const std::string& name, const std::vector<unsigned char>& 
 // Removes what saves of `name` left when they were killed before their rename: the
 // ".<target>.<pid>.<n>.tmp" files (and a FileSet's ".<target>.<pid>.<n>.set" and
 // ".bak" files, unless a commit record stands in that folder) beside the file a save of
-// the name would replace, whose process is no longer running (or, for this process's
-// own number, that this process never made: a process of an earlier run under the same
-// number). For a commit record's name, also its save lock file when no process holds
-// it. Through a link only as a save of the name would go (writeFileAtomic). Best
-// effort: what cannot be removed stays, silently.
+// the name would replace, whose save cannot still be under way:
+//  - one of this process's number that this process never made (a process of an
+//    earlier run under the same number);
+//  - one of another number while this process holds a save lock under which alone the
+//    target is saved (SaveLock's `savedOnlyUnderIt`, and the lock's record itself), in
+//    the target's own folder: no other save of it can be in the middle then, so even a
+//    running process of that number is one that got it again after the saver;
+//  - any other one (a single save of a file no lock guards, or no lock held) when no
+//    process of its number is running.
+// For a commit record's name, also its save lock file when no process holds it.
+// Through a link only as a save of the name would go (writeFileAtomic). Best effort:
+// what cannot be removed stays, silently.
 void removeLeftovers(const std::string& name);
-// The same for each of `names`, with one listing of each folder they lead to (an opening
-// tidies all of a scenario's files at once).
+// The same for each of `names`, with one listing of each folder they lead to, gone
+// through once for all of them (an opening tidies all of a scenario's files at once).
 void removeLeftovers(const std::vector<std::string>& names);
 
 }  // namespace con

@@ -674,7 +674,7 @@ bool finishFileSet(const std::string& record, const FileNameRule& mayName) {
     if (isNameError(errno)) return false;
     fail(errnoToError(errno, false), record);
   }
-  SaveLock lock(record);
+  SaveLock lock(record, false, mayName);
   return finishLocked(record, mayName);
 }
 
@@ -688,7 +688,7 @@ void FileSet::commit() {
     auto [fileFolder, base] = splitName(f.first);
     if (fileFolder != folder || !defaultMayName(base) || (mayName_ && !mayName_(base))) fail(kErrAccess, f.first);
   }
-  SaveLock lock(record_);
+  SaveLock lock(record_, false, mayName_);
   // A set this record still names goes in (or back) first: its files are older than ours.
   finishLocked(record_, mayName_);
 

@@ -49,7 +49,9 @@ namespace con {
 // lock is the file of the record's name with ".lock" for ".commit".
 
 // Which bare names a record may name as the targets of its set. Empty: any name that
-// is not hidden (no leading "."), not a record or a lock, and holds no "/".
+// is not hidden (no leading "."), not a record or a lock, and holds no "/". A rule
+// given also tells the record's save lock that the files it names are saved only
+// under that lock (SaveLock's `savedOnlyUnderIt`): the caller saves them in no other way.
 using FileNameRule = std::function<bool(const std::string& bareName)>;
 
 class FileSet {

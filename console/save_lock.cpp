@@ -23,6 +23,9 @@ struct HeldLock {
   int fd = -1;
   int depth = 0;
   fsys::Listings listings;
+  // The record's folder and bare name, and the files saved only under the lock.
+  std::string folder, record;
+  std::function<bool(const std::string&)> savedOnlyUnderIt;
 };
 std::map<std::string, HeldLock> g_locks;
 double g_lockWait = 3.0;
@@ -43,6 +46,16 @@ std::string lockPathOf(const std::string& record) {
 }
 
 bool saveLockHeld(const std::string& record) { return g_locks.count(lockPathOf(record)) != 0; }
+
+bool saveOnlyUnderHeldLock(const std::string& target) {
+  // Matched by the folder as it is spelt: a file reached through a link to another
+  // folder is that folder's, saved under another lock (or none).
+  auto [folder, base] = splitName(target);
+  for (const auto& [path, held] : g_locks)
+    if (held.folder == folder && (base == held.record || (held.savedOnlyUnderIt && held.savedOnlyUnderIt(base))))
+      return true;
+  return false;
+}
 
 Listings& listingsFor(Listings* listings, Listings& own) {
   if (listings) return *listings;
@@ -67,10 +80,12 @@ using namespace fsys;
 
 void setSaveLockWait(double seconds) { g_lockWait = seconds; }
 
-SaveLock::SaveLock(const std::string& recordName, bool forReading) {
+SaveLock::SaveLock(const std::string& recordName, bool forReading,
+                   std::function<bool(const std::string& bareName)> savedOnlyUnderIt) {
   const std::string path = lockPathOf(recordName);
   if (auto it = g_locks.find(path); it != g_locks.end()) {
     ++it->second.depth;
+    if (!it->second.savedOnlyUnderIt) it->second.savedOnlyUnderIt = std::move(savedOnlyUnderIt);
     path_ = path;
     return;
   }
@@ -113,7 +128,8 @@ SaveLock::SaveLock(const std::string& recordName, bool forReading) {
     struct stat held;
     if (::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &st) == 0 && held.st_dev == st.st_dev &&
         held.st_ino == st.st_ino) {
-      g_locks[path] = HeldLock{fd, 1, {}};
+      auto [folder, record] = splitName(recordName);
+      g_locks[path] = HeldLock{fd, 1, {}, folder, record, std::move(savedOnlyUnderIt)};
       path_ = path;
       return;
     }

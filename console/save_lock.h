@@ -1,6 +1,7 @@
 // The save lock of a scenario's saves.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace con {
@@ -12,9 +13,18 @@ namespace con {
 // while it holds the lock never holds up the others for ever. `forReading`: a lock
 // file that cannot be made (a folder that may not be written, a file system without
 // locks) is no error, the files are read without the lock.
+//
+// `savedOnlyUnderIt`: the bare names of the files of the record's folder that every
+// program saves only while it holds this lock (a set under the record, or a single
+// save made under its lock). While this process holds the lock, no other process is
+// in the middle of a save of those files (nor of the record's own), so what such a
+// save left with another process's number is stale even when that number belongs to
+// a running process: one that got the number again after the saver was killed. The
+// first lock of a nesting that is given the names keeps them until the last one ends.
 class SaveLock {
  public:
-  explicit SaveLock(const std::string& recordName, bool forReading = false);
+  explicit SaveLock(const std::string& recordName, bool forReading = false,
+                    std::function<bool(const std::string& bareName)> savedOnlyUnderIt = {});
   ~SaveLock();
   SaveLock(const SaveLock&) = delete;
   SaveLock& operator=(const SaveLock&) = delete;

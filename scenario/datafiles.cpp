@@ -467,10 +467,12 @@ bool isScenarioFileName(std::string_view letter, const std::string& name) {
   return false;
 }
 
+con::FileNameRule scenarioFileRule(std::string_view letter) {
+  return [own = std::string(letter)](const std::string& name) { return isScenarioFileName(own, name); };
+}
+
 con::FileSet scenarioFileSet(std::string_view letter) {
-  const std::string own(letter);
-  return con::FileSet(commitRecordName(letter),
-                      [own](const std::string& name) { return isScenarioFileName(own, name); });
+  return con::FileSet(commitRecordName(letter), scenarioFileRule(letter));
 }
 
 int32_t drawMaskingKey() {
@@ -585,7 +587,8 @@ std::optional<std::vector<unsigned char>> scenarioFileBytes(const std::string& n
   }
 }
 
-// What saves of the scenario's files left behind when they were killed.
+// What saves of the scenario's files left behind when they were killed (under the
+// scenario's save lock when it could be taken, so whatever process number they carry).
 void removeSaveLeftovers(const std::string& letter) {
   std::vector<std::string> names = {commitRecordName(letter), definitionFileName(letter), rosterFileName(letter)};
   for (int floor = 1; floor <= kFloors; ++floor) names.push_back(floorFileName(letter, floor));
@@ -605,10 +608,11 @@ Check readDefinitionFile(Tables& t, MainFiles& f) {
   {
     // A name with no scenario behind it leaves no lock file behind either.
     std::optional<con::SaveLock> lock;
-    if (con::fileExists(definitionFileName(t.DA1)) || con::fileExists(record)) lock.emplace(record, true);
+    if (con::fileExists(definitionFileName(t.DA1)) || con::fileExists(record))
+      lock.emplace(record, true, scenarioFileRule(t.DA1));
     // Reading the definition file opens a scenario: the time to tidy its folder. A
     // save whose record is written goes in (or back) before anything is read.
-    con::finishFileSet(record, [&](const std::string& name) { return isScenarioFileName(t.DA1, name); });
+    con::finishFileSet(record, scenarioFileRule(t.DA1));
     removeSaveLeftovers(t.DA1);
     bytes = scenarioFileBytes(definitionFileName(t.DA1));
     // The roster of the same save, read before the lock is let go.
@@ -841,7 +845,7 @@ int32_t writeRosterFile(Tables& t, double messagePause, uint64_t* written) {
   t.B[kBMessagePause] = static_cast<float>(messagePause);
   withRosterCheckValues(t, [&] {
     std::optional<con::SaveLock> lock;
-    if (isScenarioLetter(t.DA1)) lock.emplace(commitRecordName(t.DA1));
+    if (isScenarioLetter(t.DA1)) lock.emplace(commitRecordName(t.DA1), false, scenarioFileRule(t.DA1));
     const std::vector<unsigned char> bytes = rosterFileBytes(t, key);
     con::writeFileAtomic(rosterFileName(t.DA1), bytes);
     if (written) *written = contentHash(bytes);
@@ -875,7 +879,7 @@ void writeFloorFile(const Tables& t, int floor) {
   if (name.empty()) throw con::FileError{con::kErrIllegal, name};
   std::vector<unsigned char> bytes = floorFileBytes(t, floor, drawMaskingKey());
   std::optional<con::SaveLock> lock;
-  if (isScenarioLetter(t.DA1)) lock.emplace(commitRecordName(t.DA1));
+  if (isScenarioLetter(t.DA1)) lock.emplace(commitRecordName(t.DA1), false, scenarioFileRule(t.DA1));
   con::writeFileAtomic(name, bytes);
 }
 

@@ -83,6 +83,9 @@ std::string commitRecordName(std::string_view letter);
 // The names a record of the scenario may name: its definition, roster and fifteen
 // floor files, by the exact names the programs write.
 bool isScenarioFileName(std::string_view letter, const std::string& name);
+// isScenarioFileName as the rule of the scenario's sets and of its save lock: every
+// save of those files, by either program, is made under the scenario's save lock.
+con::FileNameRule scenarioFileRule(std::string_view letter);
 // A save of several of the scenario's files, under its record and naming rule.
 con::FileSet scenarioFileSet(std::string_view letter);
 

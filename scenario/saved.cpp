@@ -133,7 +133,7 @@ bool writeIfUnchanged(std::string_view letter, const std::vector<Fingerprint>& b
                       const std::function<void()>& write) {
   if (g_beforeLock) std::exchange(g_beforeLock, {})();
   std::optional<con::SaveLock> lock;
-  if (isScenarioLetter(letter)) lock.emplace(commitRecordName(letter));
+  if (isScenarioLetter(letter)) lock.emplace(commitRecordName(letter), false, scenarioFileRule(letter));
   for (const Fingerprint& f : basis)
     if (fileHash(f.name) != f.hash) return false;
   write();

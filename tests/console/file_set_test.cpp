@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,136 @@ TEST_F(FileSetTest, ASetAndTheTidyingOfManyNamesListTheFolderOnce) {
             1u);  // the one of the write's tidying
   EXPECT_EQ(listings([&] { con::writeFileAtomic(path("A-1F.DAT"), bytesOf("newer floor")); }), 1u);
   EXPECT_EQ(slurp(path("A-1f.dat")), "newer floor");
+}
+
+// The tidying of an opening's many names beside many other files, hidden ones among
+// them: exactly the leftovers of the files those names lead to go, from one listing.
+TEST_F(FileSetTest, TheTidyingOfManyNamesBesideManyFilesRemovesExactlyTheirLeftovers) {
+  const pid_t child = ::fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  const std::string dead = std::to_string(child);
+  arrangeOld();
+  put(path("A-1f.dat"), "old floor");  // A-1F.DAT as the folder spells it
+  std::vector<std::string> names = {record(), path("A-S.DAT"), path("A-C.DAT"), path("log.2")};
+  for (const char* floor : {"1", "2", "9", "A", "F"}) names.push_back(path(std::string("A-") + floor + "F.DAT"));
+  std::set<std::string> kept;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string n = i % 3 ? "other-" + std::to_string(i) + ".BMP" : ".other-" + std::to_string(i) + ".A-S.DAT.tmp";
+    put(path(n), "x");
+    kept.insert(n);
+  }
+  for (const std::string& n : entries(dir_)) kept.insert(n);
+  const std::vector<std::string> stale = {
+      ".A-S.DAT." + dead + ".0.tmp",   ".A-S.DAT." + dead + ".7.set",   ".A-C.DAT." + dead + ".1.bak",
+      ".A-1f.dat." + dead + ".2.tmp",  ".A-FF.DAT." + dead + ".3.tmp",  ".A-9F.DAT.000" + dead + ".4.set",
+      ".log.2." + dead + ".5.tmp",     "..A-SAVE.commit." + dead + ".6.set",
+      ".A-2F.DAT.999999999999.8.tmp",  // no process has such a number
+      ".A-SAVE.lock",                  // the save lock file that no process holds
+  };
+  const std::vector<std::string> alike = {
+      ".A-S.DAT." + dead + ".0.tmp.keep", ".A-S.DAT." + dead + ".tmp",     ".A-S.DAT.." + dead + ".0.tmp",
+      ".A-S.DAT." + dead + ".0.TMP",      "A-S.DAT." + dead + ".0.tmp",    ".A-S.DAT.1.0.tmp",  // 1 runs
+      ".B-S.DAT." + dead + ".0.tmp",      ".log." + dead + ".2.tmp",       ".A-1F.DAT." + dead + ".1.tmp",
+      ".A-S.DAT.99999999999999.0.tmp",    ".A-S.DAT." + dead + "x.0.tmp", ".." + dead + ".0.tmp",
+  };
+  for (const auto& n : stale) put(path(n), "partial");
+  for (const auto& n : alike) put(path(n), "other");
+  kept.insert(alike.begin(), alike.end());
+  fs::create_directory(path(".A-C.DAT." + dead + ".9.tmp"));  // never a folder
+  kept.insert(".A-C.DAT." + dead + ".9.tmp");
+
+  const unsigned long before = con::folderListingCount();
+  con::removeLeftovers(names);
+  EXPECT_EQ(con::folderListingCount() - before, 1u);
+  const std::vector<std::string> left = entries(dir_);
+  EXPECT_EQ(std::set<std::string>(left.begin(), left.end()), kept);
+
+  // While a commit record stands, a set's files stay for it; single saves' go.
+  put(path(".Q-SAVE.commit"), "another scenario's record");
+  for (const auto& n : stale) put(path(n), "partial");
+  con::removeLeftovers(names);
+  for (const auto& n : stale) EXPECT_EQ(fs::exists(path(n)), n.ends_with(".set") || n.ends_with(".bak")) << n;
+}
+
+// What a killed save left under the number of a running process (one that got the
+// number again) goes when the tidying is done under a save lock that every save of the
+// file takes, and stays otherwise: another process may be writing it.
+TEST_F(FileSetTest, LeftoversOfARunningProcessesNumberGoOnlyUnderTheLockOfTheirFiles) {
+  const std::string live = std::to_string(::getppid());
+  ASSERT_NE(::getppid(), ::getpid());
+  const con::FileNameRule rule = [](const std::string& n) { return n == "A-S.DAT" || n == "A-C.DAT" || n == "A-1F.DAT"; };
+  const std::string defTmp = ".A-S.DAT." + live + ".0.tmp", rosterSet = ".A-C.DAT." + live + ".1.set",
+                    rosterBak = ".A-C.DAT." + live + ".2.bak", recordSet = "..A-SAVE.commit." + live + ".3.set",
+                    notes = ".notes.txt." + live + ".4.tmp", other = ".B-S.DAT." + live + ".5.tmp",
+                    elsewhere = "store/.A-1F.DAT." + live + ".6.tmp";
+  const std::vector<std::string> all = {defTmp, rosterSet, rosterBak, recordSet, notes, other, elsewhere};
+  const std::vector<std::string> openingNames = {record(), path("A-S.DAT"), path("A-C.DAT"), path("A-1F.DAT"),
+                                                 path("notes.txt"), path("B-S.DAT")};
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+    std::vector<std::string> gone;
+  };
+  const std::vector<Case> cases = {
+      {"an opening without the lock", [&] { con::removeLeftovers(openingNames); }, {}},
+      {"an opening under the lock without the names",
+       [&] {
+         con::SaveLock lock(record(), true);
+         con::removeLeftovers(openingNames);
+       },
+       {recordSet}},
+      {"an opening under the lock",
+       [&] {
+         con::SaveLock lock(record(), true, rule);
+         con::removeLeftovers(openingNames);
+       },
+       {defTmp, rosterSet, rosterBak, recordSet}},
+      {"a single save without the lock", [&] { con::writeFileAtomic(path("A-S.DAT"), bytesOf("new")); }, {}},
+      {"a single save under the lock",
+       [&] {
+         con::SaveLock lock(record(), false, rule);
+         con::writeFileAtomic(path("A-S.DAT"), bytesOf("new"));
+         con::writeFileAtomic(path("notes.txt"), bytesOf("new"));
+       },
+       {defTmp}},
+      {"a set of the rule",
+       [&] {
+         con::FileSet set(record(), rule);
+         set.add(path("A-C.DAT"), bytesOf("set"));
+         set.commit();
+       },
+       {rosterSet, rosterBak}},
+      {"a set of no rule, in a lock of the rule",
+       [&] {
+         con::SaveLock lock(record(), false, rule);
+         con::FileSet set(record());
+         set.add(path("A-C.DAT"), bytesOf("set"));
+         set.commit();
+       },
+       {rosterSet, rosterBak}},
+      {"a file kept in another folder",
+       [&] {
+         con::SaveLock lock(record(), false, rule);
+         con::readFile(path("A-1F.DAT"));
+         con::writeFileAtomic(path("A-1F.DAT"), bytesOf("new"));
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    arrangeOld();
+    fs::create_directory(path("store"));
+    put(path("store/A-1F.DAT"), "floor kept elsewhere");
+    fs::create_symlink("store/A-1F.DAT", path("A-1F.DAT"));
+    for (const auto& n : all) put(path(n), "partial");
+    c.run();
+    for (const auto& n : all)
+      EXPECT_EQ(fs::exists(path(n)), std::find(c.gone.begin(), c.gone.end(), n) == c.gone.end()) << n;
+    EXPECT_FALSE(fs::exists(path(".A-SAVE.lock")));
+  }
 }
 
 TEST_F(FileSetTest, ASetThatCannotBeWrittenWholeLeavesEveryOldFileAndNoTemporaryOne) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -456,7 +457,47 @@ TEST_F(FilesTest, LineWriterBytesAndNoReplace) {
   ASSERT_EQ(::stat(path("E.DAT").c_str(), &st), 0);
   mode_t mask = ::umask(0);
   ::umask(mask);
-  EXPECT_EQ(st.st_mode & 0777, 0644 & ~mask);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+}
+
+// A file that replaces none gets what programs give a new file: 0666 less the umask.
+TEST_F(FilesTest, NewFilesGetReadAndWriteForAllLessTheUmask) {
+  struct Kind {
+    const char* what;
+    std::function<void(const std::string&)> make;
+  };
+  const Kind kinds[] = {
+      {"single save", [](const std::string& p) { con::writeFileAtomic(p, bytesOf("one")); }},
+      {"create", [](const std::string& p) { con::writeFileAtomic(p, bytesOf("new"), false); }},
+      {"set",
+       [this](const std::string& p) {
+         con::FileSet set(path(".A-SAVE.commit"));
+         set.add(p, bytesOf("set"));
+         set.commit();
+       }},
+  };
+  put(path("kept.DAT"), "old");
+  ASSERT_EQ(::chmod(path("kept.DAT").c_str(), 0640), 0);
+  const mode_t before = ::umask(0);
+  for (mode_t mask : {mode_t(000), mode_t(002), mode_t(022), mode_t(077)}) {
+    ::umask(mask);
+    for (const Kind& k : kinds) {
+      char umaskText[8];
+      std::snprintf(umaskText, sizeof umaskText, "%03o", unsigned(mask));
+      SCOPED_TRACE(std::string(k.what) + " under umask " + umaskText);
+      fs::remove(path("new.DAT"));
+      k.make(path("new.DAT"));
+      struct stat st;
+      ASSERT_EQ(::stat(path("new.DAT").c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+      if (std::string(k.what) == "create") continue;
+      // A file replaced keeps its own mode whatever the umask.
+      k.make(path("kept.DAT"));
+      ASSERT_EQ(::stat(path("kept.DAT").c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0640u);
+    }
+  }
+  ::umask(before);
 }
 
 // A saved file keeps the permissions of the file it replaces, also one read through a

@@ -95,13 +95,19 @@ TEST_F(OddFilesFlow, OpeningOrSavingAScenarioRemovesTheLeftoversOfKilledSaves) {
   auto leave = [&](const std::vector<std::string>& names) {
     for (const auto& n : names) std::ofstream(file(n)) << "partial";
   };
-  const std::vector<std::string> theirs = {".Z-S.DAT" + tail, ".Z-C.DAT" + tail, ".Z-2F.DAT" + tail};
+  // This test's own number is a running process's but not the program's: the program
+  // opens the scenario under its save lock, so no save of its files can be under way.
+  const std::string running = "." + std::to_string(::getpid()) + ".4.set";
+  const std::vector<std::string> theirs = {".Z-S.DAT" + tail, ".Z-C.DAT" + tail, ".Z-2F.DAT" + tail,
+                                           ".Z-C.DAT" + running};
   leave(theirs);
-  leave({".Y-S.DAT" + tail});  // another scenario's
+  const std::vector<std::string> others = {".Y-S.DAT" + tail, ".Y-S.DAT" + running};  // another scenario's
+  leave(others);
   const Played play = run("Z{enter}");
   EXPECT_TRUE(townShown(play.screen)) << play.screen.dump();
   for (const auto& n : theirs) EXPECT_FALSE(fs::exists(file(n))) << n;
   EXPECT_TRUE(fs::exists(file(".Y-S.DAT" + tail)));
+  EXPECT_TRUE(fs::exists(file(".Y-S.DAT" + running)));
 
   leave(theirs);
   const Played edit = runEditor("2Z{enter}00");

@@ -690,9 +690,15 @@ TEST(MainFiles, OpeningAScenarioRemovesTheLeftoversOfItsKilledSaves) {
   int status = 0;
   ::waitpid(child, &status, 0);
   const std::string dead = "." + std::to_string(child) + ".4.tmp";
-  const std::vector<std::string> theirs = {".Z-S.DAT" + dead, ".Z-C.DAT" + dead, ".Z-1F.DAT" + dead,
-                                           ".Z-FF.DAT" + dead};
-  const std::vector<std::string> others = {".Y-S.DAT" + dead, ".z-S.DAT" + dead, ".Z-S.DAT.1.4.tmp"};
+  // Opened under the scenario's save lock, which every save of its files takes: a
+  // running process of a leftover's number (1, or the test's parent) got it again after
+  // the killed saver, so those go too. Other scenarios' are not the lock's to judge.
+  const std::string running = "." + std::to_string(::getppid()) + ".5.set";
+  const std::vector<std::string> theirs = {".Z-S.DAT" + dead,     ".Z-C.DAT" + dead,  ".Z-1F.DAT" + dead,
+                                           ".Z-FF.DAT" + dead,    ".Z-S.DAT.1.4.tmp", ".Z-C.DAT" + running,
+                                           "..Z-SAVE.commit" + running};
+  const std::vector<std::string> others = {".Y-S.DAT" + dead, ".z-S.DAT" + dead, ".Y-S.DAT.1.4.tmp",
+                                           ".Y-C.DAT" + running};
   for (const auto& n : theirs) std::ofstream(n) << "partial";
   for (const auto& n : others) std::ofstream(n) << "partial";
   auto back = std::make_unique<Tables>();
