@@ -40,6 +40,7 @@ WriteFault g_fault;
 
 long g_callFaultIn = -1;
 int g_callFaultErr = 0;
+FileCall g_callFaultKind = FileCall::Any;
 bool g_callFaultMet = false;
 unsigned long g_calls = 0;
 unsigned long g_listings = 0;
@@ -64,10 +65,11 @@ void takeFaultFromEnvironment() {
 }  // namespace
 
 // Whether this call is the one that fails (errno is set then).
-bool callFails() {
+bool callFails(FileCall kind) {
   if (!g_faultFromEnvironment) takeFaultFromEnvironment();
   ++g_calls;
-  if (g_callFaultIn < 0 || g_callFaultIn-- > 0) return false;
+  if (g_callFaultIn < 0 || (g_callFaultKind != FileCall::Any && kind != g_callFaultKind) || g_callFaultIn-- > 0)
+    return false;
   g_callFaultMet = true;
   if (!g_callFaultMarker.empty()) {
     int fd = ::open(g_callFaultMarker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
@@ -77,18 +79,20 @@ bool callFails() {
   return true;
 }
 
-int sysOpen(const char* path, int flags, mode_t mode) { return callFails() ? -1 : ::open(path, flags, mode); }
-ssize_t sysRead(int fd, void* buf, size_t n) { return callFails() ? -1 : ::read(fd, buf, n); }
-ssize_t sysWrite(int fd, const void* buf, size_t n) { return callFails() ? -1 : ::write(fd, buf, n); }
-int sysFsync(int fd) { return callFails() ? -1 : ::fsync(fd); }
-int sysRename(const char* from, const char* to) { return callFails() ? -1 : ::rename(from, to); }
-int sysLink(const char* from, const char* to) { return callFails() ? -1 : ::link(from, to); }
-int sysUnlink(const char* path) { return callFails() ? -1 : ::unlink(path); }
-int sysFlock(int fd, int op) { return callFails() ? -1 : ::flock(fd, op); }
-int sysFchmod(int fd, mode_t mode) { return callFails() ? -1 : ::fchmod(fd, mode); }
+int sysOpen(const char* path, int flags, mode_t mode) {
+  return callFails(FileCall::Open) ? -1 : ::open(path, flags, mode);
+}
+ssize_t sysRead(int fd, void* buf, size_t n) { return callFails(FileCall::Read) ? -1 : ::read(fd, buf, n); }
+ssize_t sysWrite(int fd, const void* buf, size_t n) { return callFails(FileCall::Write) ? -1 : ::write(fd, buf, n); }
+int sysFsync(int fd) { return callFails(FileCall::Fsync) ? -1 : ::fsync(fd); }
+int sysRename(const char* from, const char* to) { return callFails(FileCall::Rename) ? -1 : ::rename(from, to); }
+int sysLink(const char* from, const char* to) { return callFails(FileCall::Link) ? -1 : ::link(from, to); }
+int sysUnlink(const char* path) { return callFails(FileCall::Unlink) ? -1 : ::unlink(path); }
+int sysFlock(int fd, int op) { return callFails(FileCall::Flock) ? -1 : ::flock(fd, op); }
+int sysFchmod(int fd, mode_t mode) { return callFails(FileCall::Fchmod) ? -1 : ::fchmod(fd, mode); }
 // A failed close still releases the descriptor (Linux), as a real one does.
 int sysClose(int fd) {
-  if (callFails()) {
+  if (callFails(FileCall::Close)) {
     int e = errno;
     ::close(fd);
     errno = e;
@@ -249,7 +253,8 @@ void syncFolder(const std::string& folder) {
 // Puts the finished temporary file in place under `name` without replacing an
 // existing file. Returns 0 or an errno (EEXIST when a file of that name appeared).
 int placeNoReplace(const std::string& tmp, const std::string& name) {
-  if (!callFails() && ::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
+  if (!callFails(FileCall::Rename) &&
+      ::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
     return 0;
   int e = errno;
   if (e != EINVAL && e != ENOSYS && e != ENOTSUP) return e;
@@ -313,10 +318,11 @@ int errnoToError(int err, bool forReading) {
   }
 }
 
-void injectCallFault(long n, int err) {
+void injectCallFault(long n, int err, FileCall only) {
   if (!g_faultFromEnvironment) takeFaultFromEnvironment();
   g_callFaultIn = n;
   g_callFaultErr = err;
+  g_callFaultKind = only;
   g_callFaultMet = false;
 }
 bool callFaultMet() { return g_callFaultMet; }

@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "console/file_faults.h"
+
 namespace con::fsys {
 
 // "dir/" (with its slash) and the last component of a name; the folder part is empty
@@ -31,8 +33,9 @@ bool endsWith(const std::string& s, const char* ending);
 // No such file or folder, or a name that cannot be one.
 bool isNameError(int err);
 
-// Whether this call is the one the injected fault makes fail (errno is set then).
-bool callFails();
+// Whether this call (of this kind) is the one the injected fault makes fail (errno is
+// set then).
+bool callFails(FileCall kind);
 int sysOpen(const char* path, int flags, mode_t mode = 0);
 ssize_t sysRead(int fd, void* buf, size_t n);
 ssize_t sysWrite(int fd, const void* buf, size_t n);

@@ -59,6 +59,10 @@ enum FileErr : int {
 struct FileError {
   int number;
   std::string fileName;
+  // Met while a save that was stopped half-way was being finished (finishFileSet): a
+  // failure of writing, not of the files read, which are whole; the save waits for
+  // the next attempt.
+  bool finishing = false;
 };
 
 // Maps an errno value of a failed call once, for every caller (table above).

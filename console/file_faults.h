@@ -8,8 +8,10 @@ namespace con {
 // unlink, flock) fails with `err`. Once only; a negative n turns it off. The programs
 // take the same from the environment: OSK_FILE_FAULT="n:errno[:file]", where `file`
 // is created when the fault is met. fileCallCount counts the calls so far (a folder
-// listing is not one of them: it never fails by injection).
-void injectCallFault(long n, int err);
+// listing is not one of them: it never fails by injection). With `only`, `n` counts
+// the calls of that kind alone (the first rename from now, the third open).
+enum class FileCall { Any, Open, Read, Write, Fsync, Rename, Link, Unlink, Flock, Fchmod, Close };
+void injectCallFault(long n, int err, FileCall only = FileCall::Any);
 bool callFaultMet();
 unsigned long fileCallCount();
 // How many times this layer has listed a folder (looking a name up by the letter case

@@ -64,14 +64,23 @@ enum class Form { Content, Place };
 
 // What a file is. `plain` false: something under the name that is no plain file (a
 // link, a folder, a FIFO), which no record names: it matches no identity recorded.
+// `hashed` false: a file told by its size alone, not read: one of a size that no
+// identity it is compared with has, or one larger than any file of its name can be
+// (which the readers take for a damaged file, whatever it holds).
 struct Identity {
   bool present = false;
   bool plain = true;
   unsigned long long size = 0;
   uint64_t hash = 0;                        // Content
+  bool hashed = true;                       // Content
   unsigned long long dev = 0, ino = 0;      // Place
   long long mtime = 0;                      // Place, nanoseconds
-  bool operator==(const Identity&) const = default;
+  bool operator==(const Identity& o) const {
+    if (present != o.present || plain != o.plain) return false;
+    if (!present) return true;
+    return size == o.size && dev == o.dev && ino == o.ino && mtime == o.mtime &&
+           (hash == o.hash || !hashed || !o.hashed);
+  }
 };
 
 Identity notPlain() {
@@ -92,12 +101,17 @@ Identity contentOf(const std::vector<unsigned char>& bytes) {
   return id;
 }
 
+// Whether a file of this size is worth reading to tell it (see look).
+using SizeTest = std::function<bool(unsigned long long size)>;
+
 // Reads the plain file of exactly this name, never through a link: its identity by
 // content, and (with `keep`) its bytes, at most `limit` of them (more: not plain for
-// this purpose, reported as such). Not there: not present. Any failure of a call is
-// FileError: what cannot be looked at is never taken for missing or changed.
+// this purpose, reported as such, found by its size before anything is read). Not
+// there: not present. With `worth`, a file of a size it refuses is told by its size
+// alone and not read. Any failure of a call is FileError: what cannot be looked at is
+// never taken for missing or changed.
 Identity readPlain(const std::string& path, std::vector<unsigned char>* keep = nullptr,
-                   size_t limit = SIZE_MAX) {
+                   size_t limit = SIZE_MAX, const SizeTest& worth = {}) {
   int fd;
   do {
     fd = sysOpen(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -122,6 +136,17 @@ Identity readPlain(const std::string& path, std::vector<unsigned char>* keep = n
   }
   Identity id;
   id.present = true;
+  const auto statSize = static_cast<unsigned long long>(st.st_size);
+  if (keep && statSize > limit) {
+    ::close(fd);
+    return notPlain();
+  }
+  if (!keep && worth && !worth(statSize)) {
+    ::close(fd);
+    id.size = statSize;
+    id.hashed = false;
+    return id;
+  }
   uint64_t h = kHashStart;
   unsigned long long size = 0;
   unsigned char buf[65536];
@@ -167,13 +192,24 @@ Identity placeOf(const std::string& path) {
   return id;
 }
 
-Identity look(const std::string& path, Form form) { return form == Form::Content ? readPlain(path) : placeOf(path); }
+// What a file under a name the record gives is, to be compared with `a` and `b` (what
+// the record says it held): judged by its size first, so that only a file of a size
+// one of them has, and none larger than `largest` (the most a file of its name can
+// be), is read; any other cannot be either of them, whatever it holds.
+Identity look(const std::string& path, Form form, unsigned long long largest, const Identity& a,
+              const Identity* b = nullptr) {
+  if (form == Form::Place) return placeOf(path);
+  return readPlain(path, nullptr, SIZE_MAX, [&](unsigned long long size) {
+    return size <= largest && ((a.present && a.size == size) || (b && b->present && b->size == size));
+  });
+}
 
 // What stands under a target's name: something that is no plain file there (a FIFO, a
 // link to a device) is no file to the readers, and a set replaces it as it would
 // create the file.
-Identity lookTarget(const std::string& path, Form form) {
-  Identity id = look(path, form);
+Identity lookTarget(const std::string& path, Form form, unsigned long long largest, const Identity& a,
+                    const Identity* b = nullptr) {
+  Identity id = look(path, form, largest, a, b);
   return id.plain ? id : Identity{};
 }
 
@@ -250,6 +286,7 @@ struct SetEntry {
   // Found again by every process that acts on the record:
   std::string target;   // the file a save of `name` replaces
   std::string folder;   // its folder ("dir/" or "")
+  unsigned long long largest = 0;  // the most a file of `name` can hold (FileSizeRule)
   std::string stagedPath() const { return folder + staged; }
   std::string backupPath() const { return folder + backup; }
 };
@@ -340,16 +377,32 @@ RecordForm parseRecord(const std::vector<unsigned char>& bytes, Record& r,
   return RecordForm::Current;
 }
 
+unsigned long long largestOf(const std::string& name, const FileSizeRule& largest) {
+  return largest ? largest(name) : kDefaultReadLimit;
+}
+
 // Finds each entry's target as a save of its name finds it, and checks that the record
-// names only what a set of the caller's could have made: false when it does not.
-bool placeEntries(Record& r, const std::string& record, const FileNameRule& mayName) {
+// names only what a set of the caller's could have made: false when it does not. A set
+// names each file once and stages none larger than a file of its name can be, so a
+// record naming very many files, or a staged file of any size, costs no more than one
+// of ours.
+bool placeEntries(Record& r, const std::string& record, const FileNameRule& mayName, const FileSizeRule& largest) {
   const auto [recordFolder, recordBase] = splitName(record);
   if (!r.twin.empty() && !isTemporaryOf(r.twin, recordBase, ".set")) return false;
-  for (SetEntry& e : r.entries) {
+  std::vector<std::string> names;
+  for (const SetEntry& e : r.entries) names.push_back(e.name);
+  std::sort(names.begin(), names.end());
+  if (std::adjacent_find(names.begin(), names.end()) != names.end()) return false;
+  for (const SetEntry& e : r.entries)
     if (!isBareName(e.name) || !defaultMayName(e.name) || (mayName && !mayName(e.name))) return false;
+  Listings own;
+  Listings& listings = listingsFor(nullptr, own);
+  for (SetEntry& e : r.entries) {
+    e.largest = largestOf(e.name, largest);
+    if (e.stagedId.size > e.largest) return false;
     // Our own set may have been made through a link to a file kept elsewhere: its
     // files are beside that file, and only they are ever moved.
-    e.target = writeTarget(recordFolder + e.name, LinkRule::AnyFile);
+    e.target = writeTarget(recordFolder + e.name, LinkRule::AnyFile, &listings);
     if (e.target.empty()) return false;
     auto [folder, base] = splitName(e.target);
     e.folder = folder;
@@ -430,17 +483,41 @@ void dropSetFiles(const Record& r, const std::string& recordFolder) {
   }
 }
 
-void syncFoldersOf(const Record& r, const std::string& recordFolder) {
+// Syncs a folder whose renames a finish has made, before its record may go: FileError
+// when that fails, so that the record stays until the renames it names are on the disk
+// (a record removed first could outlive a crash that takes a rename back). A file
+// system that cannot sync a folder at all is no failure, as for a save.
+void syncFolderOrFail(const std::string& folder) {
+  const std::string name = folder.empty() ? "." : folder;
+  int fd;
+  do {
+    fd = sysOpen(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) fail(errnoToError(errno, false), name);
+  int e = 0;
+  while (sysFsync(fd) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EINVAL && errno != EOPNOTSUPP && errno != ENOTSUP) e = errno;
+    break;
+  }
+  ::close(fd);
+  if (e != 0) fail(errnoToError(e, false), name);
+}
+
+// The folders of the set synced: best effort for the writer of the set (its files are
+// in place whatever the sync says), `strict` for a finish, which removes the record
+// only after the sync.
+void syncFoldersOf(const Record& r, const std::string& recordFolder, bool strict = false) {
   std::vector<std::string> folders{recordFolder};
   for (const SetEntry& e : r.entries)
     if (std::find(folders.begin(), folders.end(), e.folder) == folders.end()) folders.push_back(e.folder);
-  for (const std::string& f : folders) syncFolder(f);
+  for (const std::string& f : folders) strict ? syncFolderOrFail(f) : syncFolder(f);
 }
 
 // Turns the record to rolling back: by renaming its twin over it (no space needed) or,
 // without one, by writing it again. FileError when neither works (the record stays as
-// it was).
-void turnBackwards(Record& r, const std::string& record) {
+// it was), or, `strict` (a finish), when the folder cannot be synced after it.
+void turnBackwards(Record& r, const std::string& record, bool strict = false) {
   const std::string folder = recordFolderOf(record);
   if (!r.twin.empty() && isRegularFile(folder + r.twin)) {
     if (sysRename((folder + r.twin).c_str(), record.c_str()) != 0) fail(errnoToError(errno, false), record);
@@ -452,7 +529,7 @@ void turnBackwards(Record& r, const std::string& record) {
   }
   r.twin.clear();
   r.backwards = true;
-  syncFolder(folder);
+  strict ? syncFolderOrFail(folder) : syncFolder(folder);
 }
 
 // Puts back every file the set replaced that is still the set's; files written after
@@ -466,12 +543,14 @@ int putBack(const Record& r, int placed, std::string& failedName, int firstStep)
   for (size_t k = 0; k < r.entries.size(); ++k) {
     if (firstStep >= 0) stopPoint(firstStep + static_cast<int>(k));
     const SetEntry& e = r.entries[k];
-    const bool replaced = placed >= 0 ? k < static_cast<size_t>(placed) : lookTarget(e.target, r.form) == e.stagedId;
+    const bool replaced = placed >= 0 ? k < static_cast<size_t>(placed)
+                                      : lookTarget(e.target, r.form, e.largest, e.stagedId) == e.stagedId;
     if (!replaced) continue;  // not replaced, or written since
     int err = 0;
     if (!e.oldId.present) {
       if (sysUnlink(e.target.c_str()) != 0 && errno != ENOENT) err = errno;
-    } else if (!e.backup.empty() && (placed >= 0 || look(e.backupPath(), r.form) == e.backupId)) {
+    } else if (!e.backup.empty() &&
+               (placed >= 0 || look(e.backupPath(), r.form, e.largest, e.backupId) == e.backupId)) {
       if (sysRename(e.backupPath().c_str(), e.target.c_str()) != 0) err = errno;
     }
     if (err != 0 && number == 0) {
@@ -524,7 +603,7 @@ void dropEarlier(const std::string& record, const std::vector<std::pair<std::str
 }
 
 // finishFileSet with the lock held.
-bool finishLocked(const std::string& record, const FileNameRule& mayName) {
+bool finishLocked(const std::string& record, const FileNameRule& mayName, const FileSizeRule& largest) {
   struct stat st;
   if (record.empty()) return false;
   if (::lstat(record.c_str(), &st) != 0) {
@@ -555,7 +634,7 @@ bool finishLocked(const std::string& record, const FileNameRule& mayName) {
         pid <= 0x7fffffff && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM))
       return true;
   }
-  if (form == RecordForm::Damaged || !placeEntries(r, record, mayName)) {
+  if (form == RecordForm::Damaged || !placeEntries(r, record, mayName, largest)) {
     // Not a record of a set of ours: nothing of it is acted on. Files that match it by
     // name only are a killed save's leftovers, which the tidying removes by their
     // process numbers.
@@ -577,10 +656,10 @@ bool finishLocked(const std::string& record, const FileNameRule& mayName) {
     bool forwards = true;
     for (size_t i = 0; i < r.entries.size() && forwards; ++i) {
       const SetEntry& e = r.entries[i];
-      const Identity now = lookTarget(e.target, r.form);
+      const Identity now = lookTarget(e.target, r.form, e.largest, e.stagedId, &e.oldId);
       inPlace[i] = now == e.stagedId;
       if (inPlace[i]) continue;
-      const Identity staged = look(e.stagedPath(), r.form);
+      const Identity staged = look(e.stagedPath(), r.form, e.largest, e.stagedId);
       if (staged == e.stagedId) {
         forwards = now == e.oldId;
       } else {
@@ -592,15 +671,18 @@ bool finishLocked(const std::string& record, const FileNameRule& mayName) {
     if (forwards) {
       int placed = 0;
       if (int number = renameForwards(r, &inPlace, failedName, -1, placed); number != 0) fail(number, failedName);
-      syncFoldersOf(r, folder);
+      syncFoldersOf(r, folder, true);
       if (removeRecordOf(record, r.owner)) dropSetFiles(r, folder);
       return true;
     }
-    turnBackwards(r, record);
+    turnBackwards(r, record, true);
   }
   const int back = putBack(r, -1, failedName, -1);
-  syncFoldersOf(r, folder);
-  if (back != 0) fail(back, failedName);
+  if (back != 0) {
+    syncFoldersOf(r, folder);
+    fail(back, failedName);
+  }
+  syncFoldersOf(r, folder, true);
   if (removeRecordOf(record, r.owner)) dropSetFiles(r, folder);
   return true;
 }
@@ -616,15 +698,17 @@ std::string ownerLine() {
 }
 
 // A backup of `target` beside it: a hard link, or a copy where links cannot be made.
-// `id` is what it holds, read from the backup itself (so from the old file).
-std::string makeBackup(const std::string& target, const std::string& reported, Identity& id) {
+// `id` is what it holds, read from the backup itself (so from the old file); an old
+// file larger than `largest` is told by its size alone, as a finish tells it.
+std::string makeBackup(const std::string& target, const std::string& reported, unsigned long long largest,
+                       Identity& id) {
   auto [folder, base] = splitName(target);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = folder + "." + base + "." + std::to_string(::getpid()) + "." +
                        std::to_string(nextTemporaryNumber()) + ".bak";
     if (sysLink(target.c_str(), name.c_str()) == 0) {
       try {
-        id = readPlain(name);
+        id = readPlain(name, nullptr, SIZE_MAX, [largest](unsigned long long size) { return size <= largest; });
       } catch (const FileError& e) {
         sysUnlink(name.c_str());
         fail(e.number, reported);
@@ -654,8 +738,8 @@ void injectCommitPause(int step, std::function<void()> pause) {
   g_pause = std::move(pause);
 }
 
-FileSet::FileSet(std::string recordName, FileNameRule mayName)
-    : record_(std::move(recordName)), mayName_(std::move(mayName)) {}
+FileSet::FileSet(std::string recordName, FileNameRule mayName, FileSizeRule largest)
+    : record_(std::move(recordName)), mayName_(std::move(mayName)), largest_(std::move(largest)) {}
 
 void FileSet::add(const std::string& name, std::vector<unsigned char> bytes) {
   for (auto& f : files_) {
@@ -667,15 +751,22 @@ void FileSet::add(const std::string& name, std::vector<unsigned char> bytes) {
   files_.emplace_back(name, std::move(bytes));
 }
 
-bool finishFileSet(const std::string& record, const FileNameRule& mayName) {
+bool finishFileSet(const std::string& record, const FileNameRule& mayName, const FileSizeRule& largest) {
   if (record.empty() || !isBareName(splitName(record).second)) return false;
-  struct stat st;
-  if (::lstat(record.c_str(), &st) != 0) {
-    if (isNameError(errno)) return false;
-    fail(errnoToError(errno, false), record);
+  try {
+    struct stat st;
+    if (::lstat(record.c_str(), &st) != 0) {
+      if (isNameError(errno)) return false;
+      fail(errnoToError(errno, false), record);
+    }
+    SaveLock lock(record, false, mayName);
+    return finishLocked(record, mayName, largest);
+  } catch (FileError& e) {
+    // Whatever call failed, the files read are whole: it is a save that cannot be
+    // finished yet, told as a write's failure.
+    e.finishing = true;
+    throw;
   }
-  SaveLock lock(record, false, mayName);
-  return finishLocked(record, mayName);
 }
 
 void FileSet::commit() {
@@ -687,10 +778,12 @@ void FileSet::commit() {
   for (const auto& f : files_) {
     auto [fileFolder, base] = splitName(f.first);
     if (fileFolder != folder || !defaultMayName(base) || (mayName_ && !mayName_(base))) fail(kErrAccess, f.first);
+    // No finish would take a record staging more than a file of its name can hold.
+    if (f.second.size() > largestOf(base, largest_)) fail(kErrTooLarge, f.first);
   }
   SaveLock lock(record_, false, mayName_);
   // A set this record still names goes in (or back) first: its files are older than ours.
-  finishLocked(record_, mayName_);
+  finishLocked(record_, mayName_, largest_);
 
   Record r;
   r.owner = ownerLine();
@@ -713,6 +806,7 @@ void FileSet::commit() {
     for (const auto& [name, bytes] : files_) {
       SetEntry e;
       e.name = splitName(name).second;
+      e.largest = largestOf(e.name, largest_);
       e.target = writeTarget(name, LinkRule::ReadThrough, &listings);
       if (e.target.empty()) fail(errnoToError(ELOOP, false), name);
       if (e.target.find('\n') != std::string::npos) fail(kErrAccess, name);
@@ -741,7 +835,7 @@ void FileSet::commit() {
       struct stat st;
       if (::lstat(e.target.c_str(), &st) == 0) {
         if (S_ISREG(st.st_mode)) {
-          e.backup = splitName(makeBackup(e.target, files_[i].first, e.backupId)).second;
+          e.backup = splitName(makeBackup(e.target, files_[i].first, e.largest, e.backupId)).second;
           e.oldId = e.backupId;
         }
       } else if (errno != ENOENT) {

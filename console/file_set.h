@@ -54,9 +54,16 @@ namespace con {
 // under that lock (SaveLock's `savedOnlyUnderIt`): the caller saves them in no other way.
 using FileNameRule = std::function<bool(const std::string& bareName)>;
 
+// The most bytes a file of this bare name can hold (the bound its readers read it
+// within). A finish tells a file larger than that by its size alone, without reading
+// it (no set stages such a file: a record that says otherwise is not acted on), so that
+// whatever a folder holds, finishing its record costs no more than one of ours. Empty:
+// kDefaultReadLimit for every name.
+using FileSizeRule = std::function<unsigned long long(const std::string& bareName)>;
+
 class FileSet {
  public:
-  explicit FileSet(std::string recordName, FileNameRule mayName = {});
+  explicit FileSet(std::string recordName, FileNameRule mayName = {}, FileSizeRule largest = {});
   // The content of one file of the set; a second add of the same name replaces the
   // first. Nothing is written before commit().
   void add(const std::string& name, std::vector<unsigned char> bytes);
@@ -68,13 +75,15 @@ class FileSet {
   // could not be completed is completed by the next finishFileSet. A set in place
   // whose record could not be removed is made all the same (the next finish removes
   // the record). A file not in the record's folder, or one
-  // the rule refuses, is error 75 before anything is written; a lock that another
-  // process holds beyond the wait is error 90. Syncing folders is best effort.
+  // the rule refuses, is error 75 before anything is written, one larger than its size
+  // rule allows error 7; a lock that another process holds beyond the wait is error
+  // 90. Syncing folders is best effort.
   void commit();
 
  private:
   std::string record_;
   FileNameRule mayName_;
+  FileSizeRule largest_;
   std::vector<std::pair<std::string, std::vector<unsigned char>>> files_;
 };
 
@@ -89,10 +98,14 @@ class FileSet {
 // nothing to tell its files by: it is never acted on, and goes with the temporary files
 // it names. A record that cannot be read as one, names anything the rule refuses, a
 // path, or a temporary name that is not of its own target, is not acted on and is
-// removed: the open goes on as if that save had not happened. Any call that fails
-// while a record is read or finished throws FileError and leaves the record and the
-// files it names for the next attempt (90 when the lock stays taken).
-bool finishFileSet(const std::string& recordName, const FileNameRule& mayName = {});
+// removed: the open goes on as if that save had not happened; so is one that names a
+// file twice or stages a file larger than `largest` allows. The files a record names
+// are judged by their size before any is read (FileSizeRule), the record itself too.
+// Any call that fails while a record is read or finished (the sync of a folder after
+// its renames included) throws FileError with `finishing` set and leaves the record
+// and the files it names for the next attempt (90 when the lock stays taken).
+bool finishFileSet(const std::string& recordName, const FileNameRule& mayName = {},
+                   const FileSizeRule& largest = {});
 
 // Fault injection for tests: the next FileSet::commit stops, as if the process were
 // killed, right before step `step` of its work and throws SimulatedKill without

@@ -45,6 +45,10 @@ con::HandlerAnswer editorErrorHandler(State& s, const con::FileError& e) {
   // here: while its message or its disk prompt shows, nothing of it is under way, so
   // a close request may offer to save (the disk may be right again by then).
   const bool writing = s.writing;
+  // A stopped save that an opening could not finish: nothing read is damaged, so the
+  // author hears the disk's message, as for a save that fails, and is asked again (the
+  // save stays, for the next opening to finish).
+  const bool finishing = e.finishing && !writing;
   con::Scoped stopped(s.writing, false);
   // The loading and waiting texts of the interrupted step go; messages come at row 11.
   con::printAt(23, 11, std::string(50, ' '));
@@ -54,7 +58,7 @@ con::HandlerAnswer editorErrorHandler(State& s, const con::FileError& e) {
 
   switch (e.number) {
     case con::kErrNotFound:
-      if (writing) break;
+      if (writing || finishing) break;
       switch (s.errorContext) {
         case kContextCreating:  // no scenario of that name: the name is free
           resumeAt(Screen::CreateScenario);
@@ -70,6 +74,8 @@ con::HandlerAnswer editorErrorHandler(State& s, const con::FileError& e) {
       }
       resumeAt(Screen::QuitEditor);
     case con::kErrExists:  // a file in the way of a write: removed, then written again
+      // Not a file the author's step writes: the one to open stays.
+      if (finishing) break;
       con::deleteFile(s.currentFileName);
       return con::HandlerAnswer::Retry;
     case con::kErrNotReady:
@@ -103,6 +109,7 @@ con::HandlerAnswer editorErrorHandler(State& s, const con::FileError& e) {
       // A save that cannot be completed keeps the files it would have replaced and
       // the tables as they were: the author goes back to the work, not out of it.
       if (writing) abandonWrite(s, "ＤＩＳＫにスペースがないです");
+      if (finishing) unreadable(s, "ＤＩＳＫにスペースがないです");
       con::print("ＤＩＳＫにスペースがないです");
       con::sleep10(100);
       resumeAt(Screen::QuitEditor);
@@ -111,6 +118,7 @@ con::HandlerAnswer editorErrorHandler(State& s, const con::FileError& e) {
   }
   // The folder or the file may not be written.
   if (writing) abandonWrite(s, "ＤＩＳＫが書き込み禁止です　");
+  if (finishing) unreadable(s, "ＤＩＳＫが書き込み禁止です　");
   // The new scenario's name is tested by reading its definition file: one that is
   // there but cannot be read still holds the name.
   if (s.errorContext == kContextCreating) return con::HandlerAnswer::Skip;

@@ -58,7 +58,7 @@ void reportAndWait(State& st, const std::string& text) {
 
 void resumeAt(Screen s) { con::resumeAt(s); }
 
-void playerErrorHandler(State& st, int errorNumber) {
+void playerErrorHandler(State& st, int errorNumber, bool finishing) {
   const Context context = st.errorContext;
   const bool overSquare = context == Context::SquarePicture || context == Context::SquareMessage;
   if (!overSquare) con::cls();
@@ -68,6 +68,14 @@ void playerErrorHandler(State& st, int errorNumber) {
   con::color(6);
   con::printAt(19, 11, blanks(50));
   con::locate(23, 11);
+  if (context == Context::ScenarioLoad && finishing) {
+    // A stopped save the load could not finish: nothing read is damaged; the user hears
+    // the disk's message, as for a save that fails, and may name the scenario again
+    // (the save stays, for the next load to finish).
+    const std::string text = writeFailureText(errorNumber);
+    reportAndWait(st, text.empty() ? writeFailureText(con::kErrWriteProtected) : text);
+    resumeAt(Screen::StartScenario);
+  }
   if (context == Context::ScenarioLoad && errorNumber != con::kErrNotFound) {
     // The files are there but cannot be read (or stop being readable half-way): the
     // user hears why and may name the scenario again, as after a mismatch.

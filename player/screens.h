@@ -103,6 +103,7 @@ Screen dungeonWalkLoop(State& st);
 
 // The main flow's error handler (installed by run for the whole run): turns numbered
 // file errors into the fixed outcomes (missing scenario, fatal error screen, ...).
-void playerErrorHandler(State& st, int errorNumber);
+// `finishing`: the error came from finishing a stopped save (con::FileError::finishing).
+void playerErrorHandler(State& st, int errorNumber, bool finishing = false);
 
 }  // namespace player

@@ -467,12 +467,24 @@ bool isScenarioFileName(std::string_view letter, const std::string& name) {
   return false;
 }
 
+namespace {
+
+// Far above the largest file the writers make (a definition file of texts of 255
+// bytes would be under 2 MiB): a file beyond it is damaged, and a file that never ends
+// is not read to its end.
+constexpr size_t kMaxScenarioFileBytes = size_t(4) << 20;
+
+// What a record's file of the scenario can hold at most, for the record's finish.
+unsigned long long largestScenarioFile(const std::string&) { return kMaxScenarioFileBytes; }
+
+}  // namespace
+
 con::FileNameRule scenarioFileRule(std::string_view letter) {
   return [own = std::string(letter)](const std::string& name) { return isScenarioFileName(own, name); };
 }
 
 con::FileSet scenarioFileSet(std::string_view letter) {
-  return con::FileSet(commitRecordName(letter), scenarioFileRule(letter));
+  return con::FileSet(commitRecordName(letter), scenarioFileRule(letter), largestScenarioFile);
 }
 
 int32_t drawMaskingKey() {
@@ -572,11 +584,6 @@ Check parseRosterFile(std::span<const unsigned char> bytes, Tables& t, MainFiles
 
 namespace {
 
-// Far above the largest file the writers make (a definition file of texts of 255
-// bytes would be under 2 MiB): a file beyond it is damaged, and a file that never ends
-// is not read to its end.
-constexpr size_t kMaxScenarioFileBytes = size_t(4) << 20;
-
 // The bytes of a scenario file; empty when it is larger than any scenario file.
 std::optional<std::vector<unsigned char>> scenarioFileBytes(const std::string& name) {
   try {
@@ -612,7 +619,7 @@ Check readDefinitionFile(Tables& t, MainFiles& f) {
       lock.emplace(record, true, scenarioFileRule(t.DA1));
     // Reading the definition file opens a scenario: the time to tidy its folder. A
     // save whose record is written goes in (or back) before anything is read.
-    con::finishFileSet(record, scenarioFileRule(t.DA1));
+    con::finishFileSet(record, scenarioFileRule(t.DA1), largestScenarioFile);
     removeSaveLeftovers(t.DA1);
     bytes = scenarioFileBytes(definitionFileName(t.DA1));
     // The roster of the same save, read before the lock is let go.

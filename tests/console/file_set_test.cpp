@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <optional>
 
 #include <algorithm>
 #include <filesystem>
@@ -584,6 +585,198 @@ TEST_F(FileSetFaults, AFaultWhileFinishingLeavesTheRecordAndTheNextOpenFinishesI
       }
     }
   }
+}
+
+// A stopped save whose finish meets a failed call, of each kind the finish makes, each
+// time it makes one, with the errors a disk gives (a read-only disk, a refusal, a full
+// disk, a disk error) in turn: the finish reports the disk's numbered error as one of
+// finishing, leaves the record and what it names, and the next finish ends the way the
+// stop was heading. A failed sync of the folder after the renames is such a failure
+// too: the record may not go before the renames are on the disk.
+TEST_F(FileSetFaults, AFinishThatFailsIsTheDisksErrorAndTheNextFinishesTheSet) {
+  const int files = 3;
+  struct Stop {
+    const char* what;
+    int step;
+    bool writtenAfter;  // the roster written again over the old one: the set goes back
+  };
+  const Stop stops[] = {
+      {"record written", files + 1, false},
+      {"one file renamed", files + 2, false},
+      {"a file written after", files + 1, true},
+  };
+  const std::pair<con::FileCall, const char*> kinds[] = {{con::FileCall::Open, "open"},
+                                                         {con::FileCall::Rename, "rename"},
+                                                         {con::FileCall::Unlink, "unlink"},
+                                                         {con::FileCall::Fsync, "fsync"},
+                                                         {con::FileCall::Flock, "flock"}};
+  const int errnos[] = {EROFS, EACCES, EPERM, ENOSPC, EIO};
+  for (const Stop& stop : stops) {
+    arrangeOld();
+    con::FileSet set = newSet();
+    con::injectCommitStop(stop.step);
+    EXPECT_THROW(set.commit(), con::SimulatedKill);
+    if (stop.writtenAfter) put(path("A-C.DAT"), "later roster");
+    std::map<std::string, std::string> stopped;
+    for (const std::string& n : entries(dir_)) stopped[n] = slurp(path(n));
+    auto restore = [&] {
+      for (const std::string& n : entries(dir_)) fs::remove(path(n));
+      for (const auto& [n, b] : stopped) put(path(n), b);
+    };
+    auto finished = [&] {
+      return stop.writtenAfter ? slurp(path("A-S.DAT")) == "old definition" &&
+                                     slurp(path("A-C.DAT")) == "later roster" && !fs::exists(path("A-1F.DAT"))
+                               : allNew();
+    };
+    for (const auto& [kind, kindName] : kinds) {
+      bool met = true;
+      for (long k = 0; met; ++k) {
+        const int err = errnos[k % 5];
+        SCOPED_TRACE(std::string(stop.what) + ", " + kindName + " " + std::to_string(k) + ", errno " +
+                     std::to_string(err));
+        restore();
+        con::injectCallFault(k, err, kind);
+        std::optional<con::FileError> refused;
+        try {
+          con::finishFileSet(record());
+        } catch (const con::FileError& e) {
+          refused = e;
+        }
+        met = con::callFaultMet();
+        con::injectCallFault(-1, 0);
+        if (refused) {
+          EXPECT_EQ(refused->number, con::errnoToError(err, false));
+          EXPECT_TRUE(refused->finishing);
+          EXPECT_TRUE(fs::exists(record()));
+        } else {
+          EXPECT_FALSE(fs::exists(record()));
+          EXPECT_TRUE(finished());
+        }
+        // The first sync is the one of the renames, before the record goes.
+        if (kind == con::FileCall::Fsync && k == 0) {
+          EXPECT_TRUE(refused.has_value());
+        }
+        nextOpen();
+        EXPECT_FALSE(fs::exists(record()));
+        EXPECT_TRUE(finished());
+      }
+    }
+  }
+  // The same on a folder that may not be written (mode 0555, as on read-only media):
+  // nothing can be finished there, and nothing is damaged.
+  arrangeOld();
+  con::FileSet set = newSet();
+  con::injectCommitStop(files + 1);
+  EXPECT_THROW(set.commit(), con::SimulatedKill);
+  {
+    ::chmod(dir_.c_str(), 0555);
+    UnreadableFile lowered(path("A-S.DAT"));
+    ::chmod(path("A-S.DAT").c_str(), 0644);
+    try {
+      con::finishFileSet(record());
+      ADD_FAILURE() << "finished in a folder that may not be written";
+    } catch (const con::FileError& e) {
+      EXPECT_EQ(e.number, con::kErrInUse);
+      EXPECT_TRUE(e.finishing);
+    }
+    ::chmod(dir_.c_str(), 0755);
+  }
+  EXPECT_TRUE(fs::exists(record()));
+  EXPECT_TRUE(allOld());
+  nextOpen();
+  EXPECT_TRUE(allNew());
+}
+
+// Files a record names that are larger than any file of their name can be (sparse, so
+// that they cost no disk space) are judged by their size, never read: whatever a
+// folder holds, finishing its record costs about what finishing one of ours does,
+// counted in file-system calls (a read of the big file alone would be thousands).
+TEST_F(FileSetFaults, FilesLargerThanAnyOfTheirNameAreJudgedWithoutBeingRead) {
+  const unsigned long long bound = 1 << 20;
+  const con::FileSizeRule largest = [bound](const std::string&) { return bound; };
+  const auto huge = static_cast<std::uintmax_t>(1) << 30;
+  // The stopped set's record, as written, and the name of its staged definition.
+  auto stoppedSet = [&](std::string& text, std::string& staged) {
+    con::FileSet set(record(), {}, largest);
+    set.add(path("A-S.DAT"), bytesOf("new definition"));
+    set.add(path("A-C.DAT"), bytesOf("new roster"));
+    set.add(path("A-1F.DAT"), bytesOf("new floor"));
+    con::injectCommitStop(4);
+    EXPECT_THROW(set.commit(), con::SimulatedKill);
+    text = slurp(record());
+    const std::string from = "\nA-S.DAT\n";
+    const size_t at = text.find(from) + from.size();
+    staged = text.substr(at, text.find('\n', at) - at);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& text, const std::string& staged)> arrange;
+    bool oldSet;  // else the new one
+  };
+  const Case cases[] = {
+      {"a staged file said and made huge",
+       [&](const std::string& text, const std::string& staged) {
+         std::string changed = text;
+         const std::string said = fnvText("new definition");
+         changed.replace(changed.find(said), said.size(), std::to_string(huge) + " 0000000000000000");
+         put(record(), changed);
+         fs::resize_file(path(staged), huge);
+       },
+       true},
+      {"a staged file made huge",
+       [&](const std::string&, const std::string& staged) { fs::resize_file(path(staged), huge); }, true},
+      {"a target made huge",
+       [&](const std::string&, const std::string&) { fs::resize_file(path("A-C.DAT"), huge); }, true},
+      {"a huge record",
+       [&](const std::string&, const std::string&) { fs::resize_file(record(), huge); }, true},
+      {"a record naming one file 4 000 times",
+       [&](const std::string& text, const std::string& staged) {
+         std::string entry = text.substr(text.find("\nA-S.DAT\n") + 1);
+         entry = entry.substr(0, entry.find("\nA-C.DAT\n") + 1);
+         std::string changed = text.substr(0, text.find("FILES 3\n")) + "FILES 4000\n";
+         for (int i = 0; i < 4000; ++i) changed += entry;
+         put(record(), changed + "END\n");
+         fs::resize_file(path(staged), 0);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    arrangeOld();
+    std::string text, staged;
+    stoppedSet(text, staged);
+    c.arrange(text, staged);
+    const unsigned long before = con::fileCallCount();
+    EXPECT_TRUE(con::finishFileSet(record(), {}, largest));
+    EXPECT_LT(con::fileCallCount() - before, 100u);
+    EXPECT_FALSE(fs::exists(record()));
+    EXPECT_EQ(slurp(path("A-S.DAT")), c.oldSet ? "old definition" : "new definition");
+    EXPECT_NE(fs::exists(path("A-1F.DAT")), c.oldSet);
+  }
+  // A file the set replaces may be larger than any of its name (a damaged file the
+  // readers refuse): it is backed up and judged by its size alone, not read, and the
+  // set goes in.
+  arrangeOld();
+  fs::resize_file(path("A-C.DAT"), huge);
+  std::string text, staged;
+  unsigned long before = con::fileCallCount();
+  stoppedSet(text, staged);
+  EXPECT_LT(con::fileCallCount() - before, 200u);
+  EXPECT_NE(text.find("\n" + std::to_string(huge) + " "), std::string::npos) << text;
+  before = con::fileCallCount();
+  EXPECT_TRUE(con::finishFileSet(record(), {}, largest));
+  EXPECT_LT(con::fileCallCount() - before, 100u);
+  EXPECT_TRUE(allNew());
+  // A set never stages what its own finish would refuse.
+  con::FileSet tooLarge(record(), {}, largest);
+  tooLarge.add(path("A-S.DAT"), Bytes(bound + 1, 'x'));
+  try {
+    tooLarge.commit();
+    ADD_FAILURE() << "a set larger than its bound was made";
+  } catch (const con::FileError& e) {
+    EXPECT_EQ(e.number, con::kErrTooLarge);
+  }
+  EXPECT_EQ(slurp(path("A-S.DAT")), "new definition");
 }
 
 // A folder copied (a backup, an archive: new inodes, new times) after a stop finishes

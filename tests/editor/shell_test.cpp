@@ -72,6 +72,7 @@ TEST_F(EditorTest, ErrorHandlerByNumberAndContext) {
     std::variant<Screen, con::HandlerAnswer> outcome;
     const char* message;  // at column 23, row 11, colour 3
     bool keyWait, pause;  // "Hit Any Key" and a key; a pause of 1 second
+    bool finishing = false;  // from finishing a stopped save as the scenario opens
   };
   const Case cases[] = {
       {63, kContextCreating, false, false, Screen::CreateScenario, "", false, false},
@@ -101,11 +102,21 @@ TEST_F(EditorTest, ErrorHandlerByNumberAndContext) {
       {54, kContextOpening, false, false, Screen::AskScenarioToModify, "ＤＡＴＡが違います", false, true},
       {70, kContextCreating, false, false, Skip, "", false, false},
       {70, kContextNone, false, false, Screen::QuitEditor, "", false, false},
+      // A stopped save that the opening cannot finish: nothing read is damaged, and the
+      // disk's error is told as a save's is; nothing is removed to make way.
+      {70, kContextOpening, false, false, Screen::AskScenarioToModify, "ＤＩＳＫが書き込み禁止です　", false, true, true},
+      {75, kContextOpening, false, false, Screen::AskScenarioToModify, "ＤＩＳＫが書き込み禁止です　", false, true, true},
+      {64, kContextOpening, false, false, Screen::AskScenarioToModify, "ＤＩＳＫが書き込み禁止です　", false, true, true},
+      {67, kContextOpening, false, false, Screen::AskScenarioToModify, "ＤＩＳＫにスペースがないです", false, true, true},
+      {73, kContextOpening, false, false, Retry, "ＤＩＳＫが書き込み禁止です　", true, false, true},
+      {73, kContextOpening, false, true, Screen::AskScenarioToModify, "ＤＩＳＫが書き込み禁止です　", false, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.number << " in context " << c.context
-                                      << (c.writing ? " writing" : ""));
+                                      << (c.writing ? " writing" : "") << (c.finishing ? " finishing" : ""));
     startConsole("");
+    s->currentFileName = "Z-S.DAT";
+    std::ofstream(work / "Z-S.DAT") << "definition";
     con::testing::type("k");
     con::printAt(30, 15, "しばらくお待ち下さい", 6);
     std::variant<Screen, con::HandlerAnswer> outcome = Retry;
@@ -115,11 +126,14 @@ TEST_F(EditorTest, ErrorHandlerByNumberAndContext) {
       if (c.context != kContextNone) reading.emplace(*s, c.context);
       if (c.writing) writing.emplace(*s, Screen::EditMenu);
       if (c.failedBefore) s->diskKeyWaits = 1;
-      outcome = editor::editorErrorHandler(*s, con::FileError{c.number, "Z-S.DAT"});
+      outcome = editor::editorErrorHandler(*s, con::FileError{c.number, "Z-S.DAT", c.finishing});
     } catch (const con::ResumeAt<Screen>& r) {
       outcome = r.screen;
     }
     EXPECT_EQ(outcome, c.outcome);
+    if (c.finishing) {
+      EXPECT_TRUE(fs::exists(work / "Z-S.DAT"));
+    }
     // Every scope ended: the context is as before the step.
     EXPECT_FALSE(s->writing);
     EXPECT_EQ(s->errorContext, kContextNone);

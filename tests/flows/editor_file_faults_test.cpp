@@ -1,10 +1,11 @@
 // Whole runs of the editor against files and folders that refuse it: a create that
 // cannot write every file, main files that cannot be read, a disk that stays
-// write-protected.
+// write-protected; and of both programs opening a stopped save they cannot finish.
 #include <sys/stat.h>
 
 #include <time.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -192,10 +193,25 @@ TEST_F(EditorFileFaults, A999RunWithOneFloorThatCannotBeReplacedLeavesEveryOldFl
 }
 
 // An editor save of a rule and a character stopped with its record and its new
-// definition in place and its roster still staged. An opening whose read of the record,
-// or of any file it names, fails refuses with the disk's message and leaves the record;
-// the next opening puts the whole save in place, whichever call failed.
-TEST_F(EditorFileFaults, AnOpeningThatCannotFinishAStoppedSaveRefusesAndTheNextFinishesIt) {
+// definition in place and its roster still staged, opened by the editor or the player
+// with each file-system call of the opening failing in turn, with one error of a disk.
+// An opening whose finish of the save fails says what the disk's error is, as a save
+// that fails does, never that the data is damaged, and leaves the record; the next
+// opening puts the whole save in place, whichever call failed.
+struct FinishFault {
+  const char* name;
+  const char* program;
+  const char* keys;  // an opening of the scenario
+  int err;
+  const char8_t* message;
+};
+
+void PrintTo(const FinishFault& f, std::ostream* os) { *os << f.name; }
+
+class StoppedSaveFaults : public EditorFileFaults, public ::testing::WithParamInterface<FinishFault> {};
+
+TEST_P(StoppedSaveFaults, AnOpeningThatCannotFinishAStoppedSaveSaysWhyAndTheNextFinishesIt) {
+  const FinishFault& p = GetParam();
   ASSERT_TRUE(editMenu(run("1Z{enter}{enter}").screen));
   const fs::path saved = fs::current_path();
   fs::current_path(work);
@@ -222,20 +238,27 @@ TEST_F(EditorFileFaults, AnOpeningThatCannotFinishAStoppedSaveRefusesAndTheNextF
     for (const auto& [n, b] : stopped) std::ofstream(work / n, std::ios::binary) << b;
   };
   const fs::path marker = root / "fault-met";
-  size_t refused = 0;
+  size_t told = 0;
   for (long n = 0;; ++n) {
     SCOPED_TRACE(n);
     restore();
     fs::remove(marker);
-    ::setenv("OSK_FILE_FAULT", (std::to_string(n) + ":5:" + marker.string()).c_str(), 1);
-    Outcome r = run("2Z{enter}");
+    ::setenv("OSK_FILE_FAULT", (std::to_string(n) + ":" + std::to_string(p.err) + ":" + marker.string()).c_str(), 1);
+    Outcome r = flow::run(p.program, work, root, p.keys, 1);
     ::unsetenv("OSK_FILE_FAULT");
     if (!fs::exists(marker)) break;
-    // Refused with the record still there: the fault met the finish (a fault later, in
-    // reading the files, is refused the same way, with the save already in place).
-    if (r.count("print 23 11 3 " + utf8(u8"ＤＩＳＫがセットされてません")) > 0 && fs::exists(work / record)) ++refused;
+    told += r.countContaining(utf8(p.message)) > 0;
+    if (fs::exists(work / record)) {
+      // Refused with the record still there: the fault met the finish. The program
+      // goes on at the name prompt (a fault later, in reading the files, is refused as
+      // the reading's own error, with the save already in place).
+      EXPECT_EQ(r.status, 3) << r.stderrText;
+      EXPECT_GT(r.countContaining(utf8(p.message)), 0u) << r.screen.all();
+      EXPECT_EQ(r.countContaining(utf8(u8"ＤＡＴＡが違います")), 0u) << r.screen.all();
+    }
     // Whatever the fault did, the next opening finds the whole save.
-    ASSERT_EQ(run("2Z{enter}0").status, 3);
+    ASSERT_EQ(flow::run(p.program, work, root, p.keys, 1).status, 3);
+    EXPECT_FALSE(fs::exists(work / record));
     fs::current_path(work);
     auto t = std::make_unique<scenario::Tables>();
     t->DA1 = "Z";
@@ -243,9 +266,20 @@ TEST_F(EditorFileFaults, AnOpeningThatCannotFinishAStoppedSaveRefusesAndTheNextF
     EXPECT_EQ(t->S[20], 77);
     EXPECT_EQ(t->ZC[0][scenario::kZCGold], 123456);
     fs::current_path(saved);
-    EXPECT_FALSE(fs::exists(work / record));
   }
-  EXPECT_GT(refused, 3u);
+  EXPECT_GT(told, 3u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    BothProgramsEveryError, StoppedSaveFaults,
+    ::testing::Values(FinishFault{"EditorEIO", ZINTAK_BIN, "2Z{enter}", EIO, u8"ＤＩＳＫがセットされてません"},
+                      FinishFault{"EditorEROFS", ZINTAK_BIN, "2Z{enter}", EROFS, u8"ＤＩＳＫが書き込み禁止です　"},
+                      FinishFault{"EditorEACCES", ZINTAK_BIN, "2Z{enter}", EACCES, u8"ＤＩＳＫが書き込み禁止です　"},
+                      FinishFault{"EditorENOSPC", ZINTAK_BIN, "2Z{enter}", ENOSPC, u8"ＤＩＳＫにスペースがないです"},
+                      FinishFault{"PlayerEIO", QUORLE_BIN, "Z{enter}", EIO, u8"ＤＩＳＫがセットされてません"},
+                      FinishFault{"PlayerEROFS", QUORLE_BIN, "Z{enter}", EROFS, u8"ＤＩＳＫが書き込み禁止です　"},
+                      FinishFault{"PlayerEPERM", QUORLE_BIN, "Z{enter}", EPERM, u8"ＤＩＳＫが書き込み禁止です　"},
+                      FinishFault{"PlayerENOSPC", QUORLE_BIN, "Z{enter}", ENOSPC, u8"ＤＩＳＫにスペースがないです"}),
+    [](const ::testing::TestParamInfo<FinishFault>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -41,7 +41,7 @@ class FileErrorTest : public PlayerTest {
   }
   // The main flow's handler, as the program installs it.
   Screen resumedAt(const std::function<void()>& op) {
-    con::HandlerScope handler([this](const con::FileError& e) { playerErrorHandler(*st, e.number); });
+    con::HandlerScope handler([this](const con::FileError& e) { playerErrorHandler(*st, e.number, e.finishing); });
     try {
       op();
     } catch (const con::ResumeAt<Screen>& r) {
@@ -105,9 +105,12 @@ TEST_F(FileErrorTest, RosterSaveThatFailsSaysWhyAndTheTownSavesAgainLater) {
 TEST_F(FileErrorTest, UnreadableScenarioFilesAreReportedAndThePromptComesAgain) {
   // Files that are there but cannot be read: the error comes through the handler as
   // the readers raise it (the tests run as root, where permissions never refuse).
+  // A stopped save that the load could not finish (`finishing`) damaged nothing: the
+  // disk's error is told as a save's failure is.
   struct Case {
     int error;
     const char* text;
+    bool finishing = false;
   } cases[] = {
       {con::kErrInUse, "ＤＡＴＡが違います"},
       {con::kErrAccess, "ＤＡＴＡが違います"},
@@ -115,15 +118,22 @@ TEST_F(FileErrorTest, UnreadableScenarioFilesAreReportedAndThePromptComesAgain) 
       {con::kErrNotReady, "ＤＩＳＫがセットされてません"},
       {con::kErrBeingSaved, "他のプログラムがＳＡＶＥ中です　後でもう一度どうぞ"},
       {con::kErrNotFound, "その名のシナリオはありません"},
+      {con::kErrInUse, "ＤＩＳＫが書き込み禁止です　", true},
+      {con::kErrAccess, "ＤＩＳＫが書き込み禁止です　", true},
+      {con::kErrWriteProtected, "ＤＩＳＫが書き込み禁止です　", true},
+      {con::kErrDiskFull, "ＤＩＳＫにスペースがないです", true},
+      {con::kErrNotReady, "ＤＩＳＫがセットされてません", true},
+      {con::kErrBeingSaved, "他のプログラムがＳＡＶＥ中です　後でもう一度どうぞ", true},
+      {con::kErrIllegal, "ＤＩＳＫが書き込み禁止です　", true},
   };
   for (const Case& c : cases) {
     con::testing::type("k");
     const Screen next = resumedAt([&] {
       con::Scoped context(st->errorContext, Context::ScenarioLoad);
-      con::guarded([&] { throw con::FileError{c.error, "A-S.DAT"}; });
+      con::guarded([&] { throw con::FileError{c.error, "A-S.DAT", c.finishing}; });
     });
     EXPECT_EQ(next, Screen::StartScenario) << c.error;
-    EXPECT_EQ(cells(23, 11, std::string(c.text).size()), c.text) << c.error;
+    EXPECT_EQ(cells(23, 11, std::string(c.text).size()), c.text) << c.error << " " << c.finishing;
     EXPECT_EQ(cells(33, 15, 11), "Hit Any Key");
     EXPECT_EQ(st->errorContext, Context::None) << "the scope ended with the resume";
   }

@@ -580,6 +580,8 @@ bool callTrials(const Kind& k, const fs::path& work, long stride) {
 
 // ---- records made elsewhere ------------------------------------------------------------
 
+constexpr std::uintmax_t kHuge = std::uintmax_t(8) << 30;
+
 bool craftedTrials(const Kind& k, const fs::path& work) {
   if (k.fromEmptyFolder) return true;
   Setup s = prepare(k, work, 7);
@@ -603,6 +605,10 @@ bool craftedTrials(const Kind& k, const fs::path& work) {
       {"current form: up the tree", current("../outside/victim", staged)},
       {"current form: a staged file elsewhere", current("Z-S.DAT", "../outside/secret")},
       {"current form: another scenario's file", current("Y-S.DAT", ".Y-S.DAT." + dead + ".0.set")},
+      // A staged file of 8 GiB, sparse (no disk space), its size written in the record.
+      {"current form: a huge staged file",
+       "FILESET 3\nOWNER " + dead + " 1\nSTATE FORWARDS\n\nFILES 1\nZ-S.DAT\n" + staged + "\n" +
+           std::to_string(kHuge) + " 0000000000000000\n\n-\n-\nEND\n"},
   };
   for (const auto& [what, text] : cases) {
     fs::path dir = s.work / "trial";
@@ -613,9 +619,17 @@ bool craftedTrials(const Kind& k, const fs::path& work) {
     writeText(dir / staged, "evil");
     writeText(dir / scenario::commitRecordName(kLetter), text);
     if (std::string(what).find("link") != std::string::npos) fs::create_symlink(outside / "victim", dir / "Z-LINK");
+    const bool huge = std::string(what).find("huge") != std::string::npos;
+    if (huge) fs::resize_file(dir / staged, kHuge);
     Ended e = runProgram(k.program, dir, s.keys, s.seed, {}, s.work / "trial.err", s.seconds * 20 + 10);
     std::string fault = endFault(e, s.work / "trial.err");
+    if (e.killedByUs) fault = "the run hung";
     if (fs::exists(dir / "Z-LINK")) fs::remove(dir / "Z-LINK");
+    // Never read whole by the judging below.
+    if (huge && fs::exists(dir / staged)) {
+      if (fault.empty()) fault = "the huge staged file stayed";
+      fs::remove(dir / staged);
+    }
     if (fault.empty()) fault = judge(s, dir, f);
     if (fault.empty() && (readText(outside / "victim") != "victim" || readText(outside / "secret") != "secret" ||
                           listing(outside).size() != 2))

@@ -253,4 +253,37 @@ TEST(SaveFaults, AnOpenActsOnNoRecordThatNamesMoreThanTheScenariosOwnFiles) {
   }
 }
 
+// A received folder whose record names a staged file of 8 GiB (sparse: it costs no disk
+// space), its size written in the record or not: the open refuses or puts back the
+// record without reading that file, at the cost of a normal open, counted in
+// file-system calls (reading the file would be some 130 000 of them).
+TEST(SaveFaults, AnOpenOfARecordNamingAHugeFileCostsWhatANormalOpenDoes) {
+  testsupport::TempDir root;
+  auto t = testsupport::variedTables();
+  kKinds[0].save(*t);
+  const Folder saved = folder();
+  unsigned long before = con::fileCallCount();
+  EXPECT_EQ(openAll("Z", true), "");
+  const unsigned long normal = con::fileCallCount() - before;
+  const auto huge = std::uintmax_t(8) << 30;
+  const std::string staged = ".Z-S.DAT.1.0.set";
+  auto record = [&](const std::string& stagedSize) {
+    return "FILESET 3\nOWNER 1 1\nSTATE FORWARDS\n..Z-SAVE.commit.1.4.set\nFILES 1\nZ-S.DAT\n" + staged +
+           "\n" + stagedSize + " 0000000000000000\n.Z-S.DAT.1.2.bak\n1 0000000000000000\n1 0000000000000000\nEND\n";
+  };
+  for (const std::string& size : {std::to_string(huge), std::string("1")}) {
+    SCOPED_TRACE("the staged file said to hold " + size + " bytes");
+    restore(saved);
+    std::ofstream(scenario::commitRecordName("Z")) << record(size);
+    std::ofstream(staged).close();
+    fs::resize_file(staged, huge);
+    before = con::fileCallCount();
+    EXPECT_EQ(openAll("Z", true), "");
+    EXPECT_LT(con::fileCallCount() - before, normal + 40);
+    EXPECT_FALSE(fs::exists(scenario::commitRecordName("Z")));
+    fs::remove(staged);
+    EXPECT_EQ(visible(folder()), visible(saved));
+  }
+}
+
 }  // namespace
