@@ -80,8 +80,18 @@ scenario::Roster followedUp(const State& s, const scenario::Roster& r) {
   con::resumeAt(s.failedWriteResume);
 }
 
-uint64_t definitionFingerprint(const State& s) {
-  return scenario::definitionFingerprint(s, scenario::pinHalves(s.ZP[0]));
+uint64_t definitionFingerprint(const scenario::Tables& t, int32_t pin) {
+  return scenario::definitionFingerprint(t, scenario::pinHalves(pin));
+}
+uint64_t definitionFingerprint(const State& s) { return definitionFingerprint(s, s.ZP[0]); }
+
+// The fingerprint of the definition's tables as the editor last read or wrote them,
+// made at the first need.
+uint64_t definitionFingerprintSeen(const State& s) {
+  if (!s.definitionFingerprintSeen)
+    s.definitionFingerprintSeen =
+        s.definitionTablesSeen ? definitionFingerprint(s.definitionTablesSeen->tables, s.definitionTablesSeen->pin) : 0;
+  return *s.definitionFingerprintSeen;
 }
 
 }  // namespace
@@ -94,7 +104,8 @@ void followInRoster(State& s, std::function<void(scenario::Tables&)> change) {
 void rememberMainFiles(State& s, uint64_t definitionHash, uint64_t rosterHash) {
   s.definitionSeen = definitionHash;
   s.rosterSeen = rosterHash;
-  s.definitionTablesSeen = definitionFingerprint(s);
+  s.definitionTablesSeen = std::make_shared<const SavedMainData>(SavedMainData{s, s.ZP[0]});
+  s.definitionFingerprintSeen.reset();
   s.rosterAsSeen = scenario::rosterOf(s);
   s.settingsSeen = s.S;
   s.rosterFollowUps.clear();
@@ -103,7 +114,8 @@ void rememberMainFiles(State& s, uint64_t definitionHash, uint64_t rosterHash) {
 void saveMainData(State& s) {
   WriteUnderWay writing(s, Screen::EditMenu);
   for (;;) {
-    const scenario::OnDisk definition = scenario::definitionOnDisk(s, s.definitionSeen, s.definitionTablesSeen);
+    const scenario::OnDisk definition =
+        scenario::definitionOnDisk(s, s.definitionSeen, [&s] { return definitionFingerprintSeen(s); });
     const scenario::OnDisk roster = scenario::rosterOnDisk(s, s.rosterSeen, s.rosterAsSeen);
     enum class Plan { Ours, TheirRoster, Nothing } plan = Plan::Ours;
     bool asked = false;
@@ -111,7 +123,7 @@ void saveMainData(State& s) {
       // Another editor's definition: written over only when the author says so, and
       // then with this editor's roster, which belongs to this definition.
       const bool ownChanges =
-          definitionFingerprint(s) != s.definitionTablesSeen || scenario::rosterOf(s) != s.rosterAsSeen;
+          definitionFingerprint(s) != definitionFingerprintSeen(s) || scenario::rosterOf(s) != s.rosterAsSeen;
       asked = ownChanges;
       plan = ownChanges && askWriteOver() ? Plan::Ours : Plan::Nothing;
     } else if (roster.changed && roster.opens) {

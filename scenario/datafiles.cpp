@@ -688,10 +688,16 @@ Check loadMainData(Tables& t) {
 namespace {
 unsigned long g_definitionsBuilt = 0;
 unsigned long g_rostersBuilt = 0;
+unsigned long g_floorsBuilt = 0;
+unsigned long g_definitionImages = 0;
+unsigned long g_rosterImages = 0;
 }  // namespace
 
 unsigned long definitionFilesBuilt() { return g_definitionsBuilt; }
 unsigned long rosterFilesBuilt() { return g_rostersBuilt; }
+unsigned long floorFilesBuilt() { return g_floorsBuilt; }
+unsigned long definitionImagesBuilt() { return g_definitionImages; }
+unsigned long rosterImagesBuilt() { return g_rosterImages; }
 
 std::vector<unsigned char> definitionFileBytes(const Tables& t, int32_t key) {
   ++g_definitionsBuilt;
@@ -742,6 +748,7 @@ void pictureText(std::vector<unsigned char>& out, const std::string& s) {
 }  // namespace
 
 std::vector<unsigned char> definitionImage(const Tables& t, PinHalves pin) {
+  ++g_definitionImages;
   std::vector<unsigned char> out;
   out.reserve(size_t(kDefinitionNumbers) * 8 + 8192);
   eachDefinitionText(t, [&](const std::string& s) { pictureText(out, s); });
@@ -757,6 +764,7 @@ std::vector<unsigned char> definitionImage(const Tables& t, PinHalves pin) {
 }
 
 std::vector<unsigned char> rosterImage(const Tables& t) {
+  ++g_rosterImages;
   std::vector<unsigned char> out;
   out.reserve(size_t(kRosterNumbers) * 8 + 512);
   for (const auto& name : t.CX) pictureText(out, name);
@@ -836,6 +844,7 @@ std::string floorMessageAsStored(std::string_view text) {
 }
 
 std::vector<unsigned char> floorFileBytes(const Tables& t, int floor, int32_t key) {
+  ++g_floorsBuilt;
   con::LineWriter w("");
   FloorExtras x;
   x.identity = t.RD[kRDIdentity];

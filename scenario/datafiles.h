@@ -254,9 +254,13 @@ int32_t writeRosterFile(Tables& t, double messagePause, uint64_t* written = null
 // S(0); the roster file writes C(c,9) as it stands and computes the checksum).
 std::vector<unsigned char> definitionFileBytes(const Tables& t, int32_t key);
 std::vector<unsigned char> rosterFileBytes(const Tables& t, int32_t key);
-// For tests of what an operation costs: how many files' bytes have been built so far.
+// For tests of what an operation costs: how many files' bytes (floorFileBytes for the
+// floor files) and images (below) have been built so far.
 unsigned long definitionFilesBuilt();
 unsigned long rosterFilesBuilt();
+unsigned long floorFilesBuilt();
+unsigned long definitionImagesBuilt();
+unsigned long rosterImagesBuilt();
 
 // What a file holds but for its masking, for comparing states of the tables without
 // building the file: the texts as written and every number but the key, unmasked, in

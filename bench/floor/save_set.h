@@ -43,7 +43,7 @@ static int floorSyncFolder(void) {
 }
 
 /* Lines of numbers, as the files hold, for every file written. */
-static const char* floorBytes(void) {
+static inline const char* floorBytes(void) {
   static char bytes[1 << 16];
   if (!bytes[0])
     for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = " 2225 \r\n"[i % 8];
@@ -52,7 +52,7 @@ static const char* floorBytes(void) {
 
 /* Saves one file of `size` bytes (at most 64 KiB) alone: written under a temporary name
  * beside it and flushed, renamed over its name and the folder flushed. 0 or an errno. */
-static int floorSaveOne(const char* name, size_t size) {
+static inline int floorSaveOne(const char* name, size_t size) {
   char tmp[64];
   snprintf(tmp, sizeof tmp, ".%s.tmp", name);
   int e = floorWriteFlushed(tmp, floorBytes(), size < (1 << 16) ? size : (1 << 16));
