@@ -30,7 +30,11 @@ constexpr uint32_t kText[8] = {
 constexpr int kDashOn = 18;
 constexpr int kDashPeriod = 24;
 
+unsigned long g_charactersPainted = 0;
+
 }  // namespace
+
+unsigned long charactersPainted() { return g_charactersPainted; }
 
 Layer::Layer() {
   // Fresh anonymous pages read as zero and cost nothing until written.
@@ -103,7 +107,14 @@ void Renderer::paintRow(int row) {
 
 void Renderer::paintPending(int col, int row) {
   Pending& p = pending_[size_t(row) * kCols + size_t(col)];
-  paintCells(col, row, p.code, p.width, p.colour);
+  // Whatever stood under the character when it was written stands there still: every
+  // drawing paints the waiting characters first, and a clear drops them.
+  if (drawingClear_) {
+    paintCells(col, row, p.code, p.width, p.colour);
+  } else {
+    copyUnder(col, row, p.width);
+    drawGlyph(col, row, p.code, p.width, p.colour);
+  }
   // Painted before the window took the row's damage: the frame now holds it, so
   // the window must read the frame there.
   if (!damage_.band[row].empty()) damage_.drawn[row] = true;
@@ -184,8 +195,7 @@ uint32_t Renderer::drawingPixel(int x, int y) const {
 
 // ---- text ------------------------------------------------------------------------
 
-void Renderer::restoreCells(int col, int row, int count) {
-  settlePendingUnder(col, row, col + count);
+void Renderer::copyUnder(int col, int row, int count) {
   const size_t n = size_t(count) * kCellW;
   for (int y = row * kCellH; y < (row + 1) * kCellH; ++y) {
     size_t i = size_t(y) * kWidth + size_t(col) * kCellW;
@@ -195,6 +205,11 @@ void Renderer::restoreCells(int col, int row, int count) {
     else
       std::memcpy(&frame_[i], &drawing_[i], sizeof(uint32_t) * n);
   }
+}
+
+void Renderer::restoreCells(int col, int row, int count) {
+  settlePendingUnder(col, row, col + count);
+  copyUnder(col, row, count);
   const size_t at = size_t(row) * kCols + size_t(col);
   for (size_t k = at; k < at + size_t(count); ++k) {
     shown_[k] = Cell{};
@@ -220,9 +235,10 @@ void Renderer::blankCells(int col, int row, int count) {
   restoreCells(col, row, end - col);
 }
 
-void Renderer::drawGlyph(int col, int row, uint16_t code, int cells) {
+void Renderer::drawGlyph(int col, int row, uint16_t code, int cells, int colour) {
+  ++g_charactersPainted;
   const CellLines lines(glyphOf(code), cells);
-  const uint32_t ink = textRgb(colour_);
+  const uint32_t ink = textRgb(colour);
   uint32_t* out = &frame_[size_t(row) * kCellH * kWidth + size_t(col) * kCellW];
   for (int y = 0; y < kCellH; ++y, out += kWidth)
     // Only the inked pixels, leftmost first.
@@ -241,6 +257,7 @@ font::Glyph Renderer::glyphOf(uint16_t code) {
 }
 
 void Renderer::paintCells(int col, int row, uint16_t code, int cells, int colour) {
+  ++g_charactersPainted;
   const CellLines lines(glyphOf(code), cells);
   const uint32_t ink = textRgb(colour);
   uint32_t* out = &frame_[size_t(row) * kCellH * kWidth + size_t(col) * kCellW];
@@ -288,28 +305,29 @@ void Renderer::putChar(int col, uint16_t code, int width) {
     }
     return;
   }
-  // Overwriting one half of a full-width character blanks its other half.
-  if (rowCells[col].kind == Cell::Trail && col > 0) blankCell(col - 1, row_);
-  if (rowCells[col + width - 1].kind == Cell::Lead && col + width < kCols)
-    blankCell(col + width, row_);
-  if (drawingClear_) {
-    // Nothing under the text: each pixel of the cells will be written once, ink or
-    // black, when the row is next read.
-    settlePendingUnder(col, row_, col + width);
-    pending_[at] = Pending{code, c8, uint8_t(width)};
-    ++pendingIn_[row_];
-    ++pendingCount_;
-    touch(col * kCellW, row_ * kCellH, (col + width) * kCellW - 1, (row_ + 1) * kCellH - 1, true);
-    for (int k = 0; k < width; ++k) {
-      rowCells[col + k] = shown_[at + size_t(k)] = now[k];
-      staleCount_ -= stale_[at + size_t(k)];
-      stale_[at + size_t(k)] = 0;
-    }
-    return;
+  // Overwriting one half of a full-width character blanks its other half. Every cell
+  // from the first of those halves to the last is written again: what waits on them
+  // is dropped, not painted.
+  const bool cutsLeft = rowCells[col].kind == Cell::Trail && col > 0;
+  const bool cutsRight = rowCells[col + width - 1].kind == Cell::Lead && col + width < kCols;
+  settlePendingUnder(col - int(cutsLeft), row_, col + width + int(cutsRight));
+  if (cutsLeft) blankCell(col - 1, row_);
+  if (cutsRight) blankCell(col + width, row_);
+  // Each pixel of the cells will be written once, when the row is next read or drawn
+  // on: over black, ink or black; over drawings, what the drawing layer holds there,
+  // then the ink. A screen of text written over drawings (the map editor's) costs
+  // nothing until it is seen.
+  settlePendingUnder(col, row_, col + width);
+  pending_[at] = Pending{code, c8, uint8_t(width)};
+  ++pendingIn_[row_];
+  ++pendingCount_;
+  // Only characters over black can go to the window from their glyphs alone.
+  touch(col * kCellW, row_ * kCellH, (col + width) * kCellW - 1, (row_ + 1) * kCellH - 1, drawingClear_);
+  for (int k = 0; k < width; ++k) {
+    rowCells[col + k] = shown_[at + size_t(k)] = now[k];
+    staleCount_ -= stale_[at + size_t(k)];
+    stale_[at + size_t(k)] = 0;
   }
-  restoreCells(col, row_, width);
-  for (int k = 0; k < width; ++k) rowCells[col + k] = shown_[at + size_t(k)] = now[k];
-  drawGlyph(col, row_, code, width);
 }
 
 void Renderer::scroll() {
