@@ -155,7 +155,7 @@ std::string textLine(std::string s) {
 }
 
 // Blanks, a number in the plain or the exponent form, blanks. Nothing else.
-bool parseNumberLine(std::string_view line, double& out) {
+bool parseRealLine(std::string_view line, double& out) {
   size_t i = 0, n = line.size();
   auto digits = [&] {
     size_t from = i;
@@ -195,21 +195,58 @@ bool parseNumberLine(std::string_view line, double& out) {
   return true;
 }
 
-bool splitLines(std::span<const unsigned char> bytes, int count, std::vector<std::string>& out) {
-  con::LineReader r(std::vector<unsigned char>(bytes.begin(), bytes.end()));
+}  // namespace
+
+bool readNumberLine(std::string_view line, double& out) {
+  // Nearly every line of the files is a whole number of a few digits: read as one, it
+  // is the very value the general form gives (a whole number of up to 18 digits reads
+  // to the double nearest to it either way, -0 included), at a fraction of the cost.
+  // Anything else (a point, an exponent, more digits) takes the general road.
+  size_t i = 0;
+  const size_t n = line.size();
+  while (i < n && line[i] == ' ') ++i;
+  bool negative = false;
+  if (i < n && (line[i] == '-' || line[i] == '+')) negative = line[i++] == '-';
+  const size_t from = i;
+  int64_t v = 0;
+  auto digitAt = [&](size_t k) { return k < n && line[k] >= '0' && line[k] <= '9'; };
+  while (i - from < 18 && digitAt(i)) v = v * 10 + (line[i++] - '0');
+  const bool whole = i > from && !digitAt(i);
+  while (i < n && line[i] == ' ') ++i;
+  if (!whole || i != n) return parseRealLine(line, out);
+  out = negative ? -double(v) : double(v);
+  return true;
+}
+
+namespace {
+
+// The first `count` lines of a file as the line reader gives them (con::LineReader: the
+// first 0x1A ends the data, CR LF or LF line ends), as views of the bytes.
+bool splitLines(std::span<const unsigned char> bytes, int count, std::vector<std::string_view>& out) {
+  const char* data = reinterpret_cast<const char*>(bytes.data());
+  size_t size = bytes.size();
+  if (const void* end = std::memchr(data, 0x1A, size)) size = size_t(static_cast<const char*>(end) - data);
   out.clear();
   out.reserve(size_t(count));
+  size_t pos = 0;
   for (int i = 0; i < count; ++i) {
-    if (r.atEnd()) return false;
-    out.push_back(r.line());
+    if (pos >= size) return false;
+    const void* lf = std::memchr(data + pos, '\n', size - pos);
+    size_t end = lf ? size_t(static_cast<const char*>(lf) - data) : size;
+    const size_t next = end < size ? end + 1 : end;
+    // A CR belongs to the line end when it stands right before the LF (or before the
+    // end of the data, the first half of a line end that was cut off).
+    if (end > pos && data[end - 1] == '\r') --end;
+    out.emplace_back(data + pos, end - pos);
+    pos = next;
   }
   return true;
 }
 
-bool numbersFrom(const std::vector<std::string>& lines, size_t first, std::vector<double>& out) {
+bool numbersFrom(const std::vector<std::string_view>& lines, size_t first, std::vector<double>& out) {
   out.assign(lines.size() - first, 0);
   for (size_t i = first; i < lines.size(); ++i)
-    if (!parseNumberLine(lines[i], out[i - first])) return false;
+    if (!readNumberLine(lines[i], out[i - first])) return false;
   return true;
 }
 
@@ -541,13 +578,13 @@ uint64_t contentHash(std::span<const unsigned char> bytes) {
 }
 
 Check parseDefinitionFile(std::span<const unsigned char> bytes, Tables& t, MainFiles& f) {
-  std::vector<std::string> lines;
+  std::vector<std::string_view> lines;
   std::vector<double> numbers;
   if (!splitLines(bytes, kDefinitionLines, lines) || !numbersFrom(lines, kDefinitionTexts, numbers) ||
       !validKey(numbers[kDefinitionKeyAt]))
     return Check::Malformed;
   size_t n = 0;
-  eachDefinitionText(t, [&](std::string& s) { s = lines[n++]; });
+  eachDefinitionText(t, [&](std::string& s) { s.assign(lines[n++]); });
   f.definitionKey = static_cast<int32_t>(numbers[kDefinitionKeyAt]);
   f.definitionNumbers = std::move(numbers);
   f.definitionHash = contentHash(bytes);
@@ -556,12 +593,12 @@ Check parseDefinitionFile(std::span<const unsigned char> bytes, Tables& t, MainF
 }
 
 Check parseRosterFile(std::span<const unsigned char> bytes, Tables& t, MainFiles& f) {
-  std::vector<std::string> lines;
+  std::vector<std::string_view> lines;
   std::vector<double> numbers;
   if (!splitLines(bytes, kRosterLines, lines) || !numbersFrom(lines, kRosterNames, numbers) ||
       !validKey(numbers[kRosterKeyAt]))
     return Check::Malformed;
-  for (int c = 0; c < kRoster; ++c) t.CX[c] = lines[size_t(c)];
+  for (int c = 0; c < kRoster; ++c) t.CX[c].assign(lines[size_t(c)]);
   f.rosterKey = static_cast<int32_t>(numbers[kRosterKeyAt]);
   f.rosterNumbers = std::move(numbers);
   f.rosterHash = contentHash(bytes);
@@ -867,7 +904,7 @@ void writeFloorFile(const Tables& t, int floor) {
 }
 
 Check parseFloorFile(std::span<const unsigned char> bytes, Tables& t, int floor, bool checkHeader) {
-  std::vector<std::string> lines;
+  std::vector<std::string_view> lines;
   std::vector<double> numbers;
   if (!splitLines(bytes, kFloorLines, lines) || !numbersFrom(lines, 0, numbers) ||
       !validKey(numbers[kFloorKeyAt]))

@@ -160,6 +160,12 @@ struct MainFiles {
   } rosterAhead;
 };
 
+// One number line as the readers take it: blanks, a number in the plain or the exponent
+// form ("E" or "D", with a sign or none), blanks; false for anything else and for a
+// number beyond what a 4-byte real holds. The value is the double nearest to the
+// number written.
+bool readNumberLine(std::string_view line, double& out);
+
 // A fingerprint of a file's bytes (64-bit FNV-1a); never 0, which stands for no file.
 uint64_t contentHash(std::span<const unsigned char> bytes);
 
