@@ -36,15 +36,30 @@ unsigned long g_charactersPainted = 0;
 
 unsigned long charactersPainted() { return g_charactersPainted; }
 
+namespace {
+// A layer's memory lies in one huge page where the system offers them.
+constexpr size_t kHugePage = size_t(2) << 20;
+static_assert(Layer::kSize * sizeof(uint32_t) <= kHugePage);
+}  // namespace
+
 Layer::Layer() {
-  // Fresh anonymous pages read as zero and cost nothing until written.
-  void* p = mmap(nullptr, kSize * sizeof(uint32_t), PROT_READ | PROT_WRITE,
-                 MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  // Fresh anonymous pages read as zero and cost nothing until written. A drawing (a
+  // box's sides, a line down the screen) writes on nearly every one of the layer's
+  // small pages, and in a virtual machine each first write to one costs microseconds:
+  // as one huge page, the first write makes all of it at once.
+  void* p = mmap(nullptr, 2 * kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();
-  p_ = static_cast<uint32_t*>(p);
+  const uintptr_t start = reinterpret_cast<uintptr_t>(p);
+  const uintptr_t aligned = (start + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
+  if (aligned > start) munmap(p, aligned - start);
+  munmap(reinterpret_cast<void*>(aligned + kHugePage), start + 2 * kHugePage - aligned - kHugePage);
+  p_ = reinterpret_cast<uint32_t*>(aligned);
+#ifdef MADV_HUGEPAGE
+  madvise(p_, kHugePage, MADV_HUGEPAGE);  // a hint: without it the small pages serve
+#endif
 }
 
-Layer::~Layer() { munmap(p_, kSize * sizeof(uint32_t)); }
+Layer::~Layer() { munmap(p_, kHugePage); }
 
 uint32_t graphicsRgb(int c) { return kGraphics[c & 15]; }
 uint32_t textRgb(int c) { return kText[c & 7]; }
@@ -74,19 +89,26 @@ void Renderer::cls() {
       }
     return;
   }
-  if (!frameClear_) std::fill(frame_.begin(), frame_.end(), 0);
   if (pendingCount_) {
     std::fill(pending_.begin(), pending_.end(), Pending{});
     std::fill(std::begin(pendingIn_), std::end(pendingIn_), 0);
     pendingCount_ = 0;
   }
-  std::fill(drawing_.begin(), drawing_.end(), 0);
+  // Only the lines anything was written on since the last clear hold anything but
+  // black: the rest (their memory perhaps never touched) stay as they are.
+  if (writtenTop_ <= writtenBottom_) {
+    const size_t from = size_t(writtenTop_) * kWidth, to = size_t(writtenBottom_ + 1) * kWidth;
+    if (!frameClear_) std::fill(frame_.begin() + from, frame_.begin() + to, 0);
+    std::fill(drawing_.begin() + from, drawing_.begin() + to, 0);
+  }
   drawingClear_ = true;
   std::fill(shown_.begin(), shown_.end(), Cell{});
   std::fill(stale_.begin(), stale_.end(), 0);
   staleCount_ = 0;
-  touchAll();
+  touchAll();  // the window shows the cleared screen: damage, not a write
   frameClear_ = true;
+  writtenTop_ = kHeight;
+  writtenBottom_ = -1;
 }
 
 void Renderer::settle() {
@@ -128,7 +150,13 @@ void Renderer::settlePendingUnder(int col, int row, int end) {
   for (int c = std::max(0, col - 1); c < end; ++c) {
     Pending& p = pending_[size_t(row) * kCols + size_t(c)];
     if (!p.width || c + p.width <= col) continue;
-    if (c >= col && c + p.width <= end) {
+    // A character partly written over whose other cells stand from before the last
+    // clear is never seen either: those cells are blanked before anything is seen
+    // (blankStale), and half a character is never kept (putChar).
+    bool unseen = true;
+    for (int k = c; k < c + p.width; ++k)
+      if ((k < col || k >= end) && !stale_[size_t(row) * kCols + size_t(k)]) unseen = false;
+    if (unseen) {
       p.width = 0;
       --pendingIn_[row];
       --pendingCount_;
@@ -175,6 +203,8 @@ void Renderer::touch(int64_t x0, int64_t y0, int64_t x1, int64_t y1, bool text) 
   if (x0 > x1 || y0 > y1) return;
   damage_.add(int(x0), int(y0), int(x1), int(y1), text);
   frameClear_ = false;
+  writtenTop_ = std::min(writtenTop_, int(y0));
+  writtenBottom_ = std::max(writtenBottom_, int(y1));
 }
 
 const uint32_t* Renderer::frame() {

@@ -236,6 +236,10 @@ class Renderer {
   bool drawingClear_ = true;
   // Nothing has changed the frame since it was last cleared.
   bool frameClear_ = true;
+  // The lines of the frame and of the drawing layer that anything has been written on
+  // (every write is damage: touch) since the drawing layer was last cleared; none when
+  // top > bottom.
+  int writtenTop_ = kHeight, writtenBottom_ = -1;
 
   Layer frame_;    // what the window shows
   Layer drawing_;  // the drawings alone, under the text

@@ -220,33 +220,35 @@ bool readNumberLine(std::string_view line, double& out) {
 
 namespace {
 
-// The first `count` lines of a file as the line reader gives them (con::LineReader: the
-// first 0x1A ends the data, CR LF or LF line ends), as views of the bytes.
-bool splitLines(std::span<const unsigned char> bytes, int count, std::vector<std::string_view>& out) {
+// The lines of a file as the line reader gives them (con::LineReader: the first 0x1A
+// ends the data, CR LF or LF line ends): the first `texts` into `textLines`, then the
+// numbers of the next `numbers` lines into `out`, read one line at a time as views of
+// the bytes. False when the file has fewer lines or one of those is no number line.
+bool readLines(std::span<const unsigned char> bytes, size_t texts, size_t numbers,
+               std::vector<std::string_view>& textLines, std::vector<double>& out) {
   const char* data = reinterpret_cast<const char*>(bytes.data());
   size_t size = bytes.size();
   if (const void* end = std::memchr(data, 0x1A, size)) size = size_t(static_cast<const char*>(end) - data);
-  out.clear();
-  out.reserve(size_t(count));
   size_t pos = 0;
-  for (int i = 0; i < count; ++i) {
+  auto next = [&](std::string_view& line) {
     if (pos >= size) return false;
     const void* lf = std::memchr(data + pos, '\n', size - pos);
     size_t end = lf ? size_t(static_cast<const char*>(lf) - data) : size;
-    const size_t next = end < size ? end + 1 : end;
+    const size_t after = end < size ? end + 1 : end;
     // A CR belongs to the line end when it stands right before the LF (or before the
     // end of the data, the first half of a line end that was cut off).
     if (end > pos && data[end - 1] == '\r') --end;
-    out.emplace_back(data + pos, end - pos);
-    pos = next;
-  }
-  return true;
-}
-
-bool numbersFrom(const std::vector<std::string_view>& lines, size_t first, std::vector<double>& out) {
-  out.assign(lines.size() - first, 0);
-  for (size_t i = first; i < lines.size(); ++i)
-    if (!readNumberLine(lines[i], out[i - first])) return false;
+    line = std::string_view(data + pos, end - pos);
+    pos = after;
+    return true;
+  };
+  textLines.resize(texts);
+  for (std::string_view& line : textLines)
+    if (!next(line)) return false;
+  out.assign(numbers, 0);
+  std::string_view line;
+  for (double& v : out)
+    if (!next(line) || !readNumberLine(line, v)) return false;
   return true;
 }
 
@@ -580,7 +582,7 @@ uint64_t contentHash(std::span<const unsigned char> bytes) {
 Check parseDefinitionFile(std::span<const unsigned char> bytes, Tables& t, MainFiles& f) {
   std::vector<std::string_view> lines;
   std::vector<double> numbers;
-  if (!splitLines(bytes, kDefinitionLines, lines) || !numbersFrom(lines, kDefinitionTexts, numbers) ||
+  if (!readLines(bytes, kDefinitionTexts, kDefinitionNumbers, lines, numbers) ||
       !validKey(numbers[kDefinitionKeyAt]))
     return Check::Malformed;
   size_t n = 0;
@@ -595,8 +597,7 @@ Check parseDefinitionFile(std::span<const unsigned char> bytes, Tables& t, MainF
 Check parseRosterFile(std::span<const unsigned char> bytes, Tables& t, MainFiles& f) {
   std::vector<std::string_view> lines;
   std::vector<double> numbers;
-  if (!splitLines(bytes, kRosterLines, lines) || !numbersFrom(lines, kRosterNames, numbers) ||
-      !validKey(numbers[kRosterKeyAt]))
+  if (!readLines(bytes, kRosterNames, kRosterNumbers, lines, numbers) || !validKey(numbers[kRosterKeyAt]))
     return Check::Malformed;
   for (int c = 0; c < kRoster; ++c) t.CX[c].assign(lines[size_t(c)]);
   f.rosterKey = static_cast<int32_t>(numbers[kRosterKeyAt]);
@@ -906,8 +907,7 @@ void writeFloorFile(const Tables& t, int floor) {
 Check parseFloorFile(std::span<const unsigned char> bytes, Tables& t, int floor, bool checkHeader) {
   std::vector<std::string_view> lines;
   std::vector<double> numbers;
-  if (!splitLines(bytes, kFloorLines, lines) || !numbersFrom(lines, 0, numbers) ||
-      !validKey(numbers[kFloorKeyAt]))
+  if (!readLines(bytes, 0, kFloorLines, lines, numbers) || !validKey(numbers[kFloorKeyAt]))
     return Check::Malformed;
   FloorExtras x;
   Take take{numbers, int64_t(numbers[kFloorKeyAt])};
