@@ -85,10 +85,11 @@ void BM_FloorSeventeenFilesSaved(benchmark::State& st) {
   measure(st, "", 17, [](const fs::path&) { saveSeventeenFiles(); });
 }
 
-// The argument: how many other files the folder holds (none, or a play folder's many).
+// The argument: how many other files the folder holds (none, a play folder's many, a very
+// full folder).
 BENCHMARK(BM_StartupToTopMenu)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CreateRoadSeventeenFiles)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FloorSeventeenFilesSaved)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateRoadSeventeenFiles)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorSeventeenFilesSaved)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

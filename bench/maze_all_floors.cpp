@@ -54,8 +54,9 @@ void BM_GenerateAndWriteFifteenFloors(benchmark::State& st) {
   fs::remove_all(root);
 }
 
-// The argument: how many other files the folder holds (none, or a play folder's many).
-BENCHMARK(BM_GenerateAndWriteFifteenFloors)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond);
+// The argument: how many other files the folder holds (none, a play folder's many, a very
+// full folder).
+BENCHMARK(BM_GenerateAndWriteFifteenFloors)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The floor: the same fifteen files of the same size written in the same folder with
 // the same flushes and renames, in plain calls, nothing generated.
@@ -85,7 +86,7 @@ void BM_FloorFifteenFilesSaved(benchmark::State& st) {
   fs::current_path(old);
   fs::remove_all(root);
 }
-BENCHMARK(BM_FloorFifteenFilesSaved)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorFifteenFilesSaved)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -103,8 +103,9 @@ void BM_PlayerLoad(benchmark::State& state) {
   }
   con::testing::reset();
 }
-// The argument: how many other files the folder holds (none, or a play folder's many).
-BENCHMARK(BM_PlayerLoad)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond);
+// The argument: how many other files the folder holds (none, a play folder's many, a very
+// full folder).
+BENCHMARK(BM_PlayerLoad)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The floor: the same two files' bytes read into memory, nothing decoded or checked.
 void BM_FloorReadTheTwoFiles(benchmark::State& state) {
@@ -121,7 +122,7 @@ void BM_FloorReadTheTwoFiles(benchmark::State& state) {
     benchmark::DoNotOptimize(n);
   }
 }
-BENCHMARK(BM_FloorReadTheTwoFiles)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorReadTheTwoFiles)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The town's save (its 0, without the end): the roster checked against the disk and
 // written, flushed and renamed under the scenario's save lock.
@@ -146,7 +147,7 @@ void BM_TownSave(benchmark::State& state) {
   }
   con::testing::reset();
 }
-BENCHMARK(BM_TownSave)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TownSave)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The floor: a file of the roster's size written beside it, flushed, renamed over it and
 // the folder flushed, in plain calls.
@@ -178,7 +179,7 @@ void BM_FloorRosterSaved(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_FloorRosterSaved)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorRosterSaved)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -65,6 +65,7 @@ prepare() {
 # name, folder, program command, floor command
 measure() {
   local name=$1 dir=$2 a=$3 b=$4
+  case " ${RUNS:-$name} " in *" $name "*) ;; *) return 0 ;; esac
   timed "$a" "$dir" >/dev/null
   timed "$b" "$dir" >/dev/null
   local ra rb rows=()
