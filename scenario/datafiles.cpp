@@ -202,18 +202,19 @@ bool readNumberLine(std::string_view line, double& out) {
   // is the very value the general form gives (a whole number of up to 18 digits reads
   // to the double nearest to it either way, -0 included), at a fraction of the cost.
   // Anything else (a point, an exponent, more digits) takes the general road.
-  size_t i = 0;
-  const size_t n = line.size();
-  while (i < n && line[i] == ' ') ++i;
+  const char* p = line.data();
+  const char* const e = p + line.size();
+  auto isDigit = [](char c) { return unsigned(c - '0') < 10u; };
+  while (p < e && *p == ' ') ++p;
   bool negative = false;
-  if (i < n && (line[i] == '-' || line[i] == '+')) negative = line[i++] == '-';
-  const size_t from = i;
-  int64_t v = 0;
-  auto digitAt = [&](size_t k) { return k < n && line[k] >= '0' && line[k] <= '9'; };
-  while (i - from < 18 && digitAt(i)) v = v * 10 + (line[i++] - '0');
-  const bool whole = i > from && !digitAt(i);
-  while (i < n && line[i] == ' ') ++i;
-  if (!whole || i != n) return parseRealLine(line, out);
+  if (p < e && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  const char* const from = p;
+  const char* const most = e - from > 18 ? from + 18 : e;
+  uint64_t v = 0;
+  while (p < most && isDigit(*p)) v = v * 10 + unsigned(*p++ - '0');
+  const bool whole = p > from && !(p < e && isDigit(*p));
+  while (p < e && *p == ' ') ++p;
+  if (!whole || p != e) return parseRealLine(line, out);
   out = negative ? -double(v) : double(v);
   return true;
 }
