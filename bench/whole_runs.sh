@@ -13,7 +13,9 @@
 # runs the command LOOP (20) times in a row from a shell loop, timed by the shell's
 # `time` and divided by LOOP. Printed for each: the medians of the processor time (user +
 # system) and of the wall time of one run, in milliseconds, and the median of the
-# ratios program / floor taken round by round.
+# ratios program / floor taken round by round. RUNS, when set, names the runs to make
+# (as printed: editor-start player-start editor-open editor-save floor-save floors-999
+# player-open town-save create).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build/release}" && pwd)
