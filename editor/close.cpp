@@ -138,6 +138,10 @@ bool saveBeforeEnding(State& s, bool floorToo) {
 void rememberSavedMainData(State& s) {
   s.savedMainData = std::make_shared<const SavedMainData>(SavedMainData{s, s.ZP[0]});
 }
+void rememberSavedMainDataAsSeen(State& s) {
+  if (!s.definitionTablesSeen) return rememberSavedMainData(s);
+  s.savedMainData = s.definitionTablesSeen;
+}
 void forgetSavedMainData(State& s) {
   s.savedMainData.reset();
   s.savedFloor.reset();

@@ -43,8 +43,8 @@ bool writeMainFiles(State& s, const std::vector<scenario::Fingerprint>& basis,
   if (stale) return false;
   s.savedFloorRestrictions = s.TL;
   s.TT[kTTFloorSettingsChanged] = 0;
-  rememberSavedMainData(s);
   rememberMainFiles(s, written.definition, written.roster);
+  rememberSavedMainDataAsSeen(s);
   return true;
 }
 
