@@ -30,17 +30,36 @@ constexpr uint32_t kText[8] = {
 constexpr int kDashOn = 18;
 constexpr int kDashPeriod = 24;
 
+unsigned long g_charactersPainted = 0;
+
+}  // namespace
+
+unsigned long charactersPainted() { return g_charactersPainted; }
+
+namespace {
+// A layer's memory lies in one huge page where the system offers them.
+constexpr size_t kHugePage = size_t(2) << 20;
+static_assert(Layer::kSize * sizeof(uint32_t) <= kHugePage);
 }  // namespace
 
 Layer::Layer() {
-  // Fresh anonymous pages read as zero and cost nothing until written.
-  void* p = mmap(nullptr, kSize * sizeof(uint32_t), PROT_READ | PROT_WRITE,
-                 MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  // Fresh anonymous pages read as zero and cost nothing until written. A drawing (a
+  // box's sides, a line down the screen) writes on nearly every one of the layer's
+  // small pages, and in a virtual machine each first write to one costs microseconds:
+  // as one huge page, the first write makes all of it at once.
+  void* p = mmap(nullptr, 2 * kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();
-  p_ = static_cast<uint32_t*>(p);
+  const uintptr_t start = reinterpret_cast<uintptr_t>(p);
+  const uintptr_t aligned = (start + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
+  if (aligned > start) munmap(p, aligned - start);
+  munmap(reinterpret_cast<void*>(aligned + kHugePage), start + 2 * kHugePage - aligned - kHugePage);
+  p_ = reinterpret_cast<uint32_t*>(aligned);
+#ifdef MADV_HUGEPAGE
+  madvise(p_, kHugePage, MADV_HUGEPAGE);  // a hint: without it the small pages serve
+#endif
 }
 
-Layer::~Layer() { munmap(p_, kSize * sizeof(uint32_t)); }
+Layer::~Layer() { munmap(p_, kHugePage); }
 
 uint32_t graphicsRgb(int c) { return kGraphics[c & 15]; }
 uint32_t textRgb(int c) { return kText[c & 7]; }
@@ -70,19 +89,26 @@ void Renderer::cls() {
       }
     return;
   }
-  if (!frameClear_) std::fill(frame_.begin(), frame_.end(), 0);
   if (pendingCount_) {
     std::fill(pending_.begin(), pending_.end(), Pending{});
     std::fill(std::begin(pendingIn_), std::end(pendingIn_), 0);
     pendingCount_ = 0;
   }
-  std::fill(drawing_.begin(), drawing_.end(), 0);
+  // Only the lines anything was written on since the last clear hold anything but
+  // black: the rest (their memory perhaps never touched) stay as they are.
+  if (writtenTop_ <= writtenBottom_) {
+    const size_t from = size_t(writtenTop_) * kWidth, to = size_t(writtenBottom_ + 1) * kWidth;
+    if (!frameClear_) std::fill(frame_.begin() + from, frame_.begin() + to, 0);
+    std::fill(drawing_.begin() + from, drawing_.begin() + to, 0);
+  }
   drawingClear_ = true;
   std::fill(shown_.begin(), shown_.end(), Cell{});
   std::fill(stale_.begin(), stale_.end(), 0);
   staleCount_ = 0;
-  touchAll();
+  touchAll();  // the window shows the cleared screen: damage, not a write
   frameClear_ = true;
+  writtenTop_ = kHeight;
+  writtenBottom_ = -1;
 }
 
 void Renderer::settle() {
@@ -103,7 +129,14 @@ void Renderer::paintRow(int row) {
 
 void Renderer::paintPending(int col, int row) {
   Pending& p = pending_[size_t(row) * kCols + size_t(col)];
-  paintCells(col, row, p.code, p.width, p.colour);
+  // Whatever stood under the character when it was written stands there still: every
+  // drawing paints the waiting characters first, and a clear drops them.
+  if (drawingClear_) {
+    paintCells(col, row, p.code, p.width, p.colour);
+  } else {
+    copyUnder(col, row, p.width);
+    drawGlyph(col, row, p.code, p.width, p.colour);
+  }
   // Painted before the window took the row's damage: the frame now holds it, so
   // the window must read the frame there.
   if (!damage_.band[row].empty()) damage_.drawn[row] = true;
@@ -117,7 +150,13 @@ void Renderer::settlePendingUnder(int col, int row, int end) {
   for (int c = std::max(0, col - 1); c < end; ++c) {
     Pending& p = pending_[size_t(row) * kCols + size_t(c)];
     if (!p.width || c + p.width <= col) continue;
-    if (c >= col && c + p.width <= end) {
+    // A character partly written over whose other cells stand from before the last
+    // clear is never seen either: those cells are blanked before anything is seen
+    // (blankStale), and half a character is never kept (putChar).
+    bool unseen = true;
+    for (int k = c; k < c + p.width; ++k)
+      if ((k < col || k >= end) && !stale_[size_t(row) * kCols + size_t(k)]) unseen = false;
+    if (unseen) {
       p.width = 0;
       --pendingIn_[row];
       --pendingCount_;
@@ -164,6 +203,8 @@ void Renderer::touch(int64_t x0, int64_t y0, int64_t x1, int64_t y1, bool text) 
   if (x0 > x1 || y0 > y1) return;
   damage_.add(int(x0), int(y0), int(x1), int(y1), text);
   frameClear_ = false;
+  writtenTop_ = std::min(writtenTop_, int(y0));
+  writtenBottom_ = std::max(writtenBottom_, int(y1));
 }
 
 const uint32_t* Renderer::frame() {
@@ -184,8 +225,7 @@ uint32_t Renderer::drawingPixel(int x, int y) const {
 
 // ---- text ------------------------------------------------------------------------
 
-void Renderer::restoreCells(int col, int row, int count) {
-  settlePendingUnder(col, row, col + count);
+void Renderer::copyUnder(int col, int row, int count) {
   const size_t n = size_t(count) * kCellW;
   for (int y = row * kCellH; y < (row + 1) * kCellH; ++y) {
     size_t i = size_t(y) * kWidth + size_t(col) * kCellW;
@@ -195,6 +235,11 @@ void Renderer::restoreCells(int col, int row, int count) {
     else
       std::memcpy(&frame_[i], &drawing_[i], sizeof(uint32_t) * n);
   }
+}
+
+void Renderer::restoreCells(int col, int row, int count) {
+  settlePendingUnder(col, row, col + count);
+  copyUnder(col, row, count);
   const size_t at = size_t(row) * kCols + size_t(col);
   for (size_t k = at; k < at + size_t(count); ++k) {
     shown_[k] = Cell{};
@@ -220,9 +265,10 @@ void Renderer::blankCells(int col, int row, int count) {
   restoreCells(col, row, end - col);
 }
 
-void Renderer::drawGlyph(int col, int row, uint16_t code, int cells) {
+void Renderer::drawGlyph(int col, int row, uint16_t code, int cells, int colour) {
+  ++g_charactersPainted;
   const CellLines lines(glyphOf(code), cells);
-  const uint32_t ink = textRgb(colour_);
+  const uint32_t ink = textRgb(colour);
   uint32_t* out = &frame_[size_t(row) * kCellH * kWidth + size_t(col) * kCellW];
   for (int y = 0; y < kCellH; ++y, out += kWidth)
     // Only the inked pixels, leftmost first.
@@ -241,6 +287,7 @@ font::Glyph Renderer::glyphOf(uint16_t code) {
 }
 
 void Renderer::paintCells(int col, int row, uint16_t code, int cells, int colour) {
+  ++g_charactersPainted;
   const CellLines lines(glyphOf(code), cells);
   const uint32_t ink = textRgb(colour);
   uint32_t* out = &frame_[size_t(row) * kCellH * kWidth + size_t(col) * kCellW];
@@ -288,28 +335,29 @@ void Renderer::putChar(int col, uint16_t code, int width) {
     }
     return;
   }
-  // Overwriting one half of a full-width character blanks its other half.
-  if (rowCells[col].kind == Cell::Trail && col > 0) blankCell(col - 1, row_);
-  if (rowCells[col + width - 1].kind == Cell::Lead && col + width < kCols)
-    blankCell(col + width, row_);
-  if (drawingClear_) {
-    // Nothing under the text: each pixel of the cells will be written once, ink or
-    // black, when the row is next read.
-    settlePendingUnder(col, row_, col + width);
-    pending_[at] = Pending{code, c8, uint8_t(width)};
-    ++pendingIn_[row_];
-    ++pendingCount_;
-    touch(col * kCellW, row_ * kCellH, (col + width) * kCellW - 1, (row_ + 1) * kCellH - 1, true);
-    for (int k = 0; k < width; ++k) {
-      rowCells[col + k] = shown_[at + size_t(k)] = now[k];
-      staleCount_ -= stale_[at + size_t(k)];
-      stale_[at + size_t(k)] = 0;
-    }
-    return;
+  // Overwriting one half of a full-width character blanks its other half. Every cell
+  // from the first of those halves to the last is written again: what waits on them
+  // is dropped, not painted.
+  const bool cutsLeft = rowCells[col].kind == Cell::Trail && col > 0;
+  const bool cutsRight = rowCells[col + width - 1].kind == Cell::Lead && col + width < kCols;
+  settlePendingUnder(col - int(cutsLeft), row_, col + width + int(cutsRight));
+  if (cutsLeft) blankCell(col - 1, row_);
+  if (cutsRight) blankCell(col + width, row_);
+  // Each pixel of the cells will be written once, when the row is next read or drawn
+  // on: over black, ink or black; over drawings, what the drawing layer holds there,
+  // then the ink. A screen of text written over drawings (the map editor's) costs
+  // nothing until it is seen.
+  settlePendingUnder(col, row_, col + width);
+  pending_[at] = Pending{code, c8, uint8_t(width)};
+  ++pendingIn_[row_];
+  ++pendingCount_;
+  // Only characters over black can go to the window from their glyphs alone.
+  touch(col * kCellW, row_ * kCellH, (col + width) * kCellW - 1, (row_ + 1) * kCellH - 1, drawingClear_);
+  for (int k = 0; k < width; ++k) {
+    rowCells[col + k] = shown_[at + size_t(k)] = now[k];
+    staleCount_ -= stale_[at + size_t(k)];
+    stale_[at + size_t(k)] = 0;
   }
-  restoreCells(col, row_, width);
-  for (int k = 0; k < width; ++k) rowCells[col + k] = shown_[at + size_t(k)] = now[k];
-  drawGlyph(col, row_, code, width);
 }
 
 void Renderer::scroll() {

@@ -19,6 +19,9 @@ namespace con::detail {
 // Graphics colours 0-15 and text colours 0-7 as 0xRRGGBB.
 uint32_t graphicsRgb(int colour);
 uint32_t textRgb(int colour);
+// For tests of what an operation costs: how many characters have been painted into a
+// frame so far.
+unsigned long charactersPainted();
 
 // For each pattern of eight pixels (the leftmost in the top bit), the eight pixels
 // as masks: all ones where there is ink.
@@ -174,13 +177,19 @@ class Renderer {
   Damage takeDamage() {
     Damage d = damage_;
     damage_.clear();
+    // Characters waiting over drawings come to the window only through the frame,
+    // whatever damage an earlier present left unsent.
+    if (!drawingClear_)
+      for (int row = 0; row < kRows; ++row)
+        if (pendingIn_[row]) d.drawn[row] = true;
     return d;
   }
   void touchAll() { touch(0, 0, kWidth - 1, kHeight - 1); }
 
   // The characters of row `row` still waiting to be painted into the frame whose
-  // first cell lies in columns col0..col1: f(col, code, cells, colour). Their pixels
-  // are what CellLines gives for glyphOf(code), in textRgb(colour), over black.
+  // first cell lies in columns col0..col1: f(col, code, cells, colour). In a row whose
+  // damage is not `drawn` their pixels are what CellLines gives for glyphOf(code), in
+  // textRgb(colour), over black.
   template <class F>
   void eachPending(int row, int col0, int col1, F&& f) const {
     if (!pendingIn_[row]) return;
@@ -194,7 +203,10 @@ class Renderer {
   void putChar(int col, uint16_t code, int width);
   void blankCell(int col, int row);
   void restoreCells(int col, int row, int count);
-  void drawGlyph(int col, int row, uint16_t code, int cells);
+  // The pixels under cells col..col+count-1 of a row (black, or the drawing layer's).
+  void copyUnder(int col, int row, int count);
+  // Draws a character's ink alone into its cells.
+  void drawGlyph(int col, int row, uint16_t code, int cells, int colour);
   // Draws a character into its cells over black, every pixel of the cells.
   void paintCells(int col, int row, uint16_t code, int cells, int colour);
   void paintRow(int row);
@@ -224,6 +236,10 @@ class Renderer {
   bool drawingClear_ = true;
   // Nothing has changed the frame since it was last cleared.
   bool frameClear_ = true;
+  // The lines of the frame and of the drawing layer that anything has been written on
+  // (every write is damage: touch) since the drawing layer was last cleared; none when
+  // top > bottom.
+  int writtenTop_ = kHeight, writtenBottom_ = -1;
 
   Layer frame_;    // what the window shows
   Layer drawing_;  // the drawings alone, under the text
@@ -242,11 +258,13 @@ class Renderer {
   std::vector<uint8_t> stale_;  // 1: shown_ stands from before the last clear
   int staleCount_ = 0;
 
-  // A character written over a clear drawing layer is painted when its row is next
-  // read (band, frame, pixel) or something else is drawn on its cells, not at once:
-  // the window can then draw a row that only such characters changed from their
-  // glyphs (eachPending) without the frame, and a character written twice before it
-  // is seen is painted once. Its cells' damage is recorded when it is written.
+  // A character is painted when its row is next read (band, frame, pixel) or
+  // something else is drawn on its cells, not at once: the window can then draw a row
+  // that only characters over a clear drawing layer changed from their glyphs
+  // (eachPending) without the frame, and a character written twice before it is seen
+  // is painted once. Its cells' damage is recorded when it is written. Every drawing
+  // paints the waiting characters first and a clear drops them, so what lies under a
+  // waiting character is what lay there when it was written.
   struct Pending {
     uint16_t code = 0;
     uint8_t colour = 0;

@@ -10,15 +10,9 @@
 namespace con::sjis {
 namespace {
 
-// -2 = not looked up yet.
-std::array<int32_t, 65536>& cache() {
-  static std::array<int32_t, 65536> table = [] {
-    std::array<int32_t, 65536> t;
-    t.fill(-2);
-    return t;
-  }();
-  return table;
-}
+// The code point + 2 (1: no character), 0 = not looked up yet: all zeros at first, so
+// that only the parts of the table a run looks up are ever written.
+std::array<int32_t, 65536> gCache{};
 
 struct Iconv {
   iconv_t cd;
@@ -57,15 +51,25 @@ int32_t lookUp(uint16_t code) {
   return int32_t(out[0] | out[1] << 8 | out[2] << 16 | uint32_t(out[3]) << 24);
 }
 
+// Made at the first character beyond ASCII: a key script of ASCII alone loads no
+// conversion module.
+Iconv& fromUtf8Converter() {
+  static Iconv conv("CP932", "UTF-8");
+  return conv;
+}
+
 }  // namespace
 
 int32_t toUnicode(uint16_t code) {
-  int32_t& slot = cache()[code];
-  if (slot == -2) {
+  // CP932's single bytes below 0x80 are ASCII: asking the converter for them would load
+  // the system's conversion modules in every run that only prints ASCII.
+  if (code < 0x80) return code;
+  int32_t& slot = gCache[code];
+  if (slot == 0) {
     std::lock_guard<std::mutex> lock(gMutex);
-    if (slot == -2) slot = lookUp(code);
+    if (slot == 0) slot = lookUp(code) + 2;
   }
-  return slot;
+  return slot - 2;
 }
 
 void appendUtf8(std::string& out, uint32_t cp) {
@@ -121,7 +125,6 @@ uint32_t nextUtf8(std::string_view s, size_t& i) {
 }
 
 std::string fromUtf8(std::string_view utf8, int* dropped) {
-  static Iconv conv("CP932", "UTF-8");
   std::lock_guard<std::mutex> lock(gMutex);
   std::string out;
   int lost = 0;
@@ -135,6 +138,7 @@ std::string fromUtf8(std::string_view utf8, int* dropped) {
     }
     char buf[8];
     size_t n = 0;
+    Iconv& conv = fromUtf8Converter();
     if (cp != 0xFFFD && conv.ok() &&
         conv.convert(utf8.data() + start, i - start, buf, sizeof buf, &n) && n > 0) {
       out.append(buf, n);

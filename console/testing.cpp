@@ -59,6 +59,8 @@ std::vector<uint32_t> frame() {
   return std::vector<uint32_t>(f, f + size_t(kWidth) * kHeight);
 }
 
+unsigned long charactersPainted() { return detail::charactersPainted(); }
+
 std::vector<uint32_t> windowPixels() {
   detail::State& s = state();
   s.screen.settle();

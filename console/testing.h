@@ -41,6 +41,8 @@ std::string screenDump();
 uint32_t drawingPixelAt(int x, int y);
 // The whole frame (640 x 432, 0xRRGGBB) as the console holds it.
 std::vector<uint32_t> frame();
+// How many characters have been painted into the frame so far: what writing text costs.
+unsigned long charactersPainted();
 // The window's own pixels read back from the screen at 640 x 432 (empty without a
 // window).
 std::vector<uint32_t> windowPixels();

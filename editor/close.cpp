@@ -1,6 +1,7 @@
 // The question a close request asks when there is unsaved work, and the save it offers.
 #include "editor/close.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,25 +24,35 @@ using Bytes = std::vector<unsigned char>;
 // Any fixed key: both sides of a comparison are made with it.
 constexpr int32_t kCompareKey = 1;
 
-// What a main save would write (the PIN it takes from ZP(0) included), as images of
-// the two files: comparing them tells the same as comparing the files, without
-// building the files at each opening and each save.
-Bytes mainDataBytes(const State& s) {
+// What a main save would write of tables `t` with the PIN `pin` (the PIN halves it
+// takes from ZP(0) included), as images of the two files: comparing them tells the same
+// as comparing the files, without building the files.
+Bytes mainDataBytes(const scenario::Tables& t, int32_t pin) {
   Bytes out = scenario::definitionImage(
-      s, {static_cast<int32_t>(s.RD[scenario::kRDPinFirst]), static_cast<int32_t>(s.RD[scenario::kRDPinSecond])});
-  Bytes roster = scenario::rosterImage(s);
+      t, {static_cast<int32_t>(t.RD[scenario::kRDPinFirst]), static_cast<int32_t>(t.RD[scenario::kRDPinSecond])});
+  Bytes roster = scenario::rosterImage(t);
   out.insert(out.end(), roster.begin(), roster.end());
-  const auto pin = static_cast<uint32_t>(s.ZP[0]);
-  for (int b = 0; b < 4; ++b) out.push_back(static_cast<unsigned char>(pin >> (8 * b)));
+  const auto p = static_cast<uint32_t>(pin);
+  for (int b = 0; b < 4; ++b) out.push_back(static_cast<unsigned char>(p >> (8 * b)));
   return out;
 }
 
-Bytes floorBytes(const State& s) {
+// Floor `number`'s file from the floor's tables and the identity of `t`, in one form
+// for every save of them (one key).
+Bytes floorBytes(const scenario::Tables& t, int number) {
   try {
-    return scenario::floorFileBytes(s, s.currentFloor, kCompareKey);
+    return scenario::floorFileBytes(t, number, kCompareKey);
   } catch (const con::FileError&) {
     return {};
   }
+}
+Bytes floorBytes(const SavedFloor& f) {
+  auto t = std::make_unique<scenario::Tables>();
+  t->F = f.F;
+  t->FS = f.FS;
+  t->MSX = f.MSX;
+  t->RD[scenario::kRDIdentity] = f.identity;
+  return floorBytes(*t, f.number);
 }
 
 constexpr std::string_view kQuestion =
@@ -122,18 +133,31 @@ bool saveBeforeEnding(State& s, bool floorToo) {
 
 }  // namespace
 
-void rememberSavedMainData(State& s) { s.savedMainData = mainDataBytes(s); }
+// The tables are kept as they stand; images are made of them only when compared (the
+// close question), which an opening or a save seldom leads to.
+void rememberSavedMainData(State& s) {
+  s.savedMainData = std::make_shared<const SavedMainData>(SavedMainData{s, s.ZP[0]});
+}
+void rememberSavedMainDataAsSeen(State& s) {
+  if (!s.definitionTablesSeen) return rememberSavedMainData(s);
+  s.savedMainData = s.definitionTablesSeen;
+}
 void forgetSavedMainData(State& s) {
   s.savedMainData.reset();
   s.savedFloor.reset();
 }
-void rememberSavedFloor(State& s) { s.savedFloor = floorBytes(s); }
+void rememberSavedFloor(State& s) {
+  s.savedFloor = SavedFloor{s.F, s.FS, s.MSX, s.RD[scenario::kRDIdentity], s.currentFloor};
+}
 void forgetSavedFloor(State& s) { s.savedFloor.reset(); }
 
 bool mainDataUnsaved(const State& s) {
-  return s.savedMainData && *s.savedMainData != mainDataBytes(s);
+  return s.savedMainData &&
+         mainDataBytes(s.savedMainData->tables, s.savedMainData->pin) != mainDataBytes(s, s.ZP[0]);
 }
-bool floorUnsaved(const State& s) { return s.savedFloor && *s.savedFloor != floorBytes(s); }
+bool floorUnsaved(const State& s) {
+  return s.savedFloor && floorBytes(*s.savedFloor) != floorBytes(s, s.currentFloor);
+}
 
 bool mayEnd(State& s) {
   const bool floorChanged = floorUnsaved(s);

@@ -16,6 +16,9 @@ namespace editor {
 // every completed main save); forgotten while another scenario is being opened or
 // created, when nothing is open.
 void rememberSavedMainData(State& s);
+// The same right after rememberMainFiles (the tables unchanged since): the copy of the
+// tables it kept serves both.
+void rememberSavedMainDataAsSeen(State& s);
 void forgetSavedMainData(State& s);
 // The same for the floor the map editor has open (s.currentFloor), from when it is
 // shown until the map editor leaves it.

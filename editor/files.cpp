@@ -58,8 +58,8 @@ bool writeMainFiles(State& s, const std::vector<scenario::Fingerprint>& basis,
   if (stale) return false;
   s.savedFloorRestrictions = s.TL;
   s.TT[kTTFloorSettingsChanged] = 0;
-  rememberSavedMainData(s);
   rememberMainFiles(s, written.definition, written.roster);
+  rememberSavedMainDataAsSeen(s);
   return true;
 }
 
@@ -95,8 +95,18 @@ scenario::Roster followedUp(const State& s, const scenario::Roster& r) {
   con::resumeAt(s.failedWriteResume);
 }
 
-uint64_t definitionFingerprint(const State& s) {
-  return scenario::definitionFingerprint(s, scenario::pinHalves(s.ZP[0]));
+uint64_t definitionFingerprint(const scenario::Tables& t, int32_t pin) {
+  return scenario::definitionFingerprint(t, scenario::pinHalves(pin));
+}
+uint64_t definitionFingerprint(const State& s) { return definitionFingerprint(s, s.ZP[0]); }
+
+// The fingerprint of the definition's tables as the editor last read or wrote them,
+// made at the first need.
+uint64_t definitionFingerprintSeen(const State& s) {
+  if (!s.definitionFingerprintSeen)
+    s.definitionFingerprintSeen =
+        s.definitionTablesSeen ? definitionFingerprint(s.definitionTablesSeen->tables, s.definitionTablesSeen->pin) : 0;
+  return *s.definitionFingerprintSeen;
 }
 
 }  // namespace
@@ -109,7 +119,8 @@ void followInRoster(State& s, std::function<void(scenario::Tables&)> change) {
 void rememberMainFiles(State& s, uint64_t definitionHash, uint64_t rosterHash) {
   s.definitionSeen = definitionHash;
   s.rosterSeen = rosterHash;
-  s.definitionTablesSeen = definitionFingerprint(s);
+  s.definitionTablesSeen = std::make_shared<const SavedMainData>(SavedMainData{s, s.ZP[0]});
+  s.definitionFingerprintSeen.reset();
   s.rosterAsSeen = scenario::rosterOf(s);
   s.settingsSeen = s.S;
   s.rosterFollowUps.clear();
@@ -118,7 +129,8 @@ void rememberMainFiles(State& s, uint64_t definitionHash, uint64_t rosterHash) {
 void saveMainData(State& s) {
   WriteUnderWay writing(s, Screen::EditMenu);
   for (;;) {
-    const scenario::OnDisk definition = scenario::definitionOnDisk(s, s.definitionSeen, s.definitionTablesSeen);
+    const scenario::OnDisk definition =
+        scenario::definitionOnDisk(s, s.definitionSeen, [&s] { return definitionFingerprintSeen(s); });
     const scenario::OnDisk roster = scenario::rosterOnDisk(s, s.rosterSeen, s.rosterAsSeen);
     // Whether the author changed a character (or the party, the map memory, the stock):
     // the definition's follow-ups done to the roster are no such change. And whether
@@ -133,7 +145,7 @@ void saveMainData(State& s) {
       // roster goes with it only when the author changed it; else the one on the disk
       // (the other editor's, or a game saved since) stays.
       const bool ownChanges =
-          definitionFingerprint(s) != s.definitionTablesSeen || scenario::rosterOf(s) != s.rosterAsSeen;
+          definitionFingerprint(s) != definitionFingerprintSeen(s) || scenario::rosterOf(s) != s.rosterAsSeen;
       asked = ownChanges;
       if (!ownChanges || !askWriteOver()) plan = Plan::Nothing;
       else if (theirRoster && !ownRoster) plan = Plan::TheirRoster;

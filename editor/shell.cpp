@@ -69,7 +69,8 @@ void runEditor(State& s) {
         // through the menus; should anything resume there, the edit menu stands in.
         const Screen now = next;
         next = screen.built ? screen.fn(s) : Screen::EditMenu;
-        if (now == Screen::VerifyMainData && next == Screen::EditMenu) rememberSavedMainData(s);
+        // The opening's checks kept the tables as read (rememberMainFiles) on the way.
+        if (now == Screen::VerifyMainData && next == Screen::EditMenu) rememberSavedMainDataAsSeen(s);
       } catch (const con::ResumeAt<Screen>& r) {
         next = r.screen;
       } catch (const con::FileError& e) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,6 +77,22 @@ enum class Screen : int {
 // as in the player) and what the editor keeps for the whole run. Data that lives for
 // one flow only (the map editor's work on one floor, say) belongs in that flow's own
 // struct, built when the flow starts, not here.
+// The main data as a save left them, or an open found them: the tables (a copy of the
+// scenario's) and the PIN typed (ZP(0)).
+struct SavedMainData {
+  scenario::Tables tables;
+  int32_t pin = 0;
+};
+// A floor as its file held it: the floor's tables (F, FS and MSX as they stood in
+// memory), and the identity (RD(0)) and the floor's number written with them.
+struct SavedFloor {
+  scenario::Cube<float, scenario::kMapSize, scenario::kMapSize, 4> F{};
+  std::array<float, 4> FS{};
+  std::array<std::string, 5> MSX{};
+  float identity = 0;
+  int number = 0;
+};
+
 struct State : scenario::Tables {
   std::array<float, kTTSlots> TT{};
   std::array<int32_t, 1> ZP{};        // ZP(0): the scenario PIN, 0 = none
@@ -100,7 +117,11 @@ struct State : scenario::Tables {
   // them, so that what another program saved meanwhile is not written over unseen.
   uint64_t definitionSeen = 0;
   uint64_t rosterSeen = 0;
-  uint64_t definitionTablesSeen = 0;     // scenario::definitionFingerprint then
+  // The tables then (the PIN typed as the definition's), of which the fingerprint
+  // (scenario::definitionFingerprint) is made when a save first needs it: only when
+  // another program has saved the definition since.
+  std::shared_ptr<const SavedMainData> definitionTablesSeen;
+  mutable std::optional<uint64_t> definitionFingerprintSeen;
   scenario::Roster rosterAsSeen{};
   // The settings S as the definition file then held them: the rules changed since,
   // which only a roster without characters allows, are found by them.
@@ -125,10 +146,12 @@ struct State : scenario::Tables {
 
   // What the files hold of the open work, compared with the tables when the window is
   // asked to close (editor/close.h): the main data as the last open or main save left
-  // them, and the floor the map editor has open as read or last written. Empty while
-  // no scenario, or no floor, is open.
-  std::optional<std::vector<unsigned char>> savedMainData;
-  std::optional<std::vector<unsigned char>> savedFloor;
+  // them (the tables and the PIN typed), and the floor the map editor has open as read
+  // or last written (its tables, the identity and the floor's number its file holds).
+  // Kept as the tables stood, made into images only when compared. Empty while no
+  // scenario, or no floor, is open.
+  std::shared_ptr<const SavedMainData> savedMainData;
+  std::optional<SavedFloor> savedFloor;
 
   // ---- the error context: what the error handler reads to decide. Only the scope
   // objects of editor/shell.h (ReadingFor, WriteUnderWay) set these, each for the

@@ -1,6 +1,7 @@
 // The question a close request asks while the game has unsaved play.
 #include "player/close.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "console/files.h"
 #include "console/flow.h"
 #include "scenario/datafiles.h"
+#include "scenario/saved.h"
 
 namespace player {
 
@@ -16,13 +18,19 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-// The roster a write would make now, as its image (comparing images tells the same as
-// comparing the files, without building the file at every load and save); B(0) takes
-// the message pause setting as the write does.
+// The roster a write would make of the roster's tables of `t` with the identity and the
+// pause setting given, as its image (comparing images tells the same as comparing the
+// files, without building the file); B(0) takes the message pause setting as the write
+// does.
+Bytes rosterBytes(const scenario::Roster& r, float identity, float pause) {
+  auto t = std::make_unique<scenario::Tables>();
+  scenario::putRoster(*t, r);
+  t->RD[scenario::kRDIdentity] = identity;
+  t->B[kBMessagePause] = pause;
+  return scenario::rosterImage(*t);
+}
 Bytes rosterBytes(const State& st) {
-  scenario::Tables t = st;
-  t.B[kBMessagePause] = st.TT[kTTPause];
-  return scenario::rosterImage(t);
+  return rosterBytes(scenario::rosterOf(st), st.RD[scenario::kRDIdentity], st.TT[kTTPause]);
 }
 
 constexpr std::string_view kQuestion =
@@ -30,9 +38,17 @@ constexpr std::string_view kQuestion =
 
 }  // namespace
 
-void rememberSavedGame(State& st) { st.savedRoster = rosterBytes(st); }
+// The tables are kept as they stand; an image is made of them only when compared (the
+// close question), which a load or a save seldom leads to.
+void rememberSavedGame(State& st) {
+  st.savedRoster = State::SavedRoster{scenario::rosterOf(st), st.RD[scenario::kRDIdentity], st.TT[kTTPause]};
+}
 void forgetSavedGame(State& st) { st.savedRoster.reset(); }
-bool gameUnsaved(const State& st) { return st.savedRoster && *st.savedRoster != rosterBytes(st); }
+bool gameUnsaved(const State& st) {
+  if (!st.savedRoster) return false;
+  const State::SavedRoster& saved = *st.savedRoster;
+  return rosterBytes(saved.roster, saved.identity, saved.pause) != rosterBytes(st);
+}
 
 bool mayEnd(State& st) {
   if (!gameUnsaved(st)) return true;

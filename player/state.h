@@ -155,8 +155,15 @@ struct State : scenario::Tables {
   int floorGuard = 0;
 
   // The roster file as the last load or roster write left it, compared with the tables
-  // when the window is asked to close (player/close.h); empty while no game is open.
-  std::optional<std::vector<unsigned char>> savedRoster;
+  // when the window is asked to close (player/close.h): the roster's tables, the
+  // identity written with them and the message pause setting (B(0) in the file), made
+  // into an image only when compared. Empty while no game is open.
+  struct SavedRoster {
+    scenario::Roster roster;
+    float identity = 0;
+    float pause = 0;
+  };
+  std::optional<SavedRoster> savedRoster;
   // The question whether to end with unsaved play is showing (player/close.h).
   bool askingToEnd = false;
 

@@ -155,7 +155,7 @@ std::string textLine(std::string s) {
 }
 
 // Blanks, a number in the plain or the exponent form, blanks. Nothing else.
-bool parseNumberLine(std::string_view line, double& out) {
+bool parseRealLine(std::string_view line, double& out) {
   size_t i = 0, n = line.size();
   auto digits = [&] {
     size_t from = i;
@@ -195,21 +195,61 @@ bool parseNumberLine(std::string_view line, double& out) {
   return true;
 }
 
-bool splitLines(std::span<const unsigned char> bytes, int count, std::vector<std::string>& out) {
-  con::LineReader r(std::vector<unsigned char>(bytes.begin(), bytes.end()));
-  out.clear();
-  out.reserve(size_t(count));
-  for (int i = 0; i < count; ++i) {
-    if (r.atEnd()) return false;
-    out.push_back(r.line());
-  }
+}  // namespace
+
+bool readNumberLine(std::string_view line, double& out) {
+  // Nearly every line of the files is a whole number of a few digits: read as one, it
+  // is the very value the general form gives (a whole number of up to 18 digits reads
+  // to the double nearest to it either way, -0 included), at a fraction of the cost.
+  // Anything else (a point, an exponent, more digits) takes the general road.
+  const char* p = line.data();
+  const char* const e = p + line.size();
+  auto isDigit = [](char c) { return unsigned(c - '0') < 10u; };
+  while (p < e && *p == ' ') ++p;
+  bool negative = false;
+  if (p < e && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  const char* const from = p;
+  const char* const most = e - from > 18 ? from + 18 : e;
+  uint64_t v = 0;
+  while (p < most && isDigit(*p)) v = v * 10 + unsigned(*p++ - '0');
+  const bool whole = p > from && !(p < e && isDigit(*p));
+  while (p < e && *p == ' ') ++p;
+  if (!whole || p != e) return parseRealLine(line, out);
+  out = negative ? -double(v) : double(v);
   return true;
 }
 
-bool numbersFrom(const std::vector<std::string>& lines, size_t first, std::vector<double>& out) {
-  out.assign(lines.size() - first, 0);
-  for (size_t i = first; i < lines.size(); ++i)
-    if (!parseNumberLine(lines[i], out[i - first])) return false;
+namespace {
+
+// The lines of a file as the line reader gives them (con::LineReader: the first 0x1A
+// ends the data, CR LF or LF line ends): the first `texts` into `textLines`, then the
+// numbers of the next `numbers` lines into `out`, read one line at a time as views of
+// the bytes. False when the file has fewer lines or one of those is no number line.
+bool readLines(std::span<const unsigned char> bytes, size_t texts, size_t numbers,
+               std::vector<std::string_view>& textLines, std::vector<double>& out) {
+  const char* data = reinterpret_cast<const char*>(bytes.data());
+  size_t size = bytes.size();
+  if (const void* end = std::memchr(data, 0x1A, size)) size = size_t(static_cast<const char*>(end) - data);
+  size_t pos = 0;
+  auto next = [&](std::string_view& line) {
+    if (pos >= size) return false;
+    const void* lf = std::memchr(data + pos, '\n', size - pos);
+    size_t end = lf ? size_t(static_cast<const char*>(lf) - data) : size;
+    const size_t after = end < size ? end + 1 : end;
+    // A CR belongs to the line end when it stands right before the LF (or before the
+    // end of the data, the first half of a line end that was cut off).
+    if (end > pos && data[end - 1] == '\r') --end;
+    line = std::string_view(data + pos, end - pos);
+    pos = after;
+    return true;
+  };
+  textLines.resize(texts);
+  for (std::string_view& line : textLines)
+    if (!next(line)) return false;
+  out.assign(numbers, 0);
+  std::string_view line;
+  for (double& v : out)
+    if (!next(line) || !readNumberLine(line, v)) return false;
   return true;
 }
 
@@ -555,13 +595,13 @@ uint64_t contentHash(std::span<const unsigned char> bytes) {
 }
 
 Check parseDefinitionFile(std::span<const unsigned char> bytes, Tables& t, MainFiles& f) {
-  std::vector<std::string> lines;
+  std::vector<std::string_view> lines;
   std::vector<double> numbers;
-  if (!splitLines(bytes, kDefinitionLines, lines) || !numbersFrom(lines, kDefinitionTexts, numbers) ||
+  if (!readLines(bytes, kDefinitionTexts, kDefinitionNumbers, lines, numbers) ||
       !validKey(numbers[kDefinitionKeyAt]))
     return Check::Malformed;
   size_t n = 0;
-  eachDefinitionText(t, [&](std::string& s) { s = lines[n++]; });
+  eachDefinitionText(t, [&](std::string& s) { s.assign(lines[n++]); });
   f.definitionKey = static_cast<int32_t>(numbers[kDefinitionKeyAt]);
   f.definitionNumbers = std::move(numbers);
   f.definitionHash = contentHash(bytes);
@@ -570,12 +610,11 @@ Check parseDefinitionFile(std::span<const unsigned char> bytes, Tables& t, MainF
 }
 
 Check parseRosterFile(std::span<const unsigned char> bytes, Tables& t, MainFiles& f) {
-  std::vector<std::string> lines;
+  std::vector<std::string_view> lines;
   std::vector<double> numbers;
-  if (!splitLines(bytes, kRosterLines, lines) || !numbersFrom(lines, kRosterNames, numbers) ||
-      !validKey(numbers[kRosterKeyAt]))
+  if (!readLines(bytes, kRosterNames, kRosterNumbers, lines, numbers) || !validKey(numbers[kRosterKeyAt]))
     return Check::Malformed;
-  for (int c = 0; c < kRoster; ++c) t.CX[c] = lines[size_t(c)];
+  for (int c = 0; c < kRoster; ++c) t.CX[c].assign(lines[size_t(c)]);
   f.rosterKey = static_cast<int32_t>(numbers[kRosterKeyAt]);
   f.rosterNumbers = std::move(numbers);
   f.rosterHash = contentHash(bytes);
@@ -699,10 +738,16 @@ Check loadMainData(Tables& t) {
 namespace {
 unsigned long g_definitionsBuilt = 0;
 unsigned long g_rostersBuilt = 0;
+unsigned long g_floorsBuilt = 0;
+unsigned long g_definitionImages = 0;
+unsigned long g_rosterImages = 0;
 }  // namespace
 
 unsigned long definitionFilesBuilt() { return g_definitionsBuilt; }
 unsigned long rosterFilesBuilt() { return g_rostersBuilt; }
+unsigned long floorFilesBuilt() { return g_floorsBuilt; }
+unsigned long definitionImagesBuilt() { return g_definitionImages; }
+unsigned long rosterImagesBuilt() { return g_rosterImages; }
 
 std::vector<unsigned char> definitionFileBytes(const Tables& t, int32_t key) {
   ++g_definitionsBuilt;
@@ -753,6 +798,7 @@ void pictureText(std::vector<unsigned char>& out, const std::string& s) {
 }  // namespace
 
 std::vector<unsigned char> definitionImage(const Tables& t, PinHalves pin) {
+  ++g_definitionImages;
   std::vector<unsigned char> out;
   out.reserve(size_t(kDefinitionNumbers) * 8 + 8192);
   eachDefinitionText(t, [&](const std::string& s) { pictureText(out, s); });
@@ -768,6 +814,7 @@ std::vector<unsigned char> definitionImage(const Tables& t, PinHalves pin) {
 }
 
 std::vector<unsigned char> rosterImage(const Tables& t) {
+  ++g_rosterImages;
   std::vector<unsigned char> out;
   out.reserve(size_t(kRosterNumbers) * 8 + 512);
   for (const auto& name : t.CX) pictureText(out, name);
@@ -869,6 +916,7 @@ std::string floorMessageAsStored(std::string_view text) {
 }
 
 std::vector<unsigned char> floorFileBytes(const Tables& t, int floor, int32_t key) {
+  ++g_floorsBuilt;
   con::LineWriter w("");
   FloorExtras x;
   x.identity = t.RD[kRDIdentity];
@@ -891,10 +939,9 @@ void writeFloorFile(const Tables& t, int floor) {
 }
 
 Check parseFloorFile(std::span<const unsigned char> bytes, Tables& t, int floor, bool checkHeader) {
-  std::vector<std::string> lines;
+  std::vector<std::string_view> lines;
   std::vector<double> numbers;
-  if (!splitLines(bytes, kFloorLines, lines) || !numbersFrom(lines, 0, numbers) ||
-      !validKey(numbers[kFloorKeyAt]))
+  if (!readLines(bytes, 0, kFloorLines, lines, numbers) || !validKey(numbers[kFloorKeyAt]))
     return Check::Malformed;
   FloorExtras x;
   Take take{numbers, int64_t(numbers[kFloorKeyAt])};

@@ -163,6 +163,12 @@ struct MainFiles {
   } rosterAhead;
 };
 
+// One number line as the readers take it: blanks, a number in the plain or the exponent
+// form ("E" or "D", with a sign or none), blanks; false for anything else and for a
+// number beyond what a 4-byte real holds. The value is the double nearest to the
+// number written.
+bool readNumberLine(std::string_view line, double& out);
+
 // A fingerprint of a file's bytes (64-bit FNV-1a); never 0, which stands for no file.
 uint64_t contentHash(std::span<const unsigned char> bytes);
 
@@ -264,9 +270,13 @@ int32_t writeRosterFile(Tables& t, double messagePause, uint64_t* written = null
 // S(0); the roster file writes C(c,9) as it stands and computes the checksum).
 std::vector<unsigned char> definitionFileBytes(const Tables& t, int32_t key);
 std::vector<unsigned char> rosterFileBytes(const Tables& t, int32_t key);
-// For tests of what an operation costs: how many files' bytes have been built so far.
+// For tests of what an operation costs: how many files' bytes (floorFileBytes for the
+// floor files) and images (below) have been built so far.
 unsigned long definitionFilesBuilt();
 unsigned long rosterFilesBuilt();
+unsigned long floorFilesBuilt();
+unsigned long definitionImagesBuilt();
+unsigned long rosterImagesBuilt();
 
 // What a file holds but for its masking, for comparing states of the tables without
 // building the file: the texts as written and every number but the key, unmasked, in

@@ -102,7 +102,7 @@ OnDisk rosterOnDisk(const Tables& t, uint64_t seen, const Roster& read) {
   return out;
 }
 
-OnDisk definitionOnDisk(const Tables& t, uint64_t seen, uint64_t read) {
+OnDisk definitionOnDisk(const Tables& t, uint64_t seen, const std::function<uint64_t()>& read) {
   OnDisk out;
   const uint64_t now = out.hash = fileHash(definitionFileName(t.DA1));
   if (seen == 0 || now == 0 || now == seen) return out;
@@ -123,7 +123,7 @@ OnDisk definitionOnDisk(const Tables& t, uint64_t seen, uint64_t read) {
   out.opens = c == Check::Ok;
   out.changed =
       !out.opens ||
-      definitionFingerprint(*scratch, {int32_t(scratch->RD[kRDPinFirst]), int32_t(scratch->RD[kRDPinSecond])}) != read;
+      definitionFingerprint(*scratch, {int32_t(scratch->RD[kRDPinFirst]), int32_t(scratch->RD[kRDPinSecond])}) != read();
   return out;
 }
 

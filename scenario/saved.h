@@ -77,8 +77,9 @@ struct OnDisk {
 // The roster file of t.DA1, checked against the definition in `t`. A file that is
 // gone, or a `seen` of 0 (tables no read gave), is no change.
 OnDisk rosterOnDisk(const Tables& t, uint64_t seen, const Roster& read);
-// The definition file of t.DA1, compared by definitionFingerprint with `read`.
-OnDisk definitionOnDisk(const Tables& t, uint64_t seen, uint64_t read);
+// The definition file of t.DA1, compared by definitionFingerprint with `read()`, which
+// is asked only when the file's bytes are no longer those seen.
+OnDisk definitionOnDisk(const Tables& t, uint64_t seen, const std::function<uint64_t()>& read);
 // Whether floor `floor`'s file of t.DA1 holds other tables than `read` (its bytes had
 // the fingerprint `seen` then): a file that is gone is no change, one that does not
 // open is.

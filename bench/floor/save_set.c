@@ -1,16 +1,28 @@
-/* The whole-process floor of a run of the editor that saves files, for comparison with
- * the program run the same way: it reads the files named on the command line (as the
- * editor reads the scenario's definition and roster when it opens it) and writes, in
- * the current folder, the files of one save with the same flushes (see save_set.h).
+/* The whole-process floors of the programs' openings and saves, for comparison with
+ * the programs run the same way: it reads the files named on the command line (as a
+ * program reads a scenario's files when it opens it, and the map editor the floor it
+ * opens) and then writes, in the current folder, the files of one save with the same
+ * flushes (see save_set.h).
  *
- *   floor_save_set floors [FILE...]    the fifteen floor files of scenario Z (the
- *                                      floor prompt's 999)
- *   floor_save_set create [FILE...]    the seventeen files of a new scenario Z */
+ *   floor_save_set read [FILE...]      nothing written: the floor of an opening
+ *   floor_save_set main [FILE...]      the definition and the roster of scenario Z as
+ *                                      one set (the editor's save)
+ *   floor_save_set roster [FILE...]    the roster of scenario Z alone (the town's save)
+ *   floor_save_set floor [FILE...]     floor 2 of scenario Z alone (the map editor's
+ *                                      floor save)
+ *   floor_save_set floors [FILE...]    the fifteen floor files of scenario Z as one set
+ *                                      (the floor prompt's 999)
+ *   floor_save_set create [FILE...]    the seventeen files of a new scenario Z as one
+ *                                      set */
 #include "save_set.h"
 
 int main(int argc, char** argv) {
-  if (argc < 2 || (strcmp(argv[1], "floors") != 0 && strcmp(argv[1], "create") != 0)) {
-    fprintf(stderr, "usage: floor_save_set floors|create [FILE...]\n");
+  static const char* const kModes[] = {"read", "main", "roster", "floor", "floors", "create"};
+  int mode = -1;
+  for (int m = 0; argc >= 2 && m < 6; ++m)
+    if (strcmp(argv[1], kModes[m]) == 0) mode = m;
+  if (mode < 0) {
+    fprintf(stderr, "usage: floor_save_set read|main|roster|floor|floors|create [FILE...]\n");
     return 2;
   }
   static char buf[1 << 16];
@@ -27,17 +39,34 @@ int main(int argc, char** argv) {
   char names[17][16];
   size_t sizes[17];
   int n = 0;
-  if (strcmp(argv[1], "create") == 0) {
-    snprintf(names[0], 16, "Z-S.DAT");
-    snprintf(names[1], 16, "Z-C.DAT");
-    sizes[0] = kFloorDefinitionBytes;
-    sizes[1] = kFloorRosterBytes;
-    n = 2;
+  int e = 0;
+  switch (mode) {
+    case 0:
+      return 0;
+    case 1:
+    case 5:
+      snprintf(names[0], 16, "Z-S.DAT");
+      snprintf(names[1], 16, "Z-C.DAT");
+      sizes[0] = kFloorDefinitionBytes;
+      sizes[1] = kFloorRosterBytes;
+      n = 2;
+      if (mode == 5) n = floorAddFloors(names, sizes, n, 'Z');
+      break;
+    case 2:
+      e = floorSaveOne("Z-C.DAT", kFloorRosterBytes);
+      break;
+    case 3:
+      e = floorSaveOne("Z-2F.DAT", kFloorFloorBytes);
+      break;
+    case 4:
+      n = floorAddFloors(names, sizes, 0, 'Z');
+      break;
   }
-  n = floorAddFloors(names, sizes, n, 'Z');
-  const char* list[17];
-  for (int i = 0; i < n; ++i) list[i] = names[i];
-  int e = floorSaveSet(list, sizes, n);
+  if (n > 0) {
+    const char* list[17];
+    for (int i = 0; i < n; ++i) list[i] = names[i];
+    e = floorSaveSet(list, sizes, n);
+  }
   if (e != 0) {
     fprintf(stderr, "floor_save_set: %s\n", strerror(e));
     return 1;

@@ -2,7 +2,9 @@
  * the programs' saves make on the disk. Each file is written under a temporary name
  * beside it and flushed; a record naming the files is written, flushed and put in place,
  * and the folder flushed; the files are renamed over their names and the folder flushed;
- * the record is removed and the folder flushed once more. All in the current folder.
+ * the record is removed and the folder flushed once more. A file saved alone is written
+ * under a temporary name, flushed, renamed over its name and the folder flushed. All in
+ * the current folder.
  * Plain C, so that the C floor program and the C++ benchmarks share it. */
 #ifndef OSK_BENCH_FLOOR_SAVE_SET_H
 #define OSK_BENCH_FLOOR_SAVE_SET_H
@@ -40,16 +42,34 @@ static int floorSyncFolder(void) {
   return e;
 }
 
+/* Lines of numbers, as the files hold, for every file written. */
+static inline const char* floorBytes(void) {
+  static char bytes[1 << 16];
+  if (!bytes[0])
+    for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = " 2225 \r\n"[i % 8];
+  return bytes;
+}
+
+/* Saves one file of `size` bytes (at most 64 KiB) alone: written under a temporary name
+ * beside it and flushed, renamed over its name and the folder flushed. 0 or an errno. */
+static inline int floorSaveOne(const char* name, size_t size) {
+  char tmp[64];
+  snprintf(tmp, sizeof tmp, ".%s.tmp", name);
+  int e = floorWriteFlushed(tmp, floorBytes(), size < (1 << 16) ? size : (1 << 16));
+  if (e == 0 && rename(tmp, name) != 0) e = errno;
+  if (e == 0) e = floorSyncFolder();
+  return e;
+}
+
 /* Saves the files `names` (at most 32, each `sizes` bytes) as one set; 0 or an errno. */
 static int floorSaveSet(const char* const* names, const size_t* sizes, int n) {
-  static char bytes[1 << 16];
-  if (!bytes[0]) /* lines of numbers, as the files hold */
-    for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = " 2225 \r\n"[i % 8];
+  const char* bytes = floorBytes();
+  const size_t most = 1 << 16;
   char tmp[32][64], record[32 * 64 + 16];
   size_t used = (size_t)snprintf(record, sizeof record, "FILESET %d\n", n);
   for (int i = 0; i < n && i < 32; ++i) {
     snprintf(tmp[i], sizeof tmp[i], ".%s.set", names[i]);
-    int e = floorWriteFlushed(tmp[i], bytes, sizes[i] < sizeof bytes ? sizes[i] : sizeof bytes);
+    int e = floorWriteFlushed(tmp[i], bytes, sizes[i] < most ? sizes[i] : most);
     if (e != 0) return e;
     used += (size_t)snprintf(record + used, sizeof record - used, "%s\n%s\n", tmp[i], names[i]);
   }

@@ -179,6 +179,36 @@ TEST_F(ConsoleTest, GlyphsAndColours) {
   EXPECT_GT(cellColours(0, 2).size(), 1u);
 }
 
+// Text written over drawings waits, as text over black does, until something reads the
+// frame or draws on it: a screen of it written over and over costs no painting, and
+// what is then seen is what painting each character at once shows.
+TEST_F(ConsoleTest, TextOverDrawingsIsPaintedWhenItIsSeen) {
+  auto screen = [](bool seenAtOnce, unsigned long* paintedBeforeSeen) {
+    auto step = [&] {
+      if (seenAtOnce) (void)con::testing::frame();
+    };
+    con::cls();
+    con::fillBox(100, 40, 500, 300, 4);
+    con::line(0, 0, 639, 431, 14);
+    const unsigned long before = con::testing::charactersPainted();
+    for (int r = 0; r < 24; ++r) con::printAt(0, r, std::string(79, 'x'), 7), step();
+    for (int r = 0; r < 24; ++r) con::printAt(0, r, "壁の変更 " + std::to_string(r), 3), step();
+    con::printAt(0, 7, "    "), step();    // blanks: the drawing under them again
+    con::printAt(12, 9, "床", 6), step();
+    con::printAt(12, 9, "部屋", 5), step();  // written twice before it is seen
+    if (paintedBeforeSeen) *paintedBeforeSeen = con::testing::charactersPainted() - before;
+    con::printAt(3, 5, "ab"), step();      // halves of full-width characters written over
+    con::line(0, 431, 639, 0, 9), step();  // drawn over the waiting text
+    con::printAt(20, 12, "上", 6), step();
+    return con::testing::frame();
+  };
+  unsigned long painted = 0;
+  const std::vector<uint32_t> late = screen(false, &painted);
+  EXPECT_EQ(painted, 0u);
+  EXPECT_EQ(late, screen(true, nullptr));
+  EXPECT_EQ(con::cellAt(12, 9).colour, 5);
+}
+
 TEST_F(ConsoleTest, GraphTextPaintsTheDrawingLayerInItsColour) {
   con::graphText(297, 206, "  Go  ", 13, 16);
   int ink = 0;

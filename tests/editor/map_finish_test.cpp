@@ -3,6 +3,7 @@
 // that fails.
 #include <filesystem>
 
+#include "editor/close.h"
 #include "editor/map_fixture.h"
 
 namespace map_test {
@@ -134,6 +135,24 @@ TEST_F(MapFinish, SavingCopiesTheRestrictionsAndWarnsOnlyWhenTheyChanged) {
   EXPECT_EQ(finish(5, "", "N1N1Yx0"), Screen::EditMenu);
   EXPECT_TRUE(logHas(u8"pointer busy"));
   EXPECT_EQ(s->TL, s->savedFloorRestrictions);
+}
+
+// Opening a floor builds no floor file and its save one, the file it writes: the floor
+// as read or written is kept as it stood and made into the file's form only when the
+// close question compares it, and that still tells an edit from the file.
+TEST_F(MapFinish, OpeningAFloorBuildsNoFileAndItsSaveOne) {
+  storeSettings(5, {0, 0, 0, 0});
+  unsigned long before = scenario::floorFilesBuilt();
+  EXPECT_EQ(runMap("5{enter}"), Screen::End);  // the floor shown, the modes asked for
+  editor::rememberSavedFloor(*s);               // as the dispatcher does when it is shown
+  EXPECT_EQ(scenario::floorFilesBuilt() - before, 0u);
+  EXPECT_FALSE(editor::floorUnsaved(*s));
+  F(7, 7, 0) += 1;
+  EXPECT_TRUE(editor::floorUnsaved(*s));
+  before = scenario::floorFilesBuilt();
+  EXPECT_EQ(finish(5, "R", "Y"), Screen::End);
+  EXPECT_EQ(scenario::floorFilesBuilt() - before, 1u);
+  EXPECT_EQ(floorFile(5).sq(0, 0, 0), 1);
 }
 
 TEST_F(MapFinish, WithoutAlignmentsTheRestrictionIsSavedAsNone) {

@@ -1,5 +1,6 @@
 // Saving and opening through the shell: failed saves keep the files and the tables,
 // the PIN check, the title line and the load-time correction.
+#include <array>
 #include <functional>
 #include <utility>
 
@@ -339,25 +340,36 @@ TEST_F(EditorTest, EachOpeningAndEachSaveListsTheFolderOnce) {
   EXPECT_EQ(files().size(), 17u + 40u);
 }
 
-// An opening builds neither main file, a save each of them once: what the editor keeps
-// to compare with later (the fingerprints of the files, the state the close question
-// compares with) comes from the bytes it wrote and from images of the tables, and still
-// tells the work in memory from the files.
-TEST_F(EditorTest, AnOpeningBuildsNoMainFileAndASaveEachOnce) {
+// An opening builds neither main file nor any image of the tables, a save each file
+// once and no image: what the editor keeps to compare with later (the fingerprints of
+// the files, the state the close question compares with) comes from the bytes it wrote
+// and from the tables as they stood, made into images only when a comparison needs
+// them, and still tells the work in memory from the files.
+TEST_F(EditorTest, AnOpeningBuildsNoMainFileNorImageASaveEachFileOnce) {
   makeScenario("Z");
-  // The definition files and the roster files built.
-  using Built = std::pair<unsigned long, unsigned long>;
-  auto built = [](const std::function<void()>& f) {
-    const Built before{scenario::definitionFilesBuilt(), scenario::rosterFilesBuilt()};
-    f();
-    return Built{scenario::definitionFilesBuilt() - before.first, scenario::rosterFilesBuilt() - before.second};
+  // The definition files, the roster files and the images of each built.
+  using Built = std::array<unsigned long, 4>;
+  auto count = [] {
+    return Built{scenario::definitionFilesBuilt(), scenario::rosterFilesBuilt(),
+                 scenario::definitionImagesBuilt(), scenario::rosterImagesBuilt()};
   };
-  EXPECT_EQ(built([&] { EXPECT_EQ(openScenario("Z"), Screen::EditMenu); }), (Built{0, 0}));
+  auto built = [&](const std::function<void()>& f) {
+    const Built before = count();
+    f();
+    Built after = count();
+    for (size_t i = 0; i < after.size(); ++i) after[i] -= before[i];
+    return after;
+  };
+  auto open = [&] {
+    EXPECT_EQ(openScenario("Z"), Screen::EditMenu);
+    editor::rememberSavedMainData(*s);  // as the dispatcher does on entering the edit menu
+  };
+  EXPECT_EQ(built(open), (Built{0, 0, 0, 0}));
   EXPECT_FALSE(editor::mainDataUnsaved(*s));
   s->CX[0] = "Ann";
   s->TL[2][1] = 3;
   EXPECT_TRUE(editor::mainDataUnsaved(*s));
-  EXPECT_EQ(built([&] { editor::saveMainData(*s); }), (Built{1, 1}));
+  EXPECT_EQ(built([&] { editor::saveMainData(*s); }), (Built{1, 1, 0, 0}));
   EXPECT_FALSE(editor::mainDataUnsaved(*s));
   EXPECT_EQ(s->definitionSeen, scenario::contentHash(bytes("Z-S.DAT")));
   EXPECT_EQ(s->rosterSeen, scenario::contentHash(bytes("Z-C.DAT")));
@@ -368,8 +380,8 @@ TEST_F(EditorTest, AnOpeningBuildsNoMainFileAndASaveEachOnce) {
   EXPECT_TRUE(editor::mainDataUnsaved(*s));
   s->ZP[0] = 0;
   // A save of nothing new leaves nothing unsaved, and the next opening agrees.
-  EXPECT_EQ(built([&] { editor::saveMainData(*s); }), (Built{1, 1}));
-  EXPECT_EQ(openScenario("Z"), Screen::EditMenu);
+  EXPECT_EQ(built([&] { editor::saveMainData(*s); }), (Built{1, 1, 0, 0}));
+  open();
   EXPECT_FALSE(editor::mainDataUnsaved(*s));
   EXPECT_EQ(s->CX[0], "Ann");
 }

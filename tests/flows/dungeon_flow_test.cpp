@@ -83,7 +83,7 @@ TEST_F(DungeonFlow, AHeadlessWalkLoadsNoWindowLibraries) {
   ASSERT_EQ(r.status, 3) << r.screen.dump();
   ASSERT_EQ(r.snaps.size(), 1u);
   EXPECT_TRUE(r.snaps[0].at(13, 16, u8"アリス"));
-  EXPECT_NE(r.stderrText.find("file=libstdc++"), std::string::npos) << "no record of the loader";
+  EXPECT_NE(r.stderrText.find("file=libc.so"), std::string::npos) << "no record of the loader";
   for (const char* module : {"osk-ttf.so", "osk-sdl.so", "libSDL2", "libSDL2_ttf"})
     EXPECT_EQ(r.stderrText.find(module), std::string::npos) << module;
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "console/files.h"
@@ -148,23 +149,26 @@ TEST_F(LoadTest, TheLoadAndTheTownSaveListTheFolderOnceEach) {
   EXPECT_EQ(con::folderListingCount() - before, 1u);
 }
 
-// The load builds no roster file and the town's save one, the file it writes: what the
-// player keeps to compare with later comes from those bytes and from images of the
-// tables, and still tells the game in memory from the file.
-TEST_F(LoadTest, TheLoadBuildsNoRosterFileAndTheTownSaveOne) {
+// The load builds no roster file and no image of the roster, the town's save one file,
+// the file it writes, and no image: what the player keeps to compare with later comes
+// from those bytes and from the tables as they stood, made into images only when a
+// comparison needs them, and still tells the game in memory from the file.
+TEST_F(LoadTest, TheLoadBuildsNoRosterFileNorImageTheTownSaveOneFile) {
   scenario::saveMainData(*st, 0);
   loaded = std::make_unique<State>();
   loaded->DA1 = "L";
-  unsigned long before = scenario::rosterFilesBuilt();
+  using Built = std::pair<unsigned long, unsigned long>;  // files, images
+  auto count = [] { return Built{scenario::rosterFilesBuilt(), scenario::rosterImagesBuilt()}; };
+  Built before = count();
   ASSERT_EQ(loadScenario(*loaded), Screen::TownMenu);
   rememberSavedGame(*loaded);
-  EXPECT_EQ(scenario::rosterFilesBuilt() - before, 0u);
+  EXPECT_EQ(count(), before);
   EXPECT_FALSE(gameUnsaved(*loaded));
   loaded->TT[kTTPause] = loaded->TT[kTTPause] + 1;  // saved as B(0)
   EXPECT_TRUE(gameUnsaved(*loaded));
-  before = scenario::rosterFilesBuilt();
+  before = count();
   EXPECT_TRUE(CHWRT(*loaded));
-  EXPECT_EQ(scenario::rosterFilesBuilt() - before, 1u);
+  EXPECT_EQ(count(), (Built{before.first + 1, before.second}));
   EXPECT_FALSE(gameUnsaved(*loaded));
   std::ifstream in("L-C.DAT", std::ios::binary);
   const std::vector<unsigned char> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -557,6 +558,47 @@ TEST(MainFiles, ReadersAcceptBareLineFeedsNoEndByteExtraLinesAndBothNumberForms)
   auto back = std::make_unique<Tables>();
   ASSERT_EQ(readBack(q, *back), Check::Ok);
   expectSameTables(*t, *back);
+}
+
+// A number line reads as the double nearest to the number written, whole numbers and
+// the general form alike: compared bit for bit (so -0 is told from 0) with a reading of
+// the line form of its own, strtod on the number once its form is checked.
+TEST(MainFiles, NumberLinesReadAsTheNearestDoubleInEveryForm) {
+  const std::regex form(" *([+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[EeDd][+-]?[0-9]+)?) *");
+  auto reference = [&](const std::string& line, double& out) {
+    std::smatch m;
+    if (!std::regex_match(line, m, form)) return false;
+    std::string number = m[1];
+    for (char& c : number)
+      if (c == 'D' || c == 'd') c = 'E';
+    const double v = std::strtod(number.c_str(), nullptr);
+    if (!std::isfinite(v) || std::fabs(v) > FLT_MAX) return false;
+    out = v;
+    return true;
+  };
+  const char* const lines[] = {
+      // whole numbers, as the files hold nearly every value
+      "0", " 0 ", "-0", " -0 ", "+0", "7", " 2225 ", "-123 ", "   -4321   ", "+45", "0042", "-00",
+      "16777216", "16777217 ", "-2147483648", "2147483647", "4294967296",
+      "9007199254740992", "9007199254740993", "-9007199254740995", "123456789012345678",
+      "999999999999999999", "-999999999999999999", "1234567890123456789", "99999999999999999999",
+      "000000000000000000001", "340282346638528859811704183484516925440",
+      "340282356779733661637539395458142568448",
+      // fractions and exponents
+      "1.5", "-0.0", " .5", "5.", "-.25 ", "1E3", "1e+03", " 2.5D2 ", "-7.125d-1", "1E-50",
+      "3.4028234E+38", "3.5E38", "1E39", "-1E39", "1E400",
+      // not numbers
+      "", " ", "-", "+", "--1", "+-1", "-+1", "1 2", "12a", "a12", "1-", "\t1", "1\t", "1,5", "0x10",
+      "1E", "1E+", ".", "E5", "1.2.3",
+  };
+  for (const std::string line : lines) {
+    double want = 12345, got = 12345;
+    const bool wanted = reference(line, want);
+    ASSERT_EQ(scenario::readNumberLine(line, got), wanted) << '"' << line << '"';
+    if (!wanted) continue;
+    EXPECT_EQ(std::signbit(got), std::signbit(want)) << '"' << line << '"';
+    EXPECT_EQ(got, want) << '"' << line << '"';
+  }
 }
 
 TEST(MainFiles, MalformedFilesAreMismatchesAndLeaveTheTables) {
