@@ -97,6 +97,23 @@ class Sample : public ::testing::TestWithParam<const char*> {
   std::string letter() const { return GetParam(); }
   fs::path files() const { return kSamples / letter() / "files"; }
   fs::path file(const std::string& suffix) const { return files() / (letter() + suffix); }
+  // A scratch copy of the kept files, removed with the test: an opening takes the
+  // scenario's save lock, whose file must never appear among the kept files (another
+  // test copying them meanwhile would find it gone under its feet).
+  fs::path scratchCopy() {
+    std::string tmpl = (fs::temp_directory_path() / "quorle-sample-XXXXXX").string();
+    if (mkdtemp(tmpl.data()) == nullptr) return {};
+    scratch_ = tmpl;
+    for (const auto& e : fs::directory_iterator(files())) fs::copy_file(e.path(), scratch_ / e.path().filename());
+    return scratch_;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!scratch_.empty()) fs::remove_all(scratch_, ec);
+  }
+
+ private:
+  fs::path scratch_;
 };
 
 // The layout of the kept files, read here: the seventeen files and nothing else, CR LF
@@ -272,7 +289,9 @@ TEST_P(Sample, EveryMonsterShowsItsPictureInAFight) {
   if (letter() == "3") GTEST_SKIP() << "the starter scenario, to be changed, has no pictures of its own";
   ASSERT_TRUE(con::testing::start({"--headless", "--seed", "3"}));
   auto st = std::make_unique<player::State>();
-  flow::InFolder in(files());  // the pictures are read from the current folder; nothing is written
+  const fs::path work = scratchCopy();
+  ASSERT_FALSE(work.empty());
+  flow::InFolder in(work);  // the pictures are read from the current folder
   player::setNameTables(*st);
   st->DA1 = letter();
   ASSERT_EQ(player::loadScenario(*st), player::Screen::TownMenu);
@@ -360,7 +379,9 @@ TEST_P(Sample, TheFirstViewOfTheDungeonShowsWalls) {
   using namespace scenario::codes;
   ASSERT_TRUE(con::testing::start({"--headless", "--seed", "3"}));
   auto st = std::make_unique<player::State>();
-  flow::InFolder in(files());  // the floor is read, nothing is written
+  const fs::path work = scratchCopy();
+  ASSERT_FALSE(work.empty());
+  flow::InFolder in(work);
   player::setNameTables(*st);
   st->DA1 = letter();
   ASSERT_EQ(player::loadScenario(*st), player::Screen::TownMenu);
