@@ -158,9 +158,13 @@ bool mayEnd(State& s) {
 }
 
 void askBeforeClosing(State& s) {
-  // A close request while the question is already asked ends at once, as one while
-  // the close handler runs does.
-  if (s.askingToEnd || mayEnd(s)) throw con::Quit{0};
+  // The question already shows (asked on the way out): a close of the window is no
+  // answer to it, an interrupt ends at once.
+  if (s.askingToEnd) {
+    if (con::closeByInterrupt()) throw con::Quit{0};
+    return;
+  }
+  if (mayEnd(s)) throw con::Quit{0};
 }
 
 }  // namespace editor

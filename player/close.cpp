@@ -50,9 +50,13 @@ bool mayEnd(State& st) {
 }
 
 void askBeforeClosing(State& st) {
-  // A close request while the question is already asked ends at once, as one while
-  // the close handler runs does.
-  if (st.askingToEnd || mayEnd(st)) throw con::Quit{0};
+  // The question already shows (asked on the way out): a close of the window is no
+  // answer to it, an interrupt ends at once.
+  if (st.askingToEnd) {
+    if (con::closeByInterrupt()) throw con::Quit{0};
+    return;
+  }
+  if (mayEnd(st)) throw con::Quit{0};
 }
 
 }  // namespace player
