@@ -38,7 +38,11 @@ bool mayEnd(State& st) {
   if (!gameUnsaved(st)) return true;
   con::Scoped asking(st.askingToEnd, true);
   con::SavedScreen under;
-  con::printAt(0, 23, std::string(con::kCols - 1, ' '), 7);
+  // What the line covers is the question's alone: the town's party box and the
+  // fight's frames run through it and would cut its letters.
+  constexpr int kCells = con::kCols - 1;
+  con::fillBox(0, 23 * con::kCellH, kCells * con::kCellW - 1, 24 * con::kCellH - 1, 0);
+  con::printAt(0, 23, std::string(kCells, ' '), 7);
   con::printAt((con::kCols - static_cast<int>(kQuestion.size())) / 2, 23, kQuestion, 7);
   for (;;) {
     const int k = con::waitKey();
