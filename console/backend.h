@@ -45,8 +45,12 @@ class Backend {
   // The window system went away, or waiting on it fails: the program must end now.
   bool quitRequested = false;
   // The person asked the window to close (its close button, the window manager's
-  // close, an interrupt): the console asks the program what to do.
+  // close): the console asks the program what to do. One press is one request.
   bool closeRequested = false;
+  // Interrupts (SIGINT, SIGTERM) not answered yet: the first asks as the close button
+  // does; one more while the question stands ends the program at once.
+  int interrupts = 0;
+  bool closePending() const { return closeRequested || interrupts > 0; }
   std::function<void(int)> onKey;
   // Called when the connection to the window system is lost where no error can be
   // returned (the window system's library would end the process): the console does

@@ -82,17 +82,30 @@ void pump(double waitMs) {
 
 void answerCloseRequest() {
   State& s = state();
-  if (!s.backend->closeRequested) return;
-  s.backend->closeRequested = false;
-  logLine("close");
-  if (!s.closeHandler || s.answeringClose) throw Quit{0};
+  Backend& b = *s.backend;
+  if (!b.closePending()) return;
+  const int interrupts = b.interrupts;
+  b.closeRequested = false;
+  b.interrupts = 0;
+  logLine(interrupts ? "interrupt" : "close");
+  if (s.answeringClose) {
+    // The question already stands. A double click on the close button comes as two
+    // requests: the second is no answer. A second interrupt is how a terminal user
+    // insists, and ends the program.
+    if (interrupts) throw Quit{0};
+    return;
+  }
+  if (!s.closeHandler || interrupts > 1) throw Quit{0};
   // A copy: the handler may install another one while it runs.
   std::function<void()> handler = s.closeHandler;
   struct Answering {
-    bool& flag;
-    explicit Answering(bool& f) : flag(f) { flag = true; }
-    ~Answering() { flag = false; }
-  } answering(s.answeringClose);
+    State& s;
+    Answering(State& st, bool byInterrupt) : s(st) {
+      s.answeringClose = true;
+      s.closeByInterrupt = byInterrupt;
+    }
+    ~Answering() { s.answeringClose = s.closeByInterrupt = false; }
+  } answering(s, interrupts > 0);
   handler();
 }
 
@@ -166,13 +179,16 @@ int takeKey(double waitMs) {
       }
       if (s.scriptPos >= s.script.size()) break;
       const int token = s.script[s.scriptPos];
-      if (token != kSnapKey && token != kCloseKey) break;
+      if (token != kSnapKey && token != kCloseKey && token != kInterruptKey) break;
       ++s.scriptPos;
-      if (token == kCloseKey) {
-        // As if the close button were pressed while the program waits for this key;
-        // the handler reads its answer from the script's next keys (and may use them
-        // all: the feeder is asked again afterwards).
-        s.backend->closeRequested = true;
+      if (token == kCloseKey || token == kInterruptKey) {
+        // As if the close button were pressed (or an interrupt came) while the
+        // program waits for this key; the handler reads its answer from the script's
+        // next keys (and may use them all: the feeder is asked again afterwards).
+        if (token == kCloseKey)
+          s.backend->closeRequested = true;
+        else
+          ++s.backend->interrupts;
         answerCloseRequest();
         continue;
       }
@@ -574,7 +590,7 @@ void sleepMs(double ms) {
     const double left = end - s.backend->nowMs();
     if (left > 0) s.backend->sleep(left);
     detail::pump(0);
-    if (!s.backend->closeRequested) break;
+    if (!s.backend->closePending()) break;
     detail::answerCloseRequest();
   }
 }
@@ -615,6 +631,8 @@ CloseHandlerScope::CloseHandlerScope(std::function<void()> handler)
 }
 
 CloseHandlerScope::~CloseHandlerScope() { state().closeHandler = std::move(previous_); }
+
+bool closeByInterrupt() { return state().closeByInterrupt; }
 
 SavedScreen::SavedScreen() {
   detail::State& s = state();

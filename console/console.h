@@ -167,11 +167,14 @@ int waitKey(long polls = -1);
 // first, synchronously: it may print, read keys and put the screen back
 // (SavedScreen), then either returns, and the program goes on with the call it was
 // in (a key wait still waits, a sleep sleeps on), or ends the program by throwing
-// Quit{0} (or anything the program's own flow catches). A second close request while
-// the handler runs ends the program at once, and so does a lost connection to the
-// display. Prints never run the handler: a request noticed while printing waits for
-// the next key read or sleep. The scope installs the handler for its life and puts
-// the previous one back.
+// Quit{0} (or anything the program's own flow catches). While the handler runs, a
+// further close of the window is no answer (a double click on the close button is two
+// requests): the handler's key read goes on waiting. An interrupt (SIGINT, SIGTERM)
+// asks as the close button does; a second one while the handler runs, or two at
+// once, ends the program at once, and so does a lost connection to the display.
+// Prints never run the handler: a request noticed while printing waits for the next
+// key read or sleep. The scope installs the handler for its life and puts the
+// previous one back.
 class CloseHandlerScope {
  public:
   explicit CloseHandlerScope(std::function<void()> handler);
@@ -182,6 +185,11 @@ class CloseHandlerScope {
  private:
   std::function<void()> previous_;
 };
+
+// Whether the request the close handler answers now came as an interrupt rather than
+// from the window: a program that already shows its question on another road (and so
+// leaves a close of the window unanswered) ends at once on an interrupt.
+bool closeByInterrupt();
 
 // The whole screen as it stands (text, colours, drawings, cursor and colour), to be
 // put back exactly as it was by restore(): what a question drawn over the screen

@@ -18,6 +18,7 @@ namespace con::detail {
 constexpr size_t kKeyQueueSize = 256;
 constexpr int kSnapKey = -2;   // a {snap} in the key script
 constexpr int kCloseKey = -3;  // a {close} in the key script
+constexpr int kInterruptKey = -4;  // an interrupt, in a script fed by a test
 
 struct State {
   Renderer screen;
@@ -48,10 +49,12 @@ struct State {
 
   double lastPumpMs = 0;
 
-  // What a close request runs (none: the program ends at once), and whether it is
-  // running now (a second request then ends the program).
+  // What a close request runs (none: the program ends at once), whether it is
+  // running now (a further close of the window is then no answer, an interrupt ends
+  // the program), and whether the request it answers came as an interrupt.
   std::function<void()> closeHandler;
   bool answeringClose = false;
+  bool closeByInterrupt = false;
 };
 
 State& state();
@@ -69,8 +72,9 @@ void logLine(const std::string& utf8);
 // system is gone. A close request is left for answerCloseRequest.
 void pump(double waitMs = 0);
 // Runs the program's close handler for a pending close request (key waits and
-// sleeps call it, prints do not); throws Quit{0} without a handler, or when the
-// request came while the handler was already running.
+// sleeps call it, prints do not); throws Quit{0} without a handler, and for an
+// interrupt while the handler is already running or right behind another one. A
+// close of the window while the handler runs is no answer: the handler goes on.
 void answerCloseRequest();
 // Takes one key for the program: typed ahead, else from the script, else from the
 // window within `waitMs` (< 0: for ever). -1 when none came. Throws Quit{3} when a

@@ -4,6 +4,7 @@
 #include "console/core.h"
 
 static_assert(con::testing::kCloseRequest == con::detail::kCloseKey);
+static_assert(con::testing::kInterrupt == con::detail::kInterruptKey);
 
 namespace con::testing {
 
@@ -43,6 +44,8 @@ void typeLater(std::string_view keys, double afterMs) {
   const double at = s.backend->nowMs() + afterMs;
   for (unsigned char b : keys) s.laterKeys.emplace_back(at, b);
 }
+
+void interruptNow(int n) { state().backend->interrupts += n; }
 
 void feedScript(std::function<std::vector<int>()> more) { detail::scriptFeeder() = std::move(more); }
 

@@ -29,6 +29,10 @@ void typeLater(std::string_view keys, double afterMs);
 void feedScript(std::function<std::vector<int>()> more);
 // The key code of a script's {close} (the window's close button), for feedScript.
 constexpr int kCloseRequest = -3;
+// An interrupt (SIGINT or SIGTERM) arriving at that key read, for feedScript.
+constexpr int kInterrupt = -4;
+// `n` interrupts waiting to be noticed, as when they come while the program is busy.
+void interruptNow(int n);
 // The log lines so far (UTF-8, the format of --log) and forgetting them.
 std::vector<std::string> log();
 void clearLog();

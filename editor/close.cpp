@@ -64,7 +64,12 @@ constexpr int kQuestionRow = 23;
 constexpr int kQuestionColour = 6;
 
 void showLine(std::string_view text) {
-  con::printAt(0, kQuestionRow, std::string(con::kCols - 1, ' '), kQuestionColour);
+  // What the line covers is the question's alone: a drawing under it (a frame, a
+  // map) would run through its letters.
+  constexpr int kCells = con::kCols - 1;
+  con::fillBox(0, kQuestionRow * con::kCellH, kCells * con::kCellW - 1,
+               (kQuestionRow + 1) * con::kCellH - 1, 0);
+  con::printAt(0, kQuestionRow, std::string(kCells, ' '), kQuestionColour);
   con::printAt((con::kCols - static_cast<int>(text.size())) / 2, kQuestionRow, text,
                kQuestionColour);
 }
@@ -182,9 +187,13 @@ bool mayEnd(State& s) {
 }
 
 void askBeforeClosing(State& s) {
-  // A close request while the question is already asked ends at once, as one while
-  // the close handler runs does.
-  if (s.askingToEnd || mayEnd(s)) throw con::Quit{0};
+  // The question already shows (asked on the way out): a close of the window is no
+  // answer to it, an interrupt ends at once.
+  if (s.askingToEnd) {
+    if (con::closeByInterrupt()) throw con::Quit{0};
+    return;
+  }
+  if (mayEnd(s)) throw con::Quit{0};
 }
 
 }  // namespace editor

@@ -54,7 +54,11 @@ bool mayEnd(State& st) {
   if (!gameUnsaved(st)) return true;
   con::Scoped asking(st.askingToEnd, true);
   con::SavedScreen under;
-  con::printAt(0, 23, std::string(con::kCols - 1, ' '), 7);
+  // What the line covers is the question's alone: the town's party box and the
+  // fight's frames run through it and would cut its letters.
+  constexpr int kCells = con::kCols - 1;
+  con::fillBox(0, 23 * con::kCellH, kCells * con::kCellW - 1, 24 * con::kCellH - 1, 0);
+  con::printAt(0, 23, std::string(kCells, ' '), 7);
   con::printAt((con::kCols - static_cast<int>(kQuestion.size())) / 2, 23, kQuestion, 7);
   for (;;) {
     const int k = con::waitKey();
@@ -66,9 +70,13 @@ bool mayEnd(State& st) {
 }
 
 void askBeforeClosing(State& st) {
-  // A close request while the question is already asked ends at once, as one while
-  // the close handler runs does.
-  if (st.askingToEnd || mayEnd(st)) throw con::Quit{0};
+  // The question already shows (asked on the way out): a close of the window is no
+  // answer to it, an interrupt ends at once.
+  if (st.askingToEnd) {
+    if (con::closeByInterrupt()) throw con::Quit{0};
+    return;
+  }
+  if (mayEnd(st)) throw con::Quit{0};
 }
 
 }  // namespace player

@@ -145,7 +145,7 @@ if has close; then
     echo "close soak found a fault:"
     grep -E "FAULT|HANG|ERROR|runtime error" "$out/close.log" | head -n 5 || true
   fi
-  figures+=("$(grep -E '^(zintak|quorle): |^close|^faults' "$out/close.log")")
+  figures+=("$(grep -E '^(zintak|quorle): |^ *close|^faults' "$out/close.log")")
 fi
 
 if has fuzz; then

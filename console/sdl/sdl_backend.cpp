@@ -2,7 +2,12 @@
 // own surface, scaled by whole multiples, and turns key and input-method events into
 // key bytes.
 #include <SDL.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cerrno>
+#include <thread>
 #ifdef __SSE2__
 #include <immintrin.h>
 #endif
@@ -144,6 +149,76 @@ int windowGoneErrors(void* display, XErrorReport* e) {
   return gPreviousErrorHandler ? gPreviousErrorHandler(display, e) : 0;
 }
 
+// Interrupts (SIGINT, SIGTERM) are taken from SDL, which would turn them into the quit
+// event a closed last window makes too: a terminal's Ctrl+C must be told apart from
+// the close button, since a second interrupt ends the program while a second press of
+// the button is no answer. The handler only writes a byte into a pipe (about all a
+// signal handler may safely do, on whatever thread it runs); a thread that waits on
+// the pipe posts an event for each, which wakes the window's wait for events.
+class Interrupts {
+ public:
+  // Takes over the interrupts that end the process now (one ignored, as under nohup,
+  // stays ignored); `eventType` is what the window's events show of each.
+  void start(Uint32 eventType) {
+    if (started_) return;
+    if (pipe2(fds_, O_CLOEXEC) != 0) return;
+    fcntl(fds_[1], F_SETFL, O_NONBLOCK);
+    gWriteEnd = fds_[1];
+    waker_ = std::thread([fd = fds_[0], eventType] {
+      char buf[64];
+      for (;;) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // the write end is closed: the window is going
+        for (ssize_t i = 0; i < n; ++i) {
+          SDL_Event e{};
+          e.type = eventType;
+          SDL_PushEvent(&e);
+        }
+      }
+    });
+    for (int k = 0; k < 2; ++k) {
+      struct sigaction now {};
+      if (sigaction(kSignals[k], nullptr, &now) != 0 || now.sa_handler != SIG_DFL) continue;
+      struct sigaction ours {};
+      ours.sa_handler = onInterrupt;
+      sigemptyset(&ours.sa_mask);
+      ours.sa_flags = SA_RESTART;
+      taken_[k] = sigaction(kSignals[k], &ours, &previous_[k]) == 0;
+    }
+    started_ = true;
+  }
+  // Gives the interrupts back, then lets the thread end.
+  void stop() {
+    if (!started_) return;
+    for (int k = 0; k < 2; ++k)
+      if (taken_[k]) sigaction(kSignals[k], &previous_[k], nullptr);
+    gWriteEnd = -1;
+    close(fds_[1]);
+    waker_.join();
+    close(fds_[0]);
+    started_ = false;
+  }
+  ~Interrupts() { stop(); }
+
+ private:
+  static constexpr int kSignals[2] = {SIGINT, SIGTERM};
+  static inline volatile sig_atomic_t gWriteEnd = -1;
+  static void onInterrupt(int) {
+    const int saved = errno;
+    const char one = 1;
+    // A full pipe already holds more interrupts than anyone needs answered.
+    if (gWriteEnd >= 0 && write(gWriteEnd, &one, 1) < 0) {
+    }
+    errno = saved;
+  }
+  bool started_ = false;
+  int fds_[2] = {-1, -1};
+  std::thread waker_;
+  bool taken_[2] = {false, false};
+  struct sigaction previous_[2] {};
+};
+
 // The window shows the frame through its own surface, scaled by a whole number
 // and centred; only the part of the frame that changed is scaled and sent, so a
 // blinking prompt costs next to nothing.
@@ -158,6 +233,8 @@ class SdlBackend final : public Backend {
     // alone, without the quit event SDL would add for the last window.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
 #endif
+    // The interrupts are the console's own (see Interrupts).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     leaveOutUnreachableWayland();
     // Before SDL's X11 driver starts, which keeps the handler it finds and hands on to
     // it what it does not handle itself, and puts it back when it ends.
@@ -194,6 +271,9 @@ class SdlBackend final : public Backend {
     SDL_StopTextInput();
     start_ = SDL_GetPerformanceCounter();
     watchConnection();
+    const Uint32 type = SDL_RegisterEvents(1);
+    interruptEvent_ = type == Uint32(-1) ? Uint32(SDL_USEREVENT) : type;
+    interrupts_.start(interruptEvent_);
     return true;
   }
 
@@ -201,6 +281,8 @@ class SdlBackend final : public Backend {
     // The connection can also be found lost while the window is taken down: the
     // handler stays until the connection is closed.
     closing_ = true;
+    // Before SDL goes: the thread posts its events through it.
+    interrupts_.stop();
     if (arrow_) SDL_FreeCursor(arrow_);
     if (wait_) SDL_FreeCursor(wait_);
     if (window_) SDL_DestroyWindow(window_);
@@ -354,7 +436,7 @@ class SdlBackend final : public Backend {
     double deadline = nowMs() + ms;
     for (;;) {
       double left = deadline - nowMs();
-      if (left <= 0 || quitRequested || closeRequested) break;
+      if (left <= 0 || quitRequested || closePending()) break;
       events(left);
       if (overlay && lastRenderer_) present(*lastRenderer_, *overlay);
     }
@@ -851,8 +933,15 @@ class SdlBackend final : public Backend {
   }
 
   void handle(const SDL_Event& e) {
+    if (e.type == interruptEvent_) {
+      ++interrupts;
+      return;
+    }
     switch (e.type) {
       case SDL_QUIT:
+        // Without SDL's signal handlers, only a closed last window (an SDL that does
+        // not know the hint above) or the session ending: a close of the window. With
+        // the window's close event in the same batch it is the same request.
         closeRequested = true;
         break;
       case SDL_WINDOWEVENT:
@@ -890,6 +979,8 @@ class SdlBackend final : public Backend {
   }
 
   bool inited_ = false;
+  Interrupts interrupts_;
+  Uint32 interruptEvent_ = Uint32(-1);
   void* x11_ = nullptr;
   SetIoErrorHandler setIoErrorHandler_ = nullptr;
   SetErrorHandler setErrorHandler_ = nullptr;

@@ -1,6 +1,8 @@
 // A close request: without a handler it ends the program from the key read that
 // notices it; with one, the handler runs there, may ask and put the screen back, and
-// the program goes on unless it ends it; a second request while it runs ends at once.
+// the program goes on unless it ends it. A further close of the window while it runs
+// is no answer; an interrupt asks as the close button does, and a second one while
+// the handler runs ends at once.
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 namespace {
 
 using con::testing::kCloseRequest;
+using con::testing::kInterrupt;
 
 // The keys a script hands out, once.
 void script(std::vector<int> keys) {
@@ -95,32 +98,69 @@ TEST_F(CloseTest, LineInputAndFlushGoOnAfterTheHandler) {
   EXPECT_EQ(asked, 1);
 }
 
-TEST_F(CloseTest, ASecondRequestWhileTheHandlerRunsOrAHandlerThatEndsEndsTheProgram) {
+// The handler's key read answers; what comes before the answer decides nothing, or
+// ends the program at once.
+TEST_F(CloseTest, WhatComesWhileTheHandlerRunsIsNoAnswerButASecondInterruptEnds) {
   struct {
     const char* what;
-    std::function<void()> handler;
     std::vector<int> keys;
+    bool ends;                 // Quit{0} before the handler's answer
+    std::vector<bool> byInterrupt;  // each run of the handler: what it answered
   } cases[] = {
-      {"second request", [] { con::waitKey(); }, {kCloseRequest, kCloseRequest}},
-      {"the handler ends it", [] { throw con::Quit{0}; }, {kCloseRequest}},
+      {"a double click", {kCloseRequest, kCloseRequest, 'n', 'b'}, false, {false}},
+      {"the window closed three times", {kCloseRequest, kCloseRequest, kCloseRequest, 'n', 'b'}, false, {false}},
+      {"an interrupt asks", {kInterrupt, 'n', 'b'}, false, {true}},
+      {"a close after an interrupt", {kInterrupt, kCloseRequest, 'n', 'b'}, false, {true}},
+      {"a second interrupt", {kInterrupt, kInterrupt}, true, {true}},
+      {"an interrupt after a close", {kCloseRequest, kInterrupt}, true, {false}},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(con::testing::start({"--headless"}));
-    con::CloseHandlerScope handler(c.handler);
+    std::vector<int> answers;
+    std::vector<bool> byInterrupt;
+    con::CloseHandlerScope handler([&] {
+      byInterrupt.push_back(con::closeByInterrupt());
+      answers.push_back(con::waitKey());
+    });
     script(c.keys);
-    try {
-      con::waitKey();
-      ADD_FAILURE() << "no Quit";
-    } catch (const con::Quit& q) {
-      EXPECT_EQ(q.status, 0);
+    if (c.ends) {
+      try {
+        con::waitKey();
+        ADD_FAILURE() << "no Quit";
+      } catch (const con::Quit& q) {
+        EXPECT_EQ(q.status, 0);
+      }
+      EXPECT_TRUE(answers.empty());
+    } else {
+      EXPECT_EQ(con::waitKey(), 'b');
+      EXPECT_EQ(answers, std::vector<int>{'n'});
     }
+    EXPECT_EQ(byInterrupt, c.byInterrupt);
+    EXPECT_FALSE(con::closeByInterrupt());
     // The handler is no longer marked as running: the next request runs it again.
     script({kCloseRequest, 'y', 'z'});
-    if (std::string(c.what) == "second request") {
-      EXPECT_EQ(con::waitKey(), 'z');
-    }
+    EXPECT_EQ(con::waitKey(), 'z');
+    EXPECT_EQ(answers.back(), 'y');
   }
+}
+
+TEST_F(CloseTest, AHandlerThatEndsOrTwoInterruptsAtOnceEndTheProgram) {
+  int ran = 0;
+  con::CloseHandlerScope handler([&] {
+    ++ran;
+    throw con::Quit{0};
+  });
+  script({kCloseRequest});
+  EXPECT_THROW(con::waitKey(), con::Quit);
+  EXPECT_EQ(ran, 1);
+  // Two interrupts noticed by one key read, before the handler could ask.
+  con::CloseHandlerScope asking([&] { ++ran; });
+  script({});
+  con::testing::interruptNow(2);
+  EXPECT_THROW(con::waitKey(), con::Quit);
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(con::testing::log().back(), "interrupt");
 }
 
 TEST_F(CloseTest, TheScopeRestoresThePreviousHandler) {

@@ -2,6 +2,7 @@
 // close button. Needs a display (the test script gives one through Xvfb).
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -242,8 +243,8 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheProgram) {
 }
 
 // With a close handler the close button asks instead: the handler runs inside the
-// key wait or sleep that notices it, the program goes on when it returns, and a
-// second press while it runs ends the program.
+// key wait or sleep that notices it, and the program goes on when it returns. A
+// second press while it runs is no answer: the handler still reads its key.
 TEST_F(WindowTest, TheCloseButtonRunsTheCloseHandler) {
   bool quitEvent = false;
   auto pushClose = [&] { pushCloseEvent(quitEvent); };
@@ -275,17 +276,49 @@ TEST_F(WindowTest, TheCloseButtonRunsTheCloseHandler) {
     EXPECT_EQ(asked, 1);
     con::flushKeys();
   }
-  pressAgain = true;
-  quitEvent = false;
-  asked = 0;
-  pushClose();
+  // Pressed again while the handler asks; and the window's close event with the quit
+  // event an SDL without the hint adds after it, which are one press.
+  for (bool quitAfter : {false, true}) {
+    SCOPED_TRACE(quitAfter ? "with the quit event after it" : "pressed again");
+    pressAgain = !quitAfter;
+    quitEvent = false;
+    asked = 0;
+    pushClose();
+    if (quitAfter) pushCloseEvent(true);
+    pushKey(SDLK_y, KMOD_NONE);
+    pushKey(SDLK_k, KMOD_NONE);
+    EXPECT_EQ(con::waitKey(400), 'k');
+    EXPECT_EQ(asked, 1);
+  }
+}
+
+// An interrupt (a real SIGTERM) asks as the close button does; a second one while the
+// handler asks ends the program.
+TEST_F(WindowTest, AnInterruptAsksAndASecondOneEnds) {
+  std::vector<bool> byInterrupt;
+  bool again = false;
+  con::CloseHandlerScope handler([&] {
+    byInterrupt.push_back(con::closeByInterrupt());
+    if (again) {
+      raise(SIGTERM);
+    } else {
+      pushKey(SDLK_y, KMOD_NONE);  // the answer
+      pushKey(SDLK_k, KMOD_NONE);  // for the program, after the handler
+    }
+    EXPECT_EQ(con::waitKey(4000), 'y');
+  });
+  raise(SIGTERM);
+  EXPECT_EQ(con::waitKey(4000), 'k');
+  EXPECT_EQ(byInterrupt, std::vector<bool>{true});
+  again = true;
+  raise(SIGTERM);
   try {
-    con::waitKey();
+    con::waitKey(4000);
     ADD_FAILURE() << "no Quit";
   } catch (const con::Quit& q) {
     EXPECT_EQ(q.status, 0);
   }
-  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(byInterrupt, (std::vector<bool>{true, true}));
 }
 
 // Only what changed is sent to the window: a change in one corner, then one far from

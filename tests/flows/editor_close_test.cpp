@@ -90,11 +90,38 @@ TEST_F(EditorClose, GoingOnPutsTheScreenBackAndTheWorkCarriesOn) {
     EXPECT_EQ(r.snaps[1].colours, r.snaps[0].colours);
     EXPECT_EQ(monsterName(), "ORC             ");
   }
-  // A second close while the question shows ends at once, saving nothing.
-  putFilesBack();
-  Outcome r = run(kRenamed + "{close}{close}y");
-  EXPECT_EQ(r.status, 0);
+}
+
+// A double click on the close button comes as two close requests: the second, while
+// the question shows, is no answer, and only Y, N or Z decide.
+TEST_F(EditorClose, ADoubleClickIsNoAnswer) {
+  // The question stands as it was; N then ends without saving.
+  Outcome r = run(kRenamed + "{close}{snap}{close}{snap}n");
+  EXPECT_EQ(r.status, 0) << r.stderrText;
+  EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "close"), 2);
+  ASSERT_EQ(r.snaps.size(), 2u);
+  EXPECT_TRUE(r.snaps[1].has(1, 23, kQuestion)) << r.snaps[1].all();
+  EXPECT_EQ(r.snaps[1].rows, r.snaps[0].rows);
+  EXPECT_EQ(r.snaps[1].colours, r.snaps[0].colours);
   EXPECT_TRUE(filesAsMade());
+
+  // Y saves and ends.
+  r = run(kRenamed + "{close}{close}y");
+  EXPECT_EQ(r.status, 0) << r.stderrText;
+  EXPECT_EQ(monsterName(), "ORC             ");
+
+  // Z and Esc go back: the screen as before the close, and the work carries on to the
+  // edit menu's save.
+  for (const char* back : {"z", "{esc}"}) {
+    SCOPED_TRACE(back);
+    putFilesBack();
+    r = run(kRenamed + "{snap}{close}{close}" + back + "{snap}" "0{enter}" "00");
+    EXPECT_EQ(r.status, 0) << r.stderrText;
+    ASSERT_EQ(r.snaps.size(), 2u);
+    EXPECT_EQ(r.snaps[1].rows, r.snaps[0].rows);
+    EXPECT_EQ(r.snaps[1].colours, r.snaps[0].colours);
+    EXPECT_EQ(monsterName(), "ORC             ");
+  }
 }
 
 TEST_F(EditorClose, AnOpenFloorChangedIsSavedWithTheMainData) {

@@ -73,11 +73,34 @@ TEST_F(PlayerClose, UnsavedPlayAsksAndEachAnswerDoesWhatItSays) {
     EXPECT_EQ(o.snaps[1].colours, o.snaps[0].colours);
     EXPECT_EQ(reload()->P[0], 1);
   }
-  // A second close while the question shows ends at once.
+}
+
+// A double click on the close button comes as two close requests: the second, while
+// the question shows, is no answer, and only Y or N decide.
+TEST_F(PlayerClose, ADoubleClickIsNoAnswer) {
   save();
-  o = play(kJoined + "{close}{close}n0");
-  EXPECT_EQ(o.status, 0);
-  EXPECT_EQ(reload()->P[0], 0);
+  const std::vector<unsigned char> before = rosterFile();
+  // The question stands as it was; Y then ends without saving.
+  Outcome o = play(kJoined + "{close}{snap}{close}{snap}y");
+  EXPECT_EQ(o.status, 0) << o.stderrText;
+  EXPECT_EQ(std::count(o.log.begin(), o.log.end(), "close"), 2);
+  ASSERT_EQ(o.snaps.size(), 2u);
+  EXPECT_TRUE(o.snaps[1].has(3, 23, kQuestion)) << o.snaps[1].all();
+  EXPECT_EQ(o.snaps[1].rows, o.snaps[0].rows);
+  EXPECT_EQ(o.snaps[1].colours, o.snaps[0].colours);
+  EXPECT_EQ(rosterFile(), before);
+
+  // N and Esc go on: the town as it was, and its 0 saves the party.
+  for (const char* no : {"n", "{esc}"}) {
+    SCOPED_TRACE(no);
+    save();
+    o = play(kJoined + "{snap}{close}{close}" + no + "{snap}0");
+    EXPECT_EQ(o.status, 0) << o.stderrText;
+    ASSERT_EQ(o.snaps.size(), 2u);
+    EXPECT_EQ(o.snaps[1].rows, o.snaps[0].rows);
+    EXPECT_EQ(o.snaps[1].colours, o.snaps[0].colours);
+    EXPECT_EQ(reload()->P[0], 1);
+  }
 }
 
 // A roster write during play (the descent into the dungeon writes it) leaves nothing

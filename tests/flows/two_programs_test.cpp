@@ -500,6 +500,36 @@ TEST_F(TwoPrograms, ThePlayerEndingAfterNotWritingOverAsks) {
   EXPECT_TRUE(inDungeon(t));
 }
 
+// The same question asked on the way out, not by the close button, stands through a
+// double click on the close button too: only its answers decide.
+TEST_F(TwoPrograms, TheQuestionOnTheWayOutStandsThroughACloseRequest) {
+  {
+    SCOPED_TRACE("editor");
+    const auto e = editor({kOpen + kRuleChange, "0", "N0", "{close}{close}", "n"}, [&](size_t i) {
+      if (i == 0) otherEditor(kOpen + "6" "4321{enter}");
+    });
+    EXPECT_EQ(e.status, 0);
+    ASSERT_EQ(e.stops.size(), 4u);
+    EXPECT_TRUE(e.stops[3].has(1, 23, kCloseQuestion)) << e.stops[3].all();
+    EXPECT_EQ(e.stops[3].rows, e.stops[2].rows);
+    EXPECT_TRUE(pinSetOnDisk()) << "the other editor's save was written over";
+  }
+  two_programs::makeScenario(work);
+  stairsDownNextToTheStart(work, now());
+  SCOPED_TRACE("player");
+  const auto p = player({"Z{enter}7", kToFloorTwo + "Y", "N", "{close}{close}", "N", "Y", "Y"}, [&](size_t i) {
+    if (i != 0) return;
+    otherEditor(kOpen + kGoldChange + "00");
+    fs::remove(work / "Z-2F.DAT");
+  });
+  EXPECT_EQ(p.status, 0);
+  ASSERT_EQ(p.stops.size(), 6u);
+  EXPECT_TRUE(p.stops[3].has(3, 23, kPlayerCloseQuestion)) << p.stops[3].all();
+  EXPECT_EQ(p.stops[3].rows, p.stops[2].rows);
+  EXPECT_TRUE(p.stops[4].has(15, 16, u8"ここまでのキャラクターデータをＳＡＶＥしますか ?")) << p.stops[4].all();
+  EXPECT_TRUE(inDungeon(now()));
+}
+
 }  // namespace
 
 namespace {

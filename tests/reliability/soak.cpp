@@ -27,11 +27,12 @@
 // --close-every N: about once in N key draws the window's close button is pressed
 // instead ({close}) while the program waits for a key. The program must either end at
 // once (nothing unsaved) or ask its one-line question; the soak answers it at random
-// and checks that the answer did what it says: "end without saving" (and a second
-// close while the question shows) ends with status 0 and every file of the folder
-// byte for byte as at the close; "save and end" ends with status 0 and the main files
-// written anew (or says why it cannot save, and asks again); "go on" puts the screen
-// back exactly as it was at the close, and the run goes on.
+// and checks that the answer did what it says: "end without saving" ends with status
+// 0 and every file of the folder byte for byte as at the close; "save and end" ends
+// with status 0 and the main files written anew (or says why it cannot save, and asks
+// again); "go on" puts the screen back exactly as it was at the close, and the run goes
+// on; a second close while the question shows is no answer: the question stands as it
+// was, and is answered again.
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -291,7 +292,7 @@ struct CloseCount {
   long saved = 0;       // "save and end" ended the program with the files written
   long refused = 0;     // "save and end" said why it could not save, and asked again
   long discarded = 0;   // "end without saving" ended it with the files untouched
-  long closedAgain = 0; // a second close while the question showed ended it
+  long closedAgain = 0; // a second close while the question showed left it standing
   long wentOn = 0;      // "go on" put the screen back and the run went on
 };
 
@@ -456,7 +457,7 @@ int main(int argc, char** argv) {
     enum class Closing { None, Sent, Answered } closing = Closing::None;
     CloseAnswer answer = CloseAnswer::GoOn;
     std::map<std::string, Bytes> filesAtClose;
-    std::string screenAtClose;
+    std::string screenAtClose, screenAsking;
     std::string closeFault;
     con::testing::feedScript([&]() -> std::vector<int> {
       g_lastKeyAt = now();
@@ -487,11 +488,23 @@ int main(int argc, char** argv) {
           return keyCodes("x");  // why the save cannot be made now
         } else if (!asking) {
           closeFault = closing == Closing::Sent ? "a close request neither asked nor ended the program"
-                                                : "the answer to the close question did not end the program";
+                  : answer == CloseAnswer::CloseAgain ? "a second close took the question away"
+                                                      : "the answer to the close question did not end the program";
           return {};
         } else {
-          if (closing == Closing::Sent) ++fig.close.asked;
-          else ++fig.close.refused;  // a save that could not be made asks again
+          if (closing == Closing::Sent) {
+            ++fig.close.asked;
+          } else if (answer == CloseAnswer::CloseAgain) {
+            // No answer: the question as it stood.
+            if (fullDump != screenAsking) {
+              closeFault = "a second close changed the question's screen";
+              return {};
+            }
+            ++fig.close.closedAgain;
+          } else {
+            ++fig.close.refused;  // a save that could not be made asks again
+          }
+          screenAsking = fullDump;
           const auto& a = prog.closeAnswers[size_t(typist.pick(int(prog.closeAnswers.size())))];
           answer = a.second;
           closing = Closing::Answered;
@@ -567,10 +580,11 @@ int main(int argc, char** argv) {
             written = written || filesAtClose.count(name) == 0 || filesAtClose[name] != bytes;
         if (!written) fault = "\"save and end\" ended without saving";
         else ++fig.close.saved;
-      } else if (answer == CloseAnswer::Discard || answer == CloseAnswer::CloseAgain) {
+      } else if (answer == CloseAnswer::Discard) {
         if (folderBytes(dir) != filesAtClose) fault = "ending without saving changed the folder";
-        else if (answer == CloseAnswer::Discard) ++fig.close.discarded;
-        else ++fig.close.closedAgain;
+        else ++fig.close.discarded;
+      } else if (answer == CloseAnswer::CloseAgain) {
+        fault = "a second close ended the run";
       } else {
         fault = "\"go on\" ended the run";
       }
@@ -603,8 +617,8 @@ int main(int argc, char** argv) {
       const CloseCount& c = f.close;
       std::cout << "  close requests: " << c.requests << ", ended at once " << c.atOnce << ", asked "
                 << c.asked << ": saved and ended " << c.saved << " (save refused and asked again "
-                << c.refused << "), ended without saving " << c.discarded << ", ended by a second close "
-                << c.closedAgain << ", went on " << c.wentOn << "\n";
+                << c.refused << "), ended without saving " << c.discarded << ", went on " << c.wentOn
+                << "; a second close left the question standing " << c.closedAgain << " times\n";
     }
   }
   std::cout << "faults: " << failures << std::endl;
