@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cerrno>
+#include <atomic>
 #include <thread>
 #ifdef __SSE2__
 #include <immintrin.h>
@@ -161,15 +162,17 @@ class Interrupts {
   // stays ignored); `eventType` is what the window's events show of each.
   void start(Uint32 eventType) {
     if (started_) return;
-    if (pipe2(fds_, O_CLOEXEC) != 0) return;
-    fcntl(fds_[1], F_SETFL, O_NONBLOCK);
+    if (fds_[0] < 0) {
+      if (pipe2(fds_, O_CLOEXEC) != 0) return;
+      fcntl(fds_[1], F_SETFL, O_NONBLOCK);
+    }
     gWriteEnd = fds_[1];
-    waker_ = std::thread([fd = fds_[0], eventType] {
+    waker_ = std::thread([this, eventType] {
       char buf[64];
       for (;;) {
-        const ssize_t n = read(fd, buf, sizeof buf);
+        const ssize_t n = read(fds_[0], buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;  // the write end is closed: the window is going
+        if (n <= 0 || ending_.load()) return;  // the window is going
         for (ssize_t i = 0; i < n; ++i) {
           SDL_Event e{};
           e.type = eventType;
@@ -188,15 +191,21 @@ class Interrupts {
     }
     started_ = true;
   }
-  // Gives the interrupts back, then lets the thread end.
+  // Gives the interrupts back, then lets the thread end. The pipe is never closed: a
+  // handler already running on another thread may still write to the number it read,
+  // and a closed number could by then belong to a file being saved.
   void stop() {
     if (!started_) return;
     for (int k = 0; k < 2; ++k)
       if (taken_[k]) sigaction(kSignals[k], &previous_[k], nullptr);
     gWriteEnd = -1;
-    close(fds_[1]);
+    ending_.store(true);
+    const char wake = 0;
+    if (write(fds_[1], &wake, 1) < 0) {
+      // A full pipe wakes the thread all the same.
+    }
     waker_.join();
-    close(fds_[0]);
+    ending_.store(false);
     started_ = false;
   }
   ~Interrupts() { stop(); }
@@ -213,6 +222,7 @@ class Interrupts {
     errno = saved;
   }
   bool started_ = false;
+  std::atomic<bool> ending_{false};
   int fds_[2] = {-1, -1};
   std::thread waker_;
   bool taken_[2] = {false, false};
