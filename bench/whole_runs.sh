@@ -3,9 +3,10 @@
 # program from its start to its exit (headless, the keys of one opening or save, so it
 # ends at the next key wait, or with the player's 0, at its end) and a plain program
 # doing the same file work (bench/floor/save_set.c, /bin/true for the bare start-up).
-# Each opening and save has two floors: the plain file work, and the same work with one
-# pass over the folder's names first (the floor's "+list" modes), as each opening and
-# save of the programs lists the scenario's folder once.
+# Each opening and save has two floors: the plain file work, and the same work with the
+# passes over the folder's names the program makes (the floor's "+list" modes: one for
+# the opening, one more for a save), as each opening and each save of the programs lists
+# the scenario's folder once.
 #
 #   bash bench/whole_runs.sh [BUILD] [SIZE...]
 #

@@ -15,10 +15,12 @@
  *   floor_save_set create [FILE...]    the seventeen files of a new scenario Z as one
  *                                      set
  *
- * Each mode with "+list" after it (read+list, main+list, ...) first lists the current
- * folder once, every name read with opendir and readdir, as the programs list a
- * scenario's folder once at each opening and save (the leftovers of killed saves, the
- * letter case rule); without it the floor looks at no folder. */
+ * Each mode with "+list" after it (read+list, main+list, ...) also lists the current
+ * folder, every name read with opendir and readdir, once for each pass the programs
+ * make over a scenario's folder (the leftovers of killed saves, the letter case rule):
+ * once before the reads, as an opening (or a new scenario's name) lists it, and in the
+ * modes that write, once more before the writes, as a save lists it. Without it the
+ * floor looks at no folder. */
 #include <dirent.h>
 
 #include "save_set.h"
@@ -81,9 +83,12 @@ int main(int argc, char** argv) {
   size_t sizes[17];
   int n = 0;
   int e = 0;
+  if (mode == 0) return 0;
+  if (list && floorListFolder() < 0) {
+    perror(".");
+    return 1;
+  }
   switch (mode) {
-    case 0:
-      return 0;
     case 1:
     case 5:
       snprintf(names[0], 16, "Z-S.DAT");
