@@ -13,17 +13,60 @@
  *   floor_save_set floors [FILE...]    the fifteen floor files of scenario Z as one set
  *                                      (the floor prompt's 999)
  *   floor_save_set create [FILE...]    the seventeen files of a new scenario Z as one
- *                                      set */
+ *                                      set
+ *
+ * Each mode with "+list" after it (read+list, main+list, ...) also lists the current
+ * folder, every name read with opendir and readdir, once for each pass the programs
+ * make over a scenario's folder (the leftovers of killed saves, the letter case rule):
+ * once before the reads, as an opening (or a new scenario's name) lists it, and in the
+ * modes that write, once more before the writes, as a save lists it. Without it the
+ * floor looks at no folder. */
+#include <dirent.h>
+
 #include "save_set.h"
+
+/* One pass over the current folder's names; their count, so that the pass is used. */
+static long floorListFolder(void) {
+  DIR* dir = opendir(".");
+  if (!dir) return -1;
+  long n = 0;
+  size_t chars = 0;
+  struct dirent* ent;
+  while ((ent = readdir(dir)) != NULL) {
+    chars += strlen(ent->d_name);
+    ++n;
+  }
+  closedir(dir);
+  return chars > 0 ? n : 0;
+}
 
 int main(int argc, char** argv) {
   static const char* const kModes[] = {"read", "main", "roster", "floor", "floors", "create"};
   int mode = -1;
-  for (int m = 0; argc >= 2 && m < 6; ++m)
-    if (strcmp(argv[1], kModes[m]) == 0) mode = m;
+  int list = 0;
+  if (argc >= 2) {
+    char name[16];
+    size_t len = strlen(argv[1]);
+    const size_t suffix = strlen("+list");
+    if (len > suffix && strcmp(argv[1] + len - suffix, "+list") == 0) {
+      list = 1;
+      len -= suffix;
+    }
+    if (len < sizeof name) {
+      memcpy(name, argv[1], len);
+      name[len] = '\0';
+      for (int m = 0; m < 6; ++m)
+        if (strcmp(name, kModes[m]) == 0) mode = m;
+    }
+  }
   if (mode < 0) {
-    fprintf(stderr, "usage: floor_save_set read|main|roster|floor|floors|create [FILE...]\n");
+    fprintf(stderr,
+            "usage: floor_save_set read|main|roster|floor|floors|create[+list] [FILE...]\n");
     return 2;
+  }
+  if (list && floorListFolder() < 0) {
+    perror(".");
+    return 1;
   }
   static char buf[1 << 16];
   for (int i = 2; i < argc; ++i) {
@@ -40,9 +83,12 @@ int main(int argc, char** argv) {
   size_t sizes[17];
   int n = 0;
   int e = 0;
+  if (mode == 0) return 0;
+  if (list && floorListFolder() < 0) {
+    perror(".");
+    return 1;
+  }
   switch (mode) {
-    case 0:
-      return 0;
     case 1:
     case 5:
       snprintf(names[0], 16, "Z-S.DAT");
