@@ -149,7 +149,8 @@ const Listings::LeftoversIn* Listings::leftoversIn(const std::string& name) {
   Folder& f = folder(name);
   if (!f.listed) return nullptr;
   if (!f.leftovers) {
-    LeftoversIn& in = f.leftovers.emplace();
+    f.leftovers = LeftoversIn{};
+    LeftoversIn& in = *f.leftovers;
     constexpr std::string_view record(kRecordEnding);
     std::string target;
     Leftover found;
