@@ -4,6 +4,7 @@
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +28,17 @@ inline std::string slurp(const std::string& path) {
 
 inline void put(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A process number that is surely not running: that of a child that has ended (-1 when
+// no child could be made).
+inline pid_t endedProcessId() {
+  const pid_t child = ::fork();
+  if (child == 0) _exit(0);
+  if (child < 0) return -1;
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
 }
 
 // The names in a folder, sorted.

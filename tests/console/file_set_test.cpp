@@ -115,11 +115,8 @@ TEST_F(FileSetTest, AKillAtAnyStepLeavesTheOldSetOrTheNewOneAfterTheNextOpen) {
 // there under their exact names, the leftovers beside every target), and the opening's
 // tidying of many names; exact names are looked up without one.
 TEST_F(FileSetTest, ASetAndTheTidyingOfManyNamesListTheFolderOnce) {
-  const pid_t child = ::fork();
-  if (child == 0) _exit(0);
+  const pid_t child = endedProcessId();
   ASSERT_GT(child, 0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
   const std::string dead = std::to_string(child);
   arrangeOld();
   put(path("A-1f.dat"), "old floor");  // the floor spelt otherwise: the one the set replaces
@@ -159,11 +156,8 @@ TEST_F(FileSetTest, ASetAndTheTidyingOfManyNamesListTheFolderOnce) {
 // The tidying of an opening's many names beside many other files, hidden ones among
 // them: exactly the leftovers of the files those names lead to go, from one listing.
 TEST_F(FileSetTest, TheTidyingOfManyNamesBesideManyFilesRemovesExactlyTheirLeftovers) {
-  const pid_t child = ::fork();
-  if (child == 0) _exit(0);
+  const pid_t child = endedProcessId();
   ASSERT_GT(child, 0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
   const std::string dead = std::to_string(child);
   arrangeOld();
   put(path("A-1f.dat"), "old floor");  // A-1F.DAT as the folder spells it

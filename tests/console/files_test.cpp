@@ -323,12 +323,8 @@ TEST_F(FilesTest, SavingNeverWritesThroughALinkItDidNotReadThrough) {
 }
 
 TEST_F(FilesTest, SavesRemoveTheLeftoversOfKilledSaves) {
-  // A process number that is surely not running: a child that has ended.
-  const pid_t child = ::fork();
-  if (child == 0) _exit(0);
+  const pid_t child = endedProcessId();
   ASSERT_GT(child, 0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
   const std::string dead = std::to_string(child), self = std::to_string(::getpid());
 
   put(path("Z-S.DAT"), "old");

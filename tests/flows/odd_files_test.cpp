@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "console/file_helpers.h"
 #include "editor_flow.h"
 #include "player_flow.h"
 
@@ -86,11 +87,8 @@ TEST_F(OddFilesFlow, SavesThroughLinksKeepTheLinksAndWriteTheFilesTheyName) {
 }
 
 TEST_F(OddFilesFlow, OpeningOrSavingAScenarioRemovesTheLeftoversOfKilledSaves) {
-  const pid_t child = ::fork();
-  if (child == 0) _exit(0);
+  const pid_t child = file_helpers::endedProcessId();
   ASSERT_GT(child, 0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
   const std::string tail = "." + std::to_string(child) + ".3.tmp";
   auto leave = [&](const std::vector<std::string>& names) {
     for (const auto& n : names) std::ofstream(file(n)) << "partial";

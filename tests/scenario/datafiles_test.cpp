@@ -17,6 +17,7 @@
 #include <regex>
 
 #include "console/console.h"
+#include "console/file_helpers.h"
 #include "console/files.h"
 #include "scenario/basic.h"
 #include "scenario/defaults.h"
@@ -726,11 +727,8 @@ TEST(MainFiles, OpeningAScenarioRemovesTheLeftoversOfItsKilledSaves) {
   testsupport::TempDir dir;
   auto t = testsupport::variedTables();
   scenario::saveMainData(*t, 0);
-  const pid_t child = ::fork();
-  if (child == 0) _exit(0);
+  const pid_t child = file_helpers::endedProcessId();
   ASSERT_GT(child, 0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
   const std::string dead = "." + std::to_string(child) + ".4.tmp";
   // Opened under the scenario's save lock, which every save of its files takes: a
   // running process of a leftover's number (1, or the test's parent) got it again after
