@@ -32,10 +32,12 @@ struct RosterLeft {
 // lands whole or not at all, under the write scope of the caller. `basis`: the files
 // as the decision to save found them; false, with nothing written, when another
 // program has saved one of them since (scenario::writeIfUnchanged). With `left`, the
-// roster file is not written: the tables hold what it holds.
+// roster file is not written: the tables hold what it holds. `pin`: the PIN written,
+// when it is not the one in memory (which it becomes once written).
 bool writeMainFiles(State& s, const std::vector<scenario::Fingerprint>& basis,
                     const std::function<void(con::FileSet&)>& more = {},
-                    std::optional<RosterLeft> left = std::nullopt) {
+                    std::optional<RosterLeft> left = std::nullopt, std::optional<int32_t> pin = std::nullopt) {
+  const int32_t pinWritten = pin.value_or(s.ZP[0]);
   bool stale = false;
   scenario::WrittenHashes written;
   con::guarded([&] {
@@ -43,11 +45,11 @@ bool writeMainFiles(State& s, const std::vector<scenario::Fingerprint>& basis,
     try {
       stale = !scenario::writeIfUnchanged(s.DA1, basis, [&] {
         if (left) {
-          scenario::saveDefinitionFile(s, s.ZP[0], &written.definition);
+          scenario::saveDefinitionFile(s, pinWritten, &written.definition);
           written.roster = left->hash;
           s.TT[kTTRosterKey] = static_cast<float>(left->key);
         } else {
-          s.TT[kTTRosterKey] = static_cast<float>(scenario::saveMainData(s, s.ZP[0], more, &written));
+          s.TT[kTTRosterKey] = static_cast<float>(scenario::saveMainData(s, pinWritten, more, &written));
         }
       });
     } catch (const con::FileError& e) {
@@ -56,6 +58,7 @@ bool writeMainFiles(State& s, const std::vector<scenario::Fingerprint>& basis,
     }
   });
   if (stale) return false;
+  s.ZP[0] = pinWritten;
   s.savedFloorRestrictions = s.TL;
   s.TT[kTTFloorSettingsChanged] = 0;
   rememberMainFiles(s, written.definition, written.roster);
@@ -131,7 +134,23 @@ void saveMainData(State& s) {
   for (;;) {
     const scenario::OnDisk definition =
         scenario::definitionOnDisk(s, s.definitionSeen, [&s] { return definitionFingerprintSeen(s); });
-    const scenario::OnDisk roster = scenario::rosterOnDisk(s, s.rosterSeen, s.rosterAsSeen);
+    // The roster on the disk is numbered against the definition beside it, which
+    // another editor may have changed: the roster as this editor last saw it is compared
+    // with it numbered alike, so that the other editor's carrying of its own changes
+    // into the roster is no game saved; and a roster kept from the disk is numbered
+    // against the definition this editor last saw before its own changes follow.
+    std::optional<scenario::RosterBasis> seenBasis, diskBasis;
+    if (definition.basis && s.definitionTablesSeen) {
+      seenBasis = scenario::rosterBasisOf(s.definitionTablesSeen->tables);
+      if (*seenBasis != *definition.basis) diskBasis = definition.basis;
+    }
+    const auto asOnDisk = [&](const scenario::Roster& r) {
+      return diskBasis ? scenario::carryRoster(r, *seenBasis, *diskBasis) : r;
+    };
+    const auto asSeen = [&](const scenario::Roster& r) {
+      return diskBasis ? scenario::carryRoster(r, *diskBasis, *seenBasis) : r;
+    };
+    const scenario::OnDisk roster = scenario::rosterOnDisk(s, s.rosterSeen, asOnDisk(s.rosterAsSeen));
     // Whether the author changed a character (or the party, the map memory, the stock):
     // the definition's follow-ups done to the roster are no such change. And whether
     // another program saved a roster meanwhile (one that does not open holds nobody's
@@ -166,15 +185,19 @@ void saveMainData(State& s) {
       // The rules were held to this editor's roster as they were changed; the roster
       // written is the other program's, and they must hold for it too.
       auto written = std::make_unique<scenario::Tables>();
-      const scenario::Roster theirs = followedUp(s, roster.roster);
+      const scenario::Roster theirs = followedUp(s, asSeen(roster.roster));
       scenario::putRoster(*written, theirs);
-      if (const char* why = rosterRefusal(s, *written)) refuseSave(s, why);
+      if (const char* why = rosterRefusal(s, *written, diskBasis ? diskBasis->S : s.settingsSeen)) refuseSave(s, why);
       scenario::putRoster(s, theirs);
       // Nothing of this editor's to add to it: the file stays byte for byte.
       if (theirs == roster.roster) left = RosterLeft{roster.hash, roster.key};
     }
+    // Written over, the other editor's PIN stays unless this editor changed its own.
+    std::optional<int32_t> pin;
+    if (definition.changed && definition.pin && s.definitionTablesSeen && s.ZP[0] == s.definitionTablesSeen->pin)
+      pin = definition.pin;
     if (writeMainFiles(s, {{scenario::definitionFileName(s.DA1), definition.hash},
-                           {scenario::rosterFileName(s.DA1), roster.hash}}, {}, left))
+                           {scenario::rosterFileName(s.DA1), roster.hash}}, {}, left, pin))
       return;
     // Another program saved after the decision and before the write: decided anew on
     // what it left, from the editor's own tables.

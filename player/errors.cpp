@@ -1,5 +1,7 @@
 // The ends of the main flow: the error handler and the fatal error screen, the data
 // mismatch report, the party loss, the roster saves of the camp and quitting.
+#include <memory>
+
 #include "console/console.h"
 #include "console/files.h"
 #include "player/close.h"
@@ -124,11 +126,16 @@ enum class RosterWrite { Write, Keep, Declined };
 // of its own to add the player keeps the other save as it is; otherwise the player
 // is asked whether to write over it. Declined, the game stays in memory as after a
 // failed write, to be saved later. `basis` gets the fingerprint of the roster file the
-// decision was made on.
-RosterWrite beforeRosterWrite(State& st, uint64_t& basis) {
+// decision was made on, `beside` the definition the roster is to be numbered against:
+// the one on the disk now. The roster last read or written is compared with the one on
+// the disk numbered alike, so that an editor's carrying of its changes into the roster
+// is no game saved.
+RosterWrite beforeRosterWrite(State& st, uint64_t& basis, scenario::RosterBasis& beside) {
   for (;;) {
+    beside = scenario::definitionBasisOnDisk(st, st.definitionSeen, st.definitionRead);
     // A file that is gone, or one that does not open, holds nobody's game.
-    const scenario::OnDisk disk = scenario::rosterOnDisk(st, st.rosterSeen, st.rosterRead);
+    const scenario::OnDisk disk =
+        scenario::rosterOnDisk(st, st.rosterSeen, scenario::carryRoster(st.rosterRead, st.definitionRead, beside));
     basis = disk.hash;
     if (!disk.changed || !disk.opens) return RosterWrite::Write;
     scenario::Roster now = scenario::rosterOf(st);
@@ -145,6 +152,21 @@ RosterWrite beforeRosterWrite(State& st, uint64_t& basis) {
     if (scenario::fileHash(scenario::rosterFileName(st.DA1)) != disk.hash) continue;
     return answer == 'Y' ? RosterWrite::Write : RosterWrite::Declined;
   }
+}
+
+// The game's roster written beside the definition `beside`: numbered against it when
+// it is not the one the game was read with. The game in memory keeps its own numbers.
+void writeRoster(State& st, const scenario::RosterBasis& beside) {
+  if (beside == st.definitionRead) {
+    scenario::writeRosterFile(st, st.TT[kTTPause], &st.rosterSeen);
+    return;
+  }
+  auto carried = std::make_unique<scenario::Tables>(st);
+  scenario::putRoster(*carried, scenario::carryRoster(scenario::rosterOf(st), st.definitionRead, beside));
+  scenario::writeRosterFile(*carried, st.TT[kTTPause], &st.rosterSeen);
+  // What the write leaves in the tables besides: the message pause and the check values.
+  st.B[kBMessagePause] = carried->B[kBMessagePause];
+  scenario::setCharacterCheckValues(st);
 }
 
 }  // namespace
@@ -167,15 +189,16 @@ bool CHWRT(State& st) {
   });
   for (;;) {
     uint64_t basis = 0;
-    switch (beforeRosterWrite(st, basis)) {
+    auto beside = std::make_unique<scenario::RosterBasis>();
+    switch (beforeRosterWrite(st, basis, *beside)) {
       case RosterWrite::Write: break;
       case RosterWrite::Keep: return true;
       case RosterWrite::Declined: return false;
     }
     bool stale = false;
-    const bool written = con::guarded([&st, &stale, basis] {
-      stale = !scenario::writeIfUnchanged(st.DA1, {{scenario::rosterFileName(st.DA1), basis}}, [&st] {
-        scenario::writeRosterFile(st, st.TT[kTTPause], &st.rosterSeen);
+    const bool written = con::guarded([&st, &stale, &beside, basis] {
+      stale = !scenario::writeIfUnchanged(st.DA1, {{scenario::rosterFileName(st.DA1), basis}}, [&st, &beside] {
+        writeRoster(st, *beside);
         st.rosterRead = st.rosterAsSeen = scenario::rosterOf(st);
       });
     });

@@ -108,6 +108,8 @@ Screen loadScenario(State& st) {
   if (scenario::verifyMainData(st, files) != scenario::Check::Ok) return Screen::DataMismatch;
   st.rosterSeen = files.rosterHash;
   st.rosterRead = scenario::rosterOf(st);
+  st.definitionSeen = files.definitionHash;
+  st.definitionRead = scenario::rosterBasisOf(st);
   applyCorrections(st);
   st.rosterAsSeen = scenario::rosterOf(st);
   st.rosterAsSeen.B[kBMessagePause] = st.TT[kTTPause];

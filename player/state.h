@@ -175,6 +175,12 @@ struct State : scenario::Tables {
   uint64_t rosterSeen = 0;
   scenario::Roster rosterRead{};
   scenario::Roster rosterAsSeen{};
+  // The definition file as the load read it: the fingerprint of its bytes and what the
+  // roster's numbers follow in it (before the load-time corrections). The game's roster
+  // stays numbered against it; a roster written beside a definition another program
+  // has saved since is numbered against that one.
+  uint64_t definitionSeen = 0;
+  scenario::RosterBasis definitionRead{};
 };
 
 }  // namespace player

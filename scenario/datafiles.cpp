@@ -550,6 +550,11 @@ bool pinMatches(PinHalves stored, int32_t typed) {
   return typed >= 0 && typed <= kMaxPin && pinHalves(typed) == stored;
 }
 
+std::optional<int32_t> pinOf(PinHalves stored) {
+  if (stored.first < 0 || stored.first > 9999 || stored.second < 0 || stored.second > 9999) return std::nullopt;
+  return reversed(stored.first) * 10000 + reversed(stored.second);
+}
+
 GrowthParts growthParts(double zl) {
   if (!std::isfinite(zl)) return {};
   double t = std::round(std::clamp(zl, -1e9, 1e9) * 1000000.0);

@@ -111,6 +111,8 @@ PinHalves pinHalves(int32_t pin);  // plain form, as RD(1), RD(2) hold it
 inline bool pinIsSet(PinHalves h) { return h.first != 0 || h.second != 0; }
 // The typed value (already rounded to a whole number) is the PIN of these halves.
 bool pinMatches(PinHalves stored, int32_t typed);
+// The PIN of these halves; none when they are the halves of no PIN.
+std::optional<int32_t> pinOf(PinHalves stored);
 
 // ---- growth factor parts -----------------------------------------------------------
 //

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "console/files.h"
@@ -102,6 +103,23 @@ OnDisk rosterOnDisk(const Tables& t, uint64_t seen, const Roster& read) {
   return out;
 }
 
+namespace {
+// The definition file's bytes unmasked as a load does, into `scratch` (a copy of t),
+// beside the roster in memory (whose checks do not matter here: the load leaves every
+// table plain whatever they find): whether they read as a definition.
+bool definitionOpens(const Tables& t, std::span<const unsigned char> bytes, Tables& scratch) {
+  MainFiles f;
+  Check c = parseDefinitionFile(bytes, scratch, f);
+  if (c == Check::Ok) c = parseRosterFile(rosterFileBytes(t, kCompareKey), scratch, f);
+  if (c == Check::Ok) verifyMainData(scratch, f);
+  return c == Check::Ok;
+}
+// And as this scenario's: another scenario's definition numbers nothing of this roster.
+bool sameScenario(const Tables& t, const Tables& scratch) {
+  return scratch.RD[kRDIdentity] == t.RD[kRDIdentity];
+}
+}  // namespace
+
 OnDisk definitionOnDisk(const Tables& t, uint64_t seen, const std::function<uint64_t()>& read) {
   OnDisk out;
   const uint64_t now = out.hash = fileHash(definitionFileName(t.DA1));
@@ -113,18 +131,28 @@ OnDisk definitionOnDisk(const Tables& t, uint64_t seen, const std::function<uint
     out.changed = true;
     return out;
   }
-  // Unmasked as a load does, beside the roster in memory (whose checks do not matter
-  // here: the load leaves every table plain whatever they find).
   auto scratch = std::make_unique<Tables>(t);
-  MainFiles f;
-  Check c = parseDefinitionFile(bytes, *scratch, f);
-  if (c == Check::Ok) c = parseRosterFile(rosterFileBytes(t, kCompareKey), *scratch, f);
-  if (c == Check::Ok) verifyMainData(*scratch, f);
-  out.opens = c == Check::Ok;
-  out.changed =
-      !out.opens ||
-      definitionFingerprint(*scratch, {int32_t(scratch->RD[kRDPinFirst]), int32_t(scratch->RD[kRDPinSecond])}) != read();
+  out.opens = definitionOpens(t, bytes, *scratch);
+  const PinHalves pin{int32_t(scratch->RD[kRDPinFirst]), int32_t(scratch->RD[kRDPinSecond])};
+  out.changed = !out.opens || definitionFingerprint(*scratch, pin) != read();
+  if (out.opens && sameScenario(t, *scratch)) {
+    out.basis = rosterBasisOf(*scratch);
+    out.pin = pinOf(pin);
+  }
   return out;
+}
+
+RosterBasis definitionBasisOnDisk(const Tables& t, uint64_t seen, const RosterBasis& read) {
+  const std::string name = definitionFileName(t.DA1);
+  const uint64_t now = fileHash(name);
+  if (seen == 0 || now == 0 || now == seen) return read;
+  try {
+    auto scratch = std::make_unique<Tables>(t);
+    if (definitionOpens(t, con::readFile(name, kMaxBytes), *scratch) && sameScenario(t, *scratch))
+      return rosterBasisOf(*scratch);
+  } catch (const con::FileError&) {
+  }
+  return read;
 }
 
 void injectBeforeSaveLock(std::function<void()> pause) { g_beforeLock = std::move(pause); }

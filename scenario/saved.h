@@ -13,11 +13,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "scenario/datafiles.h"
+#include "scenario/renumber.h"
 #include "scenario/tables.h"
 
 namespace scenario {
@@ -40,6 +42,16 @@ struct Roster {
 };
 Roster rosterOf(const Tables& t);
 void putRoster(Tables& t, const Roster& r);
+
+// Roster `r`, numbered against the definition `from`, numbered against `to` as the
+// editor's own changes from the one to the other would have carried it: its items
+// (itemMovesBetween: an item gone leaves the slots, the worn and other flag digits
+// stay) and the shop's stock follow their items, an item new or with a new initial
+// stock is stocked as the definition says, the known spells follow their spells, the
+// characters are neutral when alignments were switched on, and their spell capacity
+// is in points when use counts were switched to points. `r` itself when the two number
+// a roster alike.
+Roster carryRoster(const Roster& r, const RosterBasis& from, const RosterBasis& to);
 
 // A fingerprint of the definition file's tables (the texts and the plain numbers, the
 // masking key left out) with the PIN halves `pin` in place of RD(1), RD(2): equal for
@@ -73,6 +85,11 @@ struct OnDisk {
                          // `roster` holds it)
   Roster roster{};
   int32_t key = 0;       // the roster file that opens: its masking key
+  // The definition file that was read (its bytes no longer those seen) and opens as
+  // the scenario's: what the roster beside it is numbered against, and its PIN (none
+  // when its halves are those of no PIN a user could type).
+  std::optional<RosterBasis> basis;
+  std::optional<int32_t> pin;
 };
 // The roster file of t.DA1, checked against the definition in `t`. A file that is
 // gone, or a `seen` of 0 (tables no read gave), is no change.
@@ -80,6 +97,10 @@ OnDisk rosterOnDisk(const Tables& t, uint64_t seen, const Roster& read);
 // The definition file of t.DA1, compared by definitionFingerprint with `read()`, which
 // is asked only when the file's bytes are no longer those seen.
 OnDisk definitionOnDisk(const Tables& t, uint64_t seen, const std::function<uint64_t()>& read);
+// What the roster is to be numbered against when it is written now: the definition
+// file of t.DA1 (rosterBasisOf) when its bytes are no longer `seen` and it opens as
+// this scenario's definition; else `read`, the definition the roster was read beside.
+RosterBasis definitionBasisOnDisk(const Tables& t, uint64_t seen, const RosterBasis& read);
 // Whether floor `floor`'s file of t.DA1 holds other tables than `read` (its bytes had
 // the fingerprint `seen` then): a file that is gone is no change, one that does not
 // open is.

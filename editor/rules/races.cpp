@@ -9,6 +9,7 @@
 #include "editor/tables/ask.h"
 #include "scenario/basic.h"
 #include "scenario/codes.h"
+#include "scenario/renumber.h"
 #include "scenario/digits.h"
 
 namespace editor {
@@ -162,10 +163,7 @@ void alignmentPage(State& s) {
     return;
   }
   if (s.S[kSAlignments] != 1) {
-    followInRoster(s, [](scenario::Tables& t) {
-      for (auto& C : t.C)
-        if (C[kCStatus] > 0) writeDigits(C[kCType], {2, 1}, kNeutral);
-    });
+    followInRoster(s, [](scenario::Tables& t) { scenario::makeCharactersNeutral(t); });
     s.S[kSAlignments] = 1;
   }
   con::printAt(26, 15, "性格が異なるキャラクターが", kValue);

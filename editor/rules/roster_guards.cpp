@@ -32,7 +32,8 @@ bool classHeld(const scenario::Tables& t, int c) {
   return false;
 }
 
-const char* rosterRefusal(const State& s, const scenario::Tables& written) {
+const char* rosterRefusal(const State& s, const scenario::Tables& written,
+                          const std::array<float, scenario::kSettings>& beside) {
   const auto& S = s.S;
   if (S[kSFloors] < lowestFloors(written) && S[kSFloors] >= lowestFloors(s))
     return kRefuseFewerFloors;
@@ -41,9 +42,11 @@ const char* rosterRefusal(const State& s, const scenario::Tables& written) {
   for (int c = 0; c < 15; ++c)
     if (scenario::digit(s.L[c][0], 0) != 1 && classHeld(written, c) && !classHeld(s, c))
       return kRefuseClassOutOfUse;
-  // The changes that only a roster without characters allows.
-  if (charactersExist(written) && !charactersExist(s)) {
-    const auto& seen = s.settingsSeen;
+  // The changes that only a roster without characters allows: made by this editor,
+  // whose own roster had none, or between the definition the roster stood beside and
+  // this editor's.
+  if (charactersExist(written) && (!charactersExist(s) || beside != s.settingsSeen)) {
+    const auto& seen = beside;
     if (S[kSItemSlots] < seen[kSItemSlots]) return kRefuseFewerSlots;
     if (S[kSSpellUse] == 1 && seen[kSSpellUse] != 1) return kRefuseUseCounts;
     if (S[kSSchools] != seen[kSSchools]) return kRefuseSchools;

@@ -10,6 +10,7 @@
 #include "editor/tables/ask.h"
 #include "scenario/basic.h"
 #include "scenario/codes.h"
+#include "scenario/renumber.h"
 #include "scenario/digits.h"
 
 namespace editor {
@@ -105,14 +106,9 @@ void reorder(State& s, int from, int to) {
     s.W[where(sp)] = W[sp];
     s.WX[where(sp)] = WX[sp];
   }
-  followInRoster(s, [where](scenario::Tables& t) {
-    for (auto& C : t.C) {
-      std::array<int, 81> known{};
-      for (int sp = 1; sp <= 80; ++sp)
-        known[where(sp)] = scenario::digit(C[kCKnownSpells + (sp - 1) / 5], (sp - 1) % 5);
-      for (int sp = 1; sp <= 80; ++sp) scenario::setDigit(C[kCKnownSpells + (sp - 1) / 5], (sp - 1) % 5, known[sp]);
-    }
-  });
+  std::array<int, scenario::kSpells> moved{};
+  for (int sp = 1; sp <= 80; ++sp) moved[sp] = where(sp);
+  followInRoster(s, [moved](scenario::Tables& t) { scenario::moveKnownSpells(t, moved); });
   for (int i = 1; i < scenario::kItems; ++i) {
     long sp = readDigits(s.I[i][11], {0, 2});
     if (sp >= 1 && sp <= 80) writeDigits(s.I[i][11], {0, 2}, where(static_cast<int>(sp)));

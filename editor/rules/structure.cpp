@@ -10,6 +10,7 @@
 #include "editor/tables/ask.h"
 #include "scenario/basic.h"
 #include "scenario/codes.h"
+#include "scenario/renumber.h"
 #include "scenario/digits.h"
 
 namespace editor {
@@ -95,30 +96,10 @@ double askNumber(int col, int row, std::string_view prompt, double lo, double hi
 }
 
 
-// Use counts to spell points: each level's uses weighted by the level, for the
-// maximum and the current value alike; the current value never above the maximum.
-// `tops`: the top spell level of each kind, whose use counts are weighed.
-void spellUsesToPoints(scenario::Tables& s, std::array<int, 2> tops) {
-  for (int c = 0; c < scenario::kRoster; ++c)
-    for (int t = 0; t < 2; ++t) {
-      int32_t& now = s.ZC[c][kZCDivineNow + 2 * t];
-      int32_t& max = s.ZC[c][kZCDivineMax + 2 * t];
-      if (max == 0) continue;
-      const int top = tops[static_cast<size_t>(t)];
-      auto weighted = [top](int32_t v) {
-        int32_t sum = 0;
-        for (int k = 1; k <= top; ++k) sum += k * scenario::digit(v, k - 1);
-        return sum;
-      };
-      max = weighted(max);
-      now = std::min(weighted(now), max);
-    }
-}
-
 void toSpellPoints(State& s) {
   const std::array<int, 2> tops = {std::clamp(static_cast<int>(s.S[kSDivineTopLevel]), 0, 9),
                                    std::clamp(static_cast<int>(s.S[kSDivineTopLevel + 1]), 0, 9)};
-  followInRoster(s, [tops](scenario::Tables& r) { spellUsesToPoints(r, tops); });
+  followInRoster(s, [tops](scenario::Tables& r) { scenario::spellUsesToPoints(r, tops); });
 }
 
 void runItem(State& s, int item) {

@@ -11,6 +11,7 @@
 #include "editor/tables/tables.h"
 #include "scenario/basic.h"
 #include "scenario/codes.h"
+#include "scenario/renumber.h"
 #include "scenario/defaults.h"
 #include "scenario/digits.h"
 
@@ -456,11 +457,7 @@ void copyItem(State& s, int from, int to) {
   moveRecord(s, from, to);
   // A character's copy of the target is another item now: it is no longer worn.
   const int slots = std::clamp(static_cast<int>(s.S[kSItemSlots]), 0, 10);
-  followInRoster(s, [slots, to](scenario::Tables& t) {
-    for (auto& C : t.C)
-      for (int j = 0; j < slots; ++j)
-        if (readDigits(C[kCItems + j], {0, 3}) == to) writeDigits(C[kCItems + j], {3, 1}, 0);
-  });
+  followInRoster(s, [slots, to](scenario::Tables& t) { scenario::unwearItem(t, to, slots); });
 }
 
 void itemTableMenu(ItemEdit& e) {

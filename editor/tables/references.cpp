@@ -17,6 +17,7 @@
 #include "scenario/datafiles.h"
 #include "scenario/defaults.h"
 #include "scenario/digits.h"
+#include "scenario/renumber.h"
 
 namespace editor {
 
@@ -288,37 +289,7 @@ void renumberItemReferences(State& s, int n, bool deleting) {
     scenario::setPair(s.Q[r][7], 0, to.second - to.first + 1);
   }
   const int slots = std::clamp(static_cast<int>(s.S[kSItemSlots]), 0, 10);
-  followInRoster(s, [n, deleting, slots](scenario::Tables& t) { renumberRosterItems(t, n, deleting, slots); });
-}
-
-void renumberRosterItems(scenario::Tables& s, int n, bool deleting, int slots) {
-  // The shop's stock follows its item; the new empty record has none.
-  if (deleting) {
-    for (int i = n; i < kLast; ++i) s.B[i] = s.B[i + 1];
-    s.B[kLast] = 0;
-  } else {
-    for (int i = kLast; i > n; --i) s.B[i] = s.B[i - 1];
-    s.B[n] = 0;
-  }
-  // The characters' item slots: a slot of the removed item goes and the slots behind
-  // it close up; the others follow their items.
-  for (int c = 0; c < scenario::kRoster; ++c) {
-    auto& C = s.C[c];
-    std::vector<float> kept;
-    for (int j = 0; j < slots; ++j) {
-      float code = C[kCItems + j];
-      int item = static_cast<int>(readDigits(code, {0, 3}));
-      if (item == 0) {
-        kept.push_back(code);
-        continue;
-      }
-      std::optional<int> to = shifted(item, n, deleting);
-      if (!to) continue;
-      writeDigits(code, {0, 3}, *to);
-      kept.push_back(code);
-    }
-    for (int j = 0; j < slots; ++j) C[kCItems + j] = j < static_cast<int>(kept.size()) ? kept[j] : 0.0f;
-  }
+  followInRoster(s, [n, deleting, slots](scenario::Tables& t) { scenario::renumberRosterItems(t, n, deleting, slots); });
 }
 
 }  // namespace editor

@@ -37,9 +37,4 @@ std::string itemShiftRefused(State& s, int n, bool deleting);
 // The renumbering itself, after the records have moved.
 void renumberMonsterReferences(State& s, int n, bool deleting);
 void renumberItemReferences(State& s, int n, bool deleting);
-// Its part in a roster (the shop's stock and the characters' item slots, of which the
-// scenario has `slots`): the editor does it to its own roster, and again to a roster
-// another program saved meanwhile.
-void renumberRosterItems(scenario::Tables& t, int n, bool deleting, int slots);
-
 }  // namespace editor

@@ -52,16 +52,17 @@ class TwoPrograms : public PlayerFlow {
     EXPECT_EQ(reload("Z", t), scenario::Check::Ok);
     return t;
   }
-  // Whether the definition on the disk holds a PIN (the PIN change tells whose save it is).
-  bool pinSetOnDisk() {
+  // The PIN halves of the definition on the disk.
+  scenario::PinHalves pinOnDisk() {
     scenario::Tables t;
     t.DA1 = "Z";
     flow::InFolder in(work);
     scenario::MainFiles f;
     EXPECT_EQ(scenario::readDefinitionFile(t, f), scenario::Check::Ok);
     EXPECT_EQ(scenario::readRosterFile(t, f), scenario::Check::Ok);
-    return scenario::pinIsSet(scenario::unmaskIdentityAndPin(t, f));
+    return scenario::unmaskIdentityAndPin(t, f);
   }
+  bool pinSetOnDisk() { return scenario::pinIsSet(pinOnDisk()); }
 };
 
 // The editor's rule change and item deletion land beside the party the player took
@@ -121,29 +122,36 @@ TEST_F(TwoPrograms, BothChangedTheRosterTheAuthorChooses) {
   }
 }
 
-// A second editor saved the definition: the first asks before writing over it; with
-// nothing of its own it writes nothing. (After a no, the work is in memory only: the
-// after-save menu's 0 asks whether to end without saving, and n does.)
+// A second editor saved the definition with a PIN: the first asks before writing over
+// it; with nothing of its own it writes nothing. The PIN the other editor set stays
+// whoever's definition is written, unless the author changed the PIN too. (After a no,
+// the work is in memory only: the after-save menu's 0 asks whether to end without
+// saving, and n does.)
 TEST_F(TwoPrograms, TwoEditorsOnOneDefinition) {
   const std::string pinChange = kOpen + "6" "4321{enter}";
   struct Case {
     const char* name;
     std::string changes, answer;
     bool asked, oursOnDisk;
+    int32_t pin = 4321;
+    // The save after the other editor's: the edit menu's 0 (then the after-save menu's
+    // 0 ends), or the PIN change, which saves at once (then 0 and 0 save and end).
+    std::string save = "0", end = "0";
   };
   for (const Case& c : {Case{"yes", kRuleChange, "Y", true, true}, Case{"no", kRuleChange, "N", true, false},
-                        Case{"nothing of its own", "", "", false, false}}) {
+                        Case{"nothing of its own", "", "", false, false},
+                        Case{"yes, with a PIN of its own", kRuleChange, "Y", true, true, 5555, "6" "5555{enter}", "00"}}) {
     SCOPED_TRACE(c.name);
     two_programs::makeScenario(work);
-    std::vector<std::string> chunks = {kOpen + c.changes, "0"};
-    if (c.asked) chunks.push_back(c.answer + "0" + (c.oursOnDisk ? "" : "n"));
+    std::vector<std::string> chunks = {kOpen + c.changes, c.save};
+    if (c.asked) chunks.push_back(c.answer + c.end + (c.oursOnDisk ? "" : "n"));
     else chunks.back() += "0";
     const auto e = editor(chunks, [&](size_t i) {
       if (i == 0) otherEditor(pinChange);
     });
     EXPECT_EQ(e.status, 0);
     EXPECT_EQ(e.anyStopShows(kQuestion), c.asked);
-    EXPECT_EQ(pinSetOnDisk(), !c.oursOnDisk);
+    EXPECT_EQ(pinOnDisk(), scenario::pinHalves(c.pin));
     EXPECT_EQ(now().S[20] == 25, c.oursOnDisk);
   }
 }
@@ -451,7 +459,7 @@ TEST_F(TwoPrograms, EndingAfterNotWritingOverAsks) {
     } else {
       EXPECT_TRUE(e.stops[3].has(16, 11, kQuestion)) << e.stops[3].all();
     }
-    EXPECT_EQ(pinSetOnDisk(), !c.oursOnDisk);
+    EXPECT_TRUE(pinSetOnDisk()) << "the other editor's PIN stays";
     EXPECT_EQ(now().S[20] == 25, c.oursOnDisk);
   }
 }

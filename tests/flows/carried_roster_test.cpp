@@ -1,0 +1,292 @@
+// Whichever program writes the roster beside a definition the other program changed,
+// the characters keep what they had: their items, the shop's stock, the spells they
+// know, their alignment and spell capacity, each read here from the files by their
+// own layout and named from the definition that stands beside the roster.
+#include <array>
+#include <map>
+#include <utility>
+
+#include "editor_rules_decode.h"
+#include "scenario/saved.h"
+#include "player_flow.h"
+#include "two_programs.h"
+
+using namespace player_flow;
+using two_programs::runStopping;
+
+namespace {
+
+using namespace scenario::codes;
+
+constexpr const char8_t* kQuestion = u8"他のプログラムがＳＡＶＥしました　上書きしますか ?";
+const std::string kOpen = "2Z{enter}";
+const std::string kDescent = "Z{enter}7";
+std::string fee(int v) { return "1" "5" "2" "1" + std::to_string(v) + "{enter}" "0" "0" "0"; }
+
+// The editor's changes, each from the edit menu back to it.
+const std::string kItemDeleted = "4J{enter}5{enter}66{enter}2Y0{enter}";
+const std::string kItemInserted = "4J{enter}5{enter}66{enter}3Y0{enter}";
+const std::string kNineOverTen = "4J{enter}9{enter}66{enter}110{enter}0{enter}";
+const std::string kAlignmentsOn = "1" "4" "2" "Y" "N" "0" "0";
+const std::string kSpellPoints = "1" "1" "14{enter}" "2" "0{enter}" "0";
+const std::string kThreeToSeven = "16" "1" "3{enter}" "9" "7{enter}" "0" "0{enter}" "0" "0";
+
+// What a character holds, named from the definition beside the roster.
+struct Held {
+  std::vector<std::pair<std::string, int>> items;  // true name, the slot's flag digits
+  std::vector<std::string> spells;                  // the spells known, by name
+  int alignment = 0;
+  int64_t divineMax = 0;
+  bool operator==(const Held&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Held& h) {
+  for (const auto& [name, flags] : h.items) o << name << "/" << flags << " ";
+  o << "| ";
+  for (const auto& s : h.spells) o << s << " ";
+  return o << "| alignment " << h.alignment << " | divine " << h.divineMax;
+}
+
+struct OnDisk {
+  std::array<Held, 3> held;
+  std::multimap<std::string, int> stock;  // the shop's stock, by item name
+  double fee = 0;
+  double pause = 0;  // the message pause the player saved
+  int floor = 0;     // the party's floor
+};
+
+constexpr int64_t kTens[5] = {1, 10, 100, 1000, 10000};
+
+OnDisk read(const fs::path& work) {
+  const rules_decode::Definition d(work / "Z-S.DAT");
+  const rules_decode::Roster r(work / "Z-C.DAT");
+  OnDisk out;
+  for (int c = 0; c < 3; ++c) {
+    Held& h = out.held[size_t(c)];
+    for (int j = 0; j < int(d.S(kSItemSlots)); ++j) {
+      const int64_t code = int64_t(r.C(c, kCItems + j));
+      if (code % 1000 != 0) h.items.push_back({d.IX(int(code % 1000), 0), int(code / 1000)});
+    }
+    for (int sp = 1; sp <= 80; ++sp)
+      if (int64_t(r.C(c, kCKnownSpells + (sp - 1) / 5)) / kTens[(sp - 1) % 5] % 10 != 0)
+        h.spells.push_back(d.WX(sp));
+    h.alignment = int(int64_t(r.C(c, kCType)) / 100 % 10);
+    h.divineMax = r.ZC(c, kZCDivineMax);
+  }
+  for (int i = 1; i <= 120; ++i)
+    if (r.B(i) != 0) out.stock.insert({d.IX(i, 0), int(r.B(i))});
+  out.fee = d.S(20);
+  out.pause = r.B(0);
+  out.floor = r.P(kPSize) > 0 ? int(r.P(kPPosition)) / 100 : 0;
+  return out;
+}
+
+// Scenario Z: items 9 NINE and 10 TEN in the shop (3 and 4); ALICE, good, wears a TEN,
+// knows divine spell 3 THREE and has 1, 2 and 3 uses of the first three levels; BOB
+// carries a NINE and knows spell 7 SEVEN; CAROL an unidentified TEN. Alignments are not
+// in use, spells are counted in uses. All three in the party, in town; floor 1 has the
+// up staircase a descent arrives on.
+void makeScenario(const fs::path& work) {
+  auto t = flow::newScenario("Z", 4321);
+  t->S[kSAlignments] = 0;
+  t->IX[9] = {"NINE", "N?"};
+  t->IX[10] = {"TEN", "T?"};
+  t->I[9][0] = 9;
+  t->I[10][0] = 10;
+  t->B[9] = 3;
+  t->B[10] = 4;
+  t->B[0] = 0;
+  t->WX[3] = "THREE";
+  t->WX[7] = "SEVEN";
+  t->W[3][0] = 1001;  // in use, learned for certain
+  t->W[3][1] = 1001;  // level 1
+  flow::character(*t, 0, u8"ALICE", 0, 3, 12, 15, 12);
+  flow::character(*t, 1, u8"BOB", 1, 3, 12, 15, 12);
+  flow::character(*t, 2, u8"CAROL", 2, 3, 12, 15, 12);
+  t->C[0][kCType] = 100;
+  t->C[0][kCItems] = 11010;
+  t->C[1][kCItems] = 10009;
+  t->C[2][kCItems] = 10;
+  t->C[0][kCKnownSpells] = 100;
+  t->C[1][kCKnownSpells + 1] = 10;
+  t->ZC[0][kZCDivineNow] = t->ZC[0][kZCDivineMax] = 123;
+  t->ZC[0][kZCGold] = 100000;
+  flow::party(*t, {0, 1, 2});
+  flow::saveScenario(work, *t);
+  flow::InFolder in(work);
+  for (int floor = 1; floor <= scenario::kFloors; ++floor) {
+    for (auto& column : t->F)
+      for (auto& square : column) square.fill(0);
+    if (floor == 1) t->F[0][0][0] = scenario::kSquareUpStairs;
+    scenario::writeFloorFile(*t, floor);
+  }
+}
+
+const Held kAlice{{{"TEN", 11}}, {"THREE"}, 1, 123};
+const Held kBob{{{"NINE", 10}}, {"SEVEN"}, 2, 0};
+const Held kCarol{{{"TEN", 0}}, {}, 2, 0};
+const std::multimap<std::string, int> kStock{{"NINE", 3}, {"TEN", 4}};
+
+class CarriedRoster : public PlayerFlow {
+ protected:
+  void SetUp() override {
+    PlayerFlow::SetUp();
+    makeScenario(work);
+  }
+  two_programs::Stopped editor(const std::vector<std::string>& chunks, const std::function<void(size_t)>& between) {
+    return runStopping(editor::run, work, root, chunks, between);
+  }
+  two_programs::Stopped player(const std::vector<std::string>& chunks, const std::function<void(size_t)>& between) {
+    return runStopping(player::run, work, root, chunks, between);
+  }
+  void otherPlayer(const std::string& keys) { ASSERT_EQ(run(keys).status, 3); }
+  void otherEditor(const std::string& keys) {
+    const Played e = runEditor(keys);
+    ASSERT_TRUE(e.status == 0 || e.status == 3) << e.status << e.screen.dump();
+  }
+};
+
+// Each change the editor carries into the roster, made and saved by one editor while
+// the other program held the scenario open, then a roster written by that program:
+// - the player's descent and its town save (after a change of its own, the message
+//   pause): the game's roster stands beside the other editor's definition, numbered as
+//   that editor numbers it;
+// - a second editor's yes to writing over the other's definition (its inn fee changed):
+//   its own roster, as it was, since the other editor only carried its change into the
+//   roster; or, when a player saved a game beside the other's definition meanwhile, that
+//   game numbered back against this editor's definition (the use counts it cannot make
+//   from spell points refusing the save, as the rules editor refuses them).
+TEST_F(CarriedRoster, EveryRoadWritesTheRosterNumberedForTheDefinitionBesideIt) {
+  enum class Road { Descent, TownSave, EditorsOwn, EditorKeepsAGame };
+  struct Change {
+    const char* name;
+    std::string keys;
+    // What the other program's definition makes of the three, and what a game saved
+    // beside it and numbered back against the original definition holds.
+    std::array<Held, 3> there, back;
+    std::multimap<std::string, int> stockThere, stockBack;
+    bool refusedBack = false;
+  };
+  const Held aliceNeutral{{{"TEN", 11}}, {"THREE"}, 2, 123};
+  const Held alicePoints{{{"TEN", 11}}, {"THREE"}, 1, 10};
+  const Held aliceNine{{{"NINE", 10}}, {"THREE"}, 1, 123};
+  const Held aliceUnworn{{{"TEN", 10}}, {"THREE"}, 1, 123};
+  const Held carolNine{{{"NINE", 0}}, {}, 2, 0};
+  const Change changes[] = {
+      {"item 5 deleted", kItemDeleted, {kAlice, kBob, kCarol}, {kAlice, kBob, kCarol}, kStock, kStock},
+      {"an item inserted at 5", kItemInserted, {kAlice, kBob, kCarol}, {kAlice, kBob, kCarol}, kStock, kStock},
+      {"NINE copied over TEN", kNineOverTen, {aliceNine, kBob, carolNine}, {aliceUnworn, kBob, kCarol},
+       {{"NINE", 3}, {"NINE", 4}}, kStock},
+      {"alignments switched on", kAlignmentsOn, {aliceNeutral, kBob, kCarol}, {aliceNeutral, kBob, kCarol}, kStock,
+       kStock},
+      {"spell capacity in points", kSpellPoints, {alicePoints, kBob, kCarol}, {}, kStock, {}, true},
+      {"spell 3 moved to 7", kThreeToSeven, {kAlice, kBob, kCarol}, {kAlice, kBob, kCarol}, kStock, kStock},
+  };
+  const std::pair<Road, const char*> roads[] = {{Road::Descent, "the player's descent"},
+                                                {Road::TownSave, "the player's town save"},
+                                                {Road::EditorsOwn, "an editor's yes, its own roster"},
+                                                {Road::EditorKeepsAGame, "an editor's yes, a game kept"}};
+  for (const Change& c : changes)
+    for (const auto& [road, roadName] : roads) {
+      SCOPED_TRACE(std::string(c.name) + ", " + roadName);
+      makeScenario(work);
+      const OnDisk before = read(work);
+      ASSERT_EQ(before.held, (std::array<Held, 3>{kAlice, kBob, kCarol}));
+      const auto change = [&] { otherEditor(kOpen + c.keys + "00"); };
+      std::array<Held, 3> expected;
+      std::multimap<std::string, int> stock;
+      double feeAfter = before.fee, pauseAfter = before.pause;
+      int floorAfter = 0, status = 0;
+      bool refused = false;
+      two_programs::Stopped run;
+      switch (road) {
+        case Road::Descent:
+          run = player({"Z{enter}", "7"}, [&](size_t) { change(); });
+          expected = c.there, stock = c.stockThere, floorAfter = 1, status = 3;
+          break;
+        case Road::TownSave:
+          run = player({"Z{enter}", "15" "500{enter}" "0" "0"}, [&](size_t) { change(); });
+          expected = c.there, stock = c.stockThere, pauseAfter = 500;
+          break;
+        case Road::EditorsOwn:
+          run = editor({kOpen + fee(9), "0", "Y0"}, [&](size_t i) {
+            if (i == 0) change();
+          });
+          expected = {kAlice, kBob, kCarol}, stock = kStock, feeAfter = 9;
+          break;
+        case Road::EditorKeepsAGame:
+          run = editor({kOpen + fee(9), "{close}Y", "Y"}, [&](size_t i) {
+            if (i != 0) return;
+            change();
+            otherPlayer(kDescent);
+          });
+          refused = c.refusedBack;
+          expected = refused ? c.there : c.back, stock = refused ? c.stockThere : c.stockBack;
+          feeAfter = refused ? before.fee : 9, floorAfter = 1, status = refused ? 3 : 0;
+          break;
+      }
+      EXPECT_EQ(run.status, status);
+      const bool editorRoad = road == Road::EditorsOwn || road == Road::EditorKeepsAGame;
+      EXPECT_EQ(run.anyStopShows(kQuestion), editorRoad);
+      EXPECT_EQ(run.anyStopShows(u8"キャラクターが存在しているときは回数制にはできません"), refused);
+      const OnDisk after = read(work);
+      for (size_t k = 0; k < 3; ++k) EXPECT_EQ(after.held[k], expected[k]) << "character " << k;
+      EXPECT_EQ(after.stock, stock);
+      EXPECT_EQ(after.fee, feeAfter);
+      EXPECT_EQ(after.pause, pauseAfter);
+      EXPECT_EQ(after.floor, floorAfter);
+      // The files open in both programs as they stand.
+      scenario::Tables t;
+      EXPECT_EQ(reload("Z", t), scenario::Check::Ok);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The other editor's change carried nothing into the roster file (nobody knew the spells
+// it moved, everybody was neutral already): the file stands as the player read it. The
+// game then makes a priest who learns spell 3 THREE at once, with no alignment while
+// alignments are not in use; its save names THREE and makes the character neutral beside
+// the other editor's definition, as that editor's change did for the others.
+TEST_F(CarriedRoster, WhatTheGameMadeAfterTheOtherSaveFollowsTheDefinitionToo) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    int alignmentThere;
+  };
+  for (const Case& c :
+       {Case{"spell 3 moved to 7", kThreeToSeven, 0}, Case{"alignments switched on", kAlignmentsOn, 2}}) {
+    SCOPED_TRACE(c.name);
+    makeScenario(work);
+    {
+      scenario::Tables t;
+      ASSERT_EQ(reload("Z", t), scenario::Check::Ok);
+      t.C[0][kCType] = 200;
+      t.C[0][kCKnownSpells] = 0;
+      t.C[1][kCKnownSpells + 1] = 0;
+      t.W[3][0] = 1991;  // learned for certain, whatever the faith
+      flow::saveScenario(work, t);
+    }
+    scenario::Tables before;
+    ASSERT_EQ(reload("Z", before), scenario::Check::Ok);
+    const auto p = player({"Z{enter}", "61" "CARL{enter}y{enter}2{enter}" "0" "0"}, [&](size_t) {
+      otherEditor(kOpen + c.keys + "00");
+      scenario::Tables t;
+      ASSERT_EQ(reload("Z", t), scenario::Check::Ok);
+      ASSERT_TRUE(scenario::rosterOf(t) == scenario::rosterOf(before)) << "the other editor changed the roster";
+    });
+    EXPECT_EQ(p.status, 0);
+    const rules_decode::Definition d(work / "Z-S.DAT");
+    const rules_decode::Roster r(work / "Z-C.DAT");
+    ASSERT_EQ(r.CX(3), "CARL");
+    std::vector<std::string> known;
+    for (int sp = 1; sp <= 80; ++sp)
+      if (int64_t(r.C(3, kCKnownSpells + (sp - 1) / 5)) / kTens[(sp - 1) % 5] % 10 != 0) known.push_back(d.WX(sp));
+    EXPECT_EQ(known, std::vector<std::string>{"THREE"});
+    EXPECT_EQ(int(int64_t(r.C(3, kCType)) / 100 % 10), c.alignmentThere);
+    EXPECT_EQ(d.S(kSAlignments) == 1, c.alignmentThere != 0);
+  }
+}
+
+}  // namespace
