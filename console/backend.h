@@ -47,8 +47,8 @@ class Backend {
   // The person asked the window to close (its close button, the window manager's
   // close): the console asks the program what to do. One press is one request.
   bool closeRequested = false;
-  // Interrupts (SIGINT, SIGTERM) not answered yet: the first asks as the close button
-  // does; one more while the question stands ends the program at once.
+  // Interrupts (SIGINT, SIGTERM, SIGHUP) not answered yet: the first asks as the close
+  // button does; one more while the question stands ends the program at once.
   int interrupts = 0;
   bool closePending() const { return closeRequested || interrupts > 0; }
   std::function<void(int)> onKey;

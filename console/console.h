@@ -169,9 +169,12 @@ int waitKey(long polls = -1);
 // in (a key wait still waits, a sleep sleeps on), or ends the program by throwing
 // Quit{0} (or anything the program's own flow catches). While the handler runs, a
 // further close of the window is no answer (a double click on the close button is two
-// requests): the handler's key read goes on waiting. An interrupt (SIGINT, SIGTERM)
-// asks as the close button does; a second one while the handler runs, or two at
-// once, ends the program at once, and so does a lost connection to the display.
+// requests): the handler's key read goes on waiting. An interrupt in a window
+// (SIGINT, SIGTERM, or SIGHUP from a terminal that closed; one ignored at the start, as
+// under nohup, stays ignored) asks as the close button does; a second one while the
+// handler runs, or two at once, ends the program at once, and so does a lost
+// connection to the display. A run without a window leaves the signals as they are:
+// one ends it at once.
 // Prints never run the handler: a request noticed while printing waits for the next
 // key read or sleep. The scope installs the handler for its life and puts the
 // previous one back.

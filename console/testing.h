@@ -29,7 +29,7 @@ void typeLater(std::string_view keys, double afterMs);
 void feedScript(std::function<std::vector<int>()> more);
 // The key code of a script's {close} (the window's close button), for feedScript.
 constexpr int kCloseRequest = -3;
-// An interrupt (SIGINT or SIGTERM) arriving at that key read, for feedScript.
+// An interrupt (SIGINT, SIGTERM or SIGHUP) arriving at that key read, for feedScript.
 constexpr int kInterrupt = -4;
 // `n` interrupts waiting to be noticed, as when they come while the program is busy.
 void interruptNow(int n);

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cerrno>
 #include <atomic>
+#include <iterator>
 #include <thread>
 #ifdef __SSE2__
 #include <immintrin.h>
@@ -150,12 +151,15 @@ int windowGoneErrors(void* display, XErrorReport* e) {
   return gPreviousErrorHandler ? gPreviousErrorHandler(display, e) : 0;
 }
 
-// Interrupts (SIGINT, SIGTERM) are taken from SDL, which would turn them into the quit
-// event a closed last window makes too: a terminal's Ctrl+C must be told apart from
-// the close button, since a second interrupt ends the program while a second press of
-// the button is no answer. The handler only writes a byte into a pipe (about all a
-// signal handler may safely do, on whatever thread it runs); a thread that waits on
-// the pipe posts an event for each, which wakes the window's wait for events.
+// Interrupts (SIGINT, SIGTERM, and SIGHUP, which a terminal sends when it is closed)
+// are the console's own. SDL would turn the first two into the quit event a closed last
+// window makes too: a terminal's Ctrl+C must be told apart from the close button, since
+// a second interrupt ends the program while a second press of the button is no answer.
+// SIGHUP would end the program outright, yet the window outlives the terminal it was
+// started from, and work not saved is asked about first. The handler only writes a byte
+// into a pipe (about all a signal handler may safely do, on whatever thread it runs); a
+// thread that waits on the pipe posts an event for each, which wakes the window's wait
+// for events.
 class Interrupts {
  public:
   // Takes over the interrupts that end the process now (one ignored, as under nohup,
@@ -180,7 +184,7 @@ class Interrupts {
         }
       }
     });
-    for (int k = 0; k < 2; ++k) {
+    for (size_t k = 0; k < std::size(kSignals); ++k) {
       struct sigaction now {};
       if (sigaction(kSignals[k], nullptr, &now) != 0 || now.sa_handler != SIG_DFL) continue;
       struct sigaction ours {};
@@ -196,7 +200,7 @@ class Interrupts {
   // and a closed number could by then belong to a file being saved.
   void stop() {
     if (!started_) return;
-    for (int k = 0; k < 2; ++k)
+    for (size_t k = 0; k < std::size(kSignals); ++k)
       if (taken_[k]) sigaction(kSignals[k], &previous_[k], nullptr);
     gWriteEnd = -1;
     ending_.store(true);
@@ -211,7 +215,7 @@ class Interrupts {
   ~Interrupts() { stop(); }
 
  private:
-  static constexpr int kSignals[2] = {SIGINT, SIGTERM};
+  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
   static inline volatile sig_atomic_t gWriteEnd = -1;
   static void onInterrupt(int) {
     const int saved = errno;
@@ -225,8 +229,8 @@ class Interrupts {
   std::atomic<bool> ending_{false};
   int fds_[2] = {-1, -1};
   std::thread waker_;
-  bool taken_[2] = {false, false};
-  struct sigaction previous_[2] {};
+  bool taken_[std::size(kSignals)] = {};
+  struct sigaction previous_[std::size(kSignals)] {};
 };
 
 // The window shows the frame through its own surface, scaled by a whole number

@@ -292,33 +292,40 @@ TEST_F(WindowTest, TheCloseButtonRunsTheCloseHandler) {
   }
 }
 
-// An interrupt (a real SIGTERM) asks as the close button does; a second one while the
-// handler asks ends the program.
+// An interrupt (a real signal: SIGTERM, or SIGHUP from a terminal that closed) asks as
+// the close button does; a second one while the handler asks, of either kind, ends the
+// program.
 TEST_F(WindowTest, AnInterruptAsksAndASecondOneEnds) {
-  std::vector<bool> byInterrupt;
-  bool again = false;
-  con::CloseHandlerScope handler([&] {
-    byInterrupt.push_back(con::closeByInterrupt());
-    if (again) {
-      raise(SIGTERM);
-    } else {
-      pushKey(SDLK_y, KMOD_NONE);  // the answer
-      pushKey(SDLK_k, KMOD_NONE);  // for the program, after the handler
+  const struct {
+    int first, second;
+  } rows[] = {{SIGTERM, SIGTERM}, {SIGHUP, SIGHUP}, {SIGHUP, SIGINT}, {SIGTERM, SIGHUP}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << "signal " << row.first << ", then " << row.second);
+    std::vector<bool> byInterrupt;
+    bool again = false;
+    con::CloseHandlerScope handler([&] {
+      byInterrupt.push_back(con::closeByInterrupt());
+      if (again) {
+        raise(row.second);
+      } else {
+        pushKey(SDLK_y, KMOD_NONE);  // the answer
+        pushKey(SDLK_k, KMOD_NONE);  // for the program, after the handler
+      }
+      EXPECT_EQ(con::waitKey(4000), 'y');
+    });
+    raise(row.first);
+    EXPECT_EQ(con::waitKey(4000), 'k');
+    EXPECT_EQ(byInterrupt, std::vector<bool>{true});
+    again = true;
+    raise(row.first);
+    try {
+      con::waitKey(4000);
+      ADD_FAILURE() << "no Quit";
+    } catch (const con::Quit& q) {
+      EXPECT_EQ(q.status, 0);
     }
-    EXPECT_EQ(con::waitKey(4000), 'y');
-  });
-  raise(SIGTERM);
-  EXPECT_EQ(con::waitKey(4000), 'k');
-  EXPECT_EQ(byInterrupt, std::vector<bool>{true});
-  again = true;
-  raise(SIGTERM);
-  try {
-    con::waitKey(4000);
-    ADD_FAILURE() << "no Quit";
-  } catch (const con::Quit& q) {
-    EXPECT_EQ(q.status, 0);
+    EXPECT_EQ(byInterrupt, (std::vector<bool>{true, true}));
   }
-  EXPECT_EQ(byInterrupt, (std::vector<bool>{true, true}));
 }
 
 // Only what changed is sent to the window: a change in one corner, then one far from

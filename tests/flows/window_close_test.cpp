@@ -86,14 +86,18 @@ class WindowClose : public flow::FreshFolder {
 // when it has taken each key.
 class WindowRun {
  public:
-  WindowRun(Display* d, const char* bin, const fs::path& work, const fs::path& root)
+  // `ignored` (when not 0) is a signal the program finds ignored at its start, as nohup
+  // leaves SIGHUP.
+  WindowRun(Display* d, const char* bin, const fs::path& work, const fs::path& root, int ignored = 0)
       : d_(d), log_(root / "window.log"), err_(root / "window.err") {
     // The system libraries' leaks SDL's start leaves (D-Bus) are not the programs'.
     const std::string lsan = std::string("print_suppressions=0:suppressions=") + OSK_LSAN_SUPPRESSIONS;
+    fs::remove(log_);  // a run before this one's
     pid_ = fork();
     if (pid_ == 0) {
       if (chdir(work.c_str()) != 0 || !freopen(err_.c_str(), "w", stderr)) _exit(96);
       setenv("LSAN_OPTIONS", lsan.c_str(), 1);
+      if (ignored) std::signal(ignored, SIG_IGN);
       execl(bin, bin, "--log", log_.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -309,7 +313,8 @@ TEST_F(WindowClose, TheEditorsQuestionStandsThroughADoubleClick) {
 
 // The player with a member joined: a double click asks once and N goes on; then an
 // interrupt asks the same, and a second one while the question shows ends at once,
-// without saving.
+// without saving. A terminal that closes (SIGHUP) interrupts as SIGTERM does, unless
+// the program was started with it ignored (nohup): then it goes on as if nothing came.
 TEST_F(WindowClose, ThePlayersQuestionStandsThroughADoubleClickButNotASecondInterrupt) {
   Display* d = XOpenDisplay(nullptr);
   if (!d) GTEST_SKIP() << "the display does not answer";
@@ -322,8 +327,18 @@ TEST_F(WindowClose, ThePlayersQuestionStandsThroughADoubleClickButNotASecondInte
   }
   const std::vector<unsigned char> before = bytes("7-C.DAT");
   const std::string question = flow::utf8(u8"冒険をＳＡＶＥしていません");
-  {
-    WindowRun p(d, QUORLE_BIN, work, root);
+  const struct {
+    const char* what;
+    int signal;
+    bool ignoredAtStart;
+  } rows[] = {
+      {"SIGTERM", SIGTERM, false},
+      {"SIGHUP", SIGHUP, false},
+      {"SIGHUP under nohup", SIGHUP, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    WindowRun p(d, QUORLE_BIN, work, root, row.ignoredAtStart ? row.signal : 0);
     ASSERT_TRUE(p.shown());
     p.type("7\r" "1" "21\r" "0");
     ASSERT_EQ(p.count("key 13"), 2u) << "the keys did not reach the player";
@@ -338,13 +353,26 @@ TEST_F(WindowClose, ThePlayersQuestionStandsThroughADoubleClickButNotASecondInte
     p.type("n");
     ASSERT_TRUE(p.running()) << "N did not go on";
 
-    p.signal(SIGTERM);
+    p.signal(row.signal);
+    if (row.ignoredAtStart) {
+      // Given the time an interrupt takes to ask; then the close button still does.
+      usleep(300000);
+      p.settle();
+      ASSERT_TRUE(p.running()) << "ended by an ignored signal";
+      EXPECT_EQ(p.count("interrupt"), 0u);
+      EXPECT_EQ(p.countContaining(question), 1u) << "an ignored signal asked";
+      p.close();
+      for (double until = now() + 10; p.countContaining(question) < 2 && now() < until;) usleep(5000);
+      p.type("y");
+      EXPECT_EQ(p.endsWithin(10), 0) << p.stderrText();
+      continue;
+    }
     for (double until = now() + 10; p.countContaining(question) < 2 && now() < until;) usleep(5000);
     p.settle();
     EXPECT_EQ(p.count("interrupt"), 1u);
     EXPECT_EQ(p.countContaining(question), 2u) << "the interrupt did not ask";
     ASSERT_TRUE(p.running()) << "ended by the first interrupt";
-    p.signal(SIGTERM);
+    p.signal(row.signal);
     EXPECT_EQ(p.endsWithin(10), 0) << p.stderrText();
     EXPECT_EQ(p.stderrText(), "");
   }
