@@ -12,7 +12,6 @@
 #include "two_programs.h"
 
 using namespace player_flow;
-using two_programs::runStopping;
 
 namespace {
 
@@ -112,13 +111,7 @@ void makeScenario(const fs::path& work) {
   t->ZC[0][kZCGold] = 100000;
   flow::party(*t, {0, 1, 2});
   flow::saveScenario(work, *t);
-  flow::InFolder in(work);
-  for (int floor = 1; floor <= scenario::kFloors; ++floor) {
-    for (auto& column : t->F)
-      for (auto& square : column) square.fill(0);
-    if (floor == 1) t->F[0][0][0] = scenario::kSquareUpStairs;
-    scenario::writeFloorFile(*t, floor);
-  }
+  two_programs::writeFloors(work, *t);
 }
 
 const Held kAlice{{{"TEN", 11}}, {"THREE"}, 1, 123};
@@ -126,22 +119,11 @@ const Held kBob{{{"NINE", 10}}, {"SEVEN"}, 2, 0};
 const Held kCarol{{{"TEN", 0}}, {}, 2, 0};
 const std::multimap<std::string, int> kStock{{"NINE", 3}, {"TEN", 4}};
 
-class CarriedRoster : public PlayerFlow {
+class CarriedRoster : public two_programs::Fixture {
  protected:
   void SetUp() override {
-    PlayerFlow::SetUp();
+    Fixture::SetUp();
     makeScenario(work);
-  }
-  two_programs::Stopped editor(const std::vector<std::string>& chunks, const std::function<void(size_t)>& between) {
-    return runStopping(editor::run, work, root, chunks, between);
-  }
-  two_programs::Stopped player(const std::vector<std::string>& chunks, const std::function<void(size_t)>& between) {
-    return runStopping(player::run, work, root, chunks, between);
-  }
-  void otherPlayer(const std::string& keys) { ASSERT_EQ(run(keys).status, 3); }
-  void otherEditor(const std::string& keys) {
-    const Played e = runEditor(keys);
-    ASSERT_TRUE(e.status == 0 || e.status == 3) << e.status << e.screen.dump();
   }
 };
 

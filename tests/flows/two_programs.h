@@ -17,6 +17,7 @@
 #include "editor/zintak.h"
 #include "flow_harness.h"
 #include "flow_scenario.h"
+#include "player_flow.h"
 #include "player/quorle.h"
 #include "scenario/codes.h"
 #include "scenario/datafiles.h"
@@ -100,6 +101,18 @@ inline Stopped runStopping(Program program, const fs::path& work, const fs::path
   return out;
 }
 
+// Every floor of the scenario of `t` empty, floor 1 with the up staircase a descent
+// arrives on at (0, 0).
+inline void writeFloors(const fs::path& work, scenario::Tables& t) {
+  flow::InFolder in(work);
+  for (int floor = 1; floor <= scenario::kFloors; ++floor) {
+    for (auto& column : t.F)
+      for (auto& square : column) square.fill(0);
+    if (floor == 1) t.F[0][0][0] = scenario::kSquareUpStairs;
+    scenario::writeFloorFile(t, floor);
+  }
+}
+
 // A scenario "Z" as play leaves it: two characters with 100000 gold each, the first
 // carrying items 101 and 102 of which the shop has 7 and 9 and knowing divine spell 1,
 // both in the party, in town; the message pause set; floor 1 with the up staircase a
@@ -117,13 +130,24 @@ inline void makeScenario(const fs::path& work) {
   t->B[0] = 0;
   flow::party(*t, {0, 1});
   flow::saveScenario(work, *t);
-  flow::InFolder in(work);
-  for (int floor = 1; floor <= scenario::kFloors; ++floor) {
-    for (auto& column : t->F)
-      for (auto& square : column) square.fill(0);
-    if (floor == 1) t->F[0][0][0] = scenario::kSquareUpStairs;
-    scenario::writeFloorFile(*t, floor);
-  }
+  writeFloors(work, *t);
 }
+
+// The two programs on one folder: the one run in this process (stopping at each of its
+// key chunks) and the other, run whole in a process of its own.
+class Fixture : public player_flow::PlayerFlow {
+ protected:
+  Stopped editor(const std::vector<std::string>& chunks, const std::function<void(size_t)>& between) {
+    return runStopping(editor::run, work, root, chunks, between);
+  }
+  Stopped player(const std::vector<std::string>& chunks, const std::function<void(size_t)>& between) {
+    return runStopping(player::run, work, root, chunks, between);
+  }
+  void otherPlayer(const std::string& keys) { ASSERT_EQ(run(keys).status, 3); }
+  void otherEditor(const std::string& keys) {
+    const int status = runEditor(keys).status;
+    ASSERT_TRUE(status == 0 || status == 3) << status;
+  }
+};
 
 }  // namespace two_programs

@@ -30,22 +30,11 @@ const std::string kDisband = "Z{enter}73Y";
 
 bool inDungeon(const scenario::Tables& t) { return t.P[0] > 0 && int(t.P[9]) / 100 == 1; }
 
-class TwoPrograms : public PlayerFlow {
+class TwoPrograms : public two_programs::Fixture {
  protected:
   void SetUp() override {
-    PlayerFlow::SetUp();
+    Fixture::SetUp();
     two_programs::makeScenario(work);
-  }
-  two_programs::Stopped editor(const std::vector<std::string>& chunks, const std::function<void(size_t)>& between) {
-    return runStopping(editor::run, work, root, chunks, between);
-  }
-  two_programs::Stopped player(const std::vector<std::string>& chunks, const std::function<void(size_t)>& between) {
-    return runStopping(player::run, work, root, chunks, between);
-  }
-  void otherPlayer(const std::string& keys) { ASSERT_EQ(run(keys).status, 3); }
-  void otherEditor(const std::string& keys) {
-    const int status = runEditor(keys).status;
-    ASSERT_TRUE(status == 0 || status == 3) << status;
   }
   scenario::Tables now() {
     scenario::Tables t;
