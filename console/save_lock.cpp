@@ -77,21 +77,26 @@ Listings& listingsFor(Listings* listings, Listings& own) {
 
 OwnName makeWayForOwnFile(const std::string& path, bool forSave) {
   struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) return OwnName::Free;
-  if (S_ISREG(st.st_mode)) return OwnName::PlainFile;
-  if (S_ISLNK(st.st_mode)) {
-    // Looked at through the link only to tell what it leads to; nothing there is touched.
-    struct stat to;
-    if (::stat(path.c_str(), &to) == 0 && S_ISREG(to.st_mode)) return OwnName::LinkToPlainFile;
-  } else if (S_ISDIR(st.st_mode)) {
-    // rmdir removes only an empty folder, and never what a link leads to: one that filled
-    // up since the look (or a link put in its place) is refused by the call itself.
-    if (sysRmdir(path.c_str()) == 0 || errno == ENOENT) return OwnName::Free;
-    const int e = errno;
-    if (e != ENOTEMPTY && e != EEXIST) {
-      if (forSave) fail(errnoToError(e, false), path);
-      return OwnName::InTheWay;
+  for (bool lookedAgain = false;; lookedAgain = true) {
+    if (::lstat(path.c_str(), &st) != 0) return OwnName::Free;
+    if (S_ISREG(st.st_mode)) return OwnName::PlainFile;
+    if (S_ISLNK(st.st_mode)) {
+      // Looked at through the link only to tell what it leads to; nothing there is touched.
+      struct stat to;
+      if (::stat(path.c_str(), &to) == 0 && S_ISREG(to.st_mode)) return OwnName::LinkToPlainFile;
+    } else if (S_ISDIR(st.st_mode)) {
+      // rmdir removes only an empty folder, and never what a link leads to: one that
+      // filled up since the look is refused by the call itself, and whatever took the
+      // folder's place is looked at again.
+      if (sysRmdir(path.c_str()) == 0 || errno == ENOENT) return OwnName::Free;
+      const int e = errno;
+      if (e == ENOTDIR && !lookedAgain) continue;
+      if (e != ENOTEMPTY && e != EEXIST) {
+        if (forSave) fail(errnoToError(e, false), path);
+        return OwnName::InTheWay;
+      }
     }
+    break;
   }
   if (forSave) {
     // Nothing on the screen can say which hidden name keeps the save from being made.
