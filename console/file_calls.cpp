@@ -88,6 +88,7 @@ int sysFsync(int fd) { return callFails(FileCall::Fsync) ? -1 : ::fsync(fd); }
 int sysRename(const char* from, const char* to) { return callFails(FileCall::Rename) ? -1 : ::rename(from, to); }
 int sysLink(const char* from, const char* to) { return callFails(FileCall::Link) ? -1 : ::link(from, to); }
 int sysUnlink(const char* path) { return callFails(FileCall::Unlink) ? -1 : ::unlink(path); }
+int sysRmdir(const char* path) { return callFails(FileCall::Unlink) ? -1 : ::rmdir(path); }
 int sysFlock(int fd, int op) { return callFails(FileCall::Flock) ? -1 : ::flock(fd, op); }
 int sysFchmod(int fd, mode_t mode) { return callFails(FileCall::Fchmod) ? -1 : ::fchmod(fd, mode); }
 // A failed close still releases the descriptor (Linux), as a real one does.

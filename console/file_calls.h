@@ -43,6 +43,8 @@ int sysFsync(int fd);
 int sysRename(const char* from, const char* to);
 int sysLink(const char* from, const char* to);
 int sysUnlink(const char* path);
+// A removal as sysUnlink is: an injected fault of the kind Unlink fails it too.
+int sysRmdir(const char* path);
 int sysFlock(int fd, int op);
 int sysFchmod(int fd, mode_t mode);
 // A failed close still releases the descriptor (Linux), as a real one does.
@@ -199,7 +201,26 @@ bool saveLockHeld(const std::string& record);
 // process is in the middle of a save of it.
 bool saveOnlyUnderHeldLock(const std::string& target);
 // Removes the save lock file of this record when no process holds it (a holder that
-// was killed leaves it).
+// was killed leaves it), and an empty folder under its name.
 void removeStaleLock(const std::string& record);
+
+// What stands under the name of a commit record or of a save lock: this layer only
+// ever puts a plain file there.
+enum class OwnName {
+  Free,            // nothing (or what stood there could not be looked at: the caller's
+                   // own call meets the same failure and reports it)
+  PlainFile,
+  LinkToPlainFile, // replaced or removed itself by the caller, never followed
+  InTheWay,        // anything else: left exactly as it is
+};
+// Looks at what stands under `path`, the name of a commit record or of a save lock. An
+// empty folder there is what an archive unpacks for a hidden name, never anything of a
+// save's: it is removed as a leftover, and the name is free. Anything else that is no
+// plain file (a folder with something in it, a FIFO, a device, a link to anything but
+// a plain file) is never removed, opened or followed. `forSave`: it is named on
+// standard error and the save refused with FileError 75 (kErrAccess), as a file that
+// may not be written; a folder that cannot be removed for any other reason is the
+// failed call's own error.
+OwnName makeWayForOwnFile(const std::string& path, bool forSave);
 
 }  // namespace con::fsys

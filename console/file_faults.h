@@ -5,11 +5,11 @@ namespace con {
 
 // Fault injection for tests: the file-system call `n` calls from now (0: the next one)
 // made by this layer (open, read, write, fsync, close of a written file, rename, link,
-// unlink, flock) fails with `err`. Once only; a negative n turns it off. The programs
-// take the same from the environment: OSK_FILE_FAULT="n:errno[:file]", where `file`
-// is created when the fault is met. fileCallCount counts the calls so far (a folder
-// listing is not one of them: it never fails by injection). With `only`, `n` counts
-// the calls of that kind alone (the first rename from now, the third open).
+// unlink or rmdir, flock) fails with `err`. Once only; a negative n turns it off. The
+// programs take the same from the environment: OSK_FILE_FAULT="n:errno[:file]", where
+// `file` is created when the fault is met. fileCallCount counts the calls so far (a
+// folder listing is not one of them: it never fails by injection). With `only`, `n`
+// counts the calls of that kind alone (the first rename from now, the third open).
 enum class FileCall { Any, Open, Read, Write, Fsync, Rename, Link, Unlink, Flock, Fchmod, Close };
 void injectCallFault(long n, int err, FileCall only = FileCall::Any);
 bool callFaultMet();

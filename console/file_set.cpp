@@ -612,9 +612,10 @@ bool finishLocked(const std::string& record, const FileNameRule& mayName, const 
   }
   const std::string folder = recordFolderOf(record);
   if (!S_ISREG(st.st_mode)) {
-    // Something else under the record's name (a link, say) is no record of ours: it is
-    // removed, never followed.
-    if (!S_ISDIR(st.st_mode)) removeExact(record);
+    // A link to a file under the record's name is no record of ours: it is removed,
+    // never followed. An empty folder goes as a leftover; anything else stays as it is,
+    // for the save to refuse (makeWayForOwnFile).
+    if (makeWayForOwnFile(record, false) == OwnName::LinkToPlainFile) removeExact(record);
     return true;
   }
   const std::optional<std::vector<unsigned char>> bytes = recordText(record);
@@ -759,6 +760,11 @@ bool finishFileSet(const std::string& record, const FileNameRule& mayName, const
       if (isNameError(errno)) return false;
       fail(errnoToError(errno, false), record);
     }
+    // Only a plain file (or a link to one, which goes) can be a stopped save's record.
+    // An empty folder goes as a leftover and anything else stays, neither of them under
+    // the lock: there is nothing to finish, and the lock's own name may be in the way too.
+    const OwnName there = makeWayForOwnFile(record, false);
+    if (there == OwnName::Free || there == OwnName::InTheWay) return false;
     SaveLock lock(record, false, mayName);
     return finishLocked(record, mayName, largest);
   } catch (FileError& e) {
@@ -782,7 +788,9 @@ void FileSet::commit() {
     if (f.second.size() > largestOf(base, largest_)) fail(kErrTooLarge, f.first);
   }
   SaveLock lock(record_, false, mayName_);
-  // A set this record still names goes in (or back) first: its files are older than ours.
+  // The record's name must be free for this set's record, or hold the record of a set
+  // that goes in (or back) first: its files are older than ours.
+  makeWayForOwnFile(record_, true);
   finishLocked(record_, mayName_, largest_);
 
   Record r;

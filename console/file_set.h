@@ -77,7 +77,10 @@ class FileSet {
   // the record). A file not in the record's folder, or one
   // the rule refuses, is error 75 before anything is written, one larger than its size
   // rule allows error 7; a lock that another process holds beyond the wait is error
-  // 90. Syncing folders is best effort.
+  // 90. The record's name and its lock's hold nothing but a plain file: an empty folder
+  // under either is removed as a leftover, and anything else there that is no file (or
+  // link to one) is error 75 before anything is written or removed, the name given on
+  // standard error. Syncing folders is best effort.
   void commit();
 
  private:
@@ -101,6 +104,11 @@ class FileSet {
 // removed: the open goes on as if that save had not happened; so is one that names a
 // file twice or stages a file larger than `largest` allows. The files a record names
 // are judged by their size before any is read (FileSizeRule), the record itself too.
+// Only a plain file under the record's name can be a record: a link to one is removed,
+// never followed, and an empty folder as a leftover; anything else is left as it is,
+// never opened (false: nothing is finished, and the next save refuses the name). A
+// record whose lock's name holds anything of that kind cannot be finished: 75, as
+// SaveLock refuses a save.
 // Any call that fails while a record is read or finished (the sync of a folder after
 // its renames included) throws FileError with `finishing` set and leaves the record
 // and the files it names for the next attempt (90 when the lock stays taken).

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -29,6 +30,18 @@ struct HeldLock {
 };
 std::map<std::string, HeldLock> g_locks;
 double g_lockWait = 3.0;
+
+// What stands in the way under a record's or a lock's name, for the line that names it.
+const char* kindInTheWay(const std::string& path, const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return "a folder that is not empty";
+  if (S_ISFIFO(st.st_mode)) return "a FIFO";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+  if (!S_ISLNK(st.st_mode)) return "something else";
+  struct stat to;
+  if (::stat(path.c_str(), &to) != 0) return "a symbolic link to nothing";
+  return S_ISDIR(to.st_mode) ? "a symbolic link to a folder" : "a symbolic link to no regular file";
+}
 
 double monotonicSeconds() {
   timespec t{};
@@ -62,9 +75,43 @@ Listings& listingsFor(Listings* listings, Listings& own) {
   return g_locks.empty() ? own : g_locks.begin()->second.listings;
 }
 
+OwnName makeWayForOwnFile(const std::string& path, bool forSave) {
+  struct stat st;
+  for (bool lookedAgain = false;; lookedAgain = true) {
+    if (::lstat(path.c_str(), &st) != 0) return OwnName::Free;
+    if (S_ISREG(st.st_mode)) return OwnName::PlainFile;
+    if (S_ISLNK(st.st_mode)) {
+      // Looked at through the link only to tell what it leads to; nothing there is touched.
+      struct stat to;
+      if (::stat(path.c_str(), &to) == 0 && S_ISREG(to.st_mode)) return OwnName::LinkToPlainFile;
+    } else if (S_ISDIR(st.st_mode)) {
+      // rmdir removes only an empty folder, and never what a link leads to: one that
+      // filled up since the look is refused by the call itself, and whatever took the
+      // folder's place is looked at again.
+      if (sysRmdir(path.c_str()) == 0 || errno == ENOENT) return OwnName::Free;
+      const int e = errno;
+      if (e == ENOTDIR && !lookedAgain) continue;
+      if (e != ENOTEMPTY && e != EEXIST) {
+        if (forSave) fail(errnoToError(e, false), path);
+        return OwnName::InTheWay;
+      }
+    }
+    break;
+  }
+  if (forSave) {
+    // Nothing on the screen can say which hidden name keeps the save from being made.
+    std::fprintf(stderr, "console: cannot save: %s is in the way, and it is not a regular file (%s)\n",
+                 path.c_str(), kindInTheWay(path, st));
+    fail(kErrAccess, path);
+  }
+  return OwnName::InTheWay;
+}
+
 void removeStaleLock(const std::string& record) {
   const std::string path = lockPathOf(record);
   if (g_locks.count(path)) return;
+  // Only a plain file is opened to be tried; an empty folder goes as a leftover.
+  if (makeWayForOwnFile(path, false) != OwnName::PlainFile) return;
   int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return;
   struct stat held, st;
@@ -94,9 +141,12 @@ SaveLock::SaveLock(const std::string& recordName, bool forReading,
   // one that stands now. A file left by a killed holder is simply taken.
   const double deadline = monotonicSeconds() + g_lockWait;
   for (;;) {
-    struct stat st;
-    // Only a plain file of ours is locked: anything else of the name goes first.
-    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) sysUnlink(path.c_str());
+    // Only a plain file of ours is locked: a link to one goes first (never followed), an
+    // empty folder as a leftover. Anything else of the name is in the way: a save is
+    // refused, an opening reads without the lock, and it stays as it is.
+    const OwnName there = makeWayForOwnFile(path, !forReading);
+    if (there == OwnName::InTheWay) return;
+    if (there == OwnName::LinkToPlainFile) sysUnlink(path.c_str());
     int fd;
     do {
       fd = sysOpen(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
@@ -125,7 +175,7 @@ SaveLock::SaveLock(const std::string& recordName, bool forReading,
       if (forReading || e == ENOLCK || e == EOPNOTSUPP) return;
       fail(errnoToError(e, false), path);
     }
-    struct stat held;
+    struct stat held, st;
     if (::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &st) == 0 && held.st_dev == st.st_dev &&
         held.st_ino == st.st_ino) {
       auto [folder, record] = splitName(recordName);

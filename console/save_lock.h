@@ -14,6 +14,12 @@ namespace con {
 // file that cannot be made (a folder that may not be written, a file system without
 // locks) is no error, the files are read without the lock.
 //
+// The lock file's name holds nothing but a plain file of ours (makeWayForOwnFile): an
+// empty folder there is removed as a leftover, a link to a file replaced without being
+// followed. Anything else there (a folder with something in it, a FIFO, a device, a
+// link to anything but a file) stays as it is: a save is refused with FileError 75,
+// the name given on standard error; `forReading`, the files are read without the lock.
+//
 // `savedOnlyUnderIt`: the bare names of the files of the record's folder that every
 // program saves only while it holds this lock (a set under the record, or a single
 // save made under its lock). While this process holds the lock, no other process is

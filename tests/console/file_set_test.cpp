@@ -982,6 +982,127 @@ TEST_F(FileSetFaults, ARecordNamingAnythingButItsOwnFilesIsNotActedOn) {
   fs::remove_all(outside);
 }
 
+// What stands at `at`, told without following a link: a folder with what it holds,
+// where a link leads, a FIFO, a file's bytes.
+std::string standing(const std::string& at) {
+  struct stat st;
+  if (::lstat(at.c_str(), &st) != 0) return "nothing";
+  if (S_ISLNK(st.st_mode)) return "a link to " + fs::read_symlink(at).string();
+  if (S_ISFIFO(st.st_mode)) return "a FIFO";
+  if (S_ISDIR(st.st_mode)) {
+    std::string out = "a folder of";
+    for (const std::string& n : entries(at)) out += " " + n + "=" + slurp(at + "/" + n);
+    return out;
+  }
+  return "a file of " + slurp(at);
+}
+
+// A received folder may hold, under the record's or the lock's hidden name, something
+// that is no file of ours (an archive carries empty folders). An empty folder is a
+// leftover: it goes, and the save lands. Anything else is never removed, opened or
+// followed: the save is refused as a folder that may not be written, with the name on
+// standard error, and an opening neither fails nor waits on it.
+TEST_F(FileSetFaults, WhatIsNoFileUnderTheRecordsOrTheLocksNameGoesWhenEmptyElseRefusesTheSave) {
+  const std::string outside = dir_ + "-outside";
+  fs::create_directories(outside + "/folder");
+  put(outside + "/folder/kept", "kept");
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& at)> make;
+    bool leftover;
+  };
+  const Case cases[] = {
+      {"an empty folder", [](const std::string& at) { fs::create_directory(at); }, true},
+      {"a folder that holds a file",
+       [](const std::string& at) {
+         fs::create_directory(at);
+         put(at + "/inside", "inside");
+       },
+       false},
+      {"a FIFO", [](const std::string& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); }, false},
+      {"a link to nothing", [&](const std::string& at) { fs::create_symlink(outside + "/missing", at); }, false},
+      {"a link to a folder", [&](const std::string& at) { fs::create_symlink(outside + "/folder", at); }, false},
+  };
+  for (const std::string name : {".A-SAVE.commit", ".A-SAVE.lock"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(name + " holding " + c.what);
+      // An opening: under the lock when it can be taken, then the finish and the tidying.
+      arrangeOld();
+      c.make(path(name));
+      const std::string before = standing(path(name));
+      {
+        con::SaveLock reading(record(), true);
+        nextOpen();
+        con::removeLeftovers(record());
+      }
+      EXPECT_EQ(standing(path(name)), c.leftover ? "nothing" : before);
+      EXPECT_TRUE(allOld());
+
+      arrangeOld();
+      c.make(path(name));
+      const std::vector<std::string> folder = entries(dir_);
+      ::testing::internal::CaptureStderr();
+      int number = 0;
+      try {
+        newSet().commit();
+      } catch (const con::FileError& e) {
+        number = e.number;
+        EXPECT_EQ(e.fileName, path(name));
+      }
+      const std::string said = ::testing::internal::GetCapturedStderr();
+      if (c.leftover) {
+        EXPECT_EQ(number, 0);
+        EXPECT_TRUE(allNew());
+        EXPECT_EQ(standing(path(name)), "nothing");
+        EXPECT_EQ(said, "");
+      } else {
+        EXPECT_EQ(number, con::kErrAccess);
+        EXPECT_TRUE(allOld());
+        EXPECT_EQ(standing(path(name)), before);
+        EXPECT_EQ(entries(dir_), folder);
+        EXPECT_NE(said.find(path(name) + " is in the way"), std::string::npos) << said;
+        EXPECT_NE(said.find("not a regular file"), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+      }
+    }
+  }
+  EXPECT_EQ(standing(outside + "/folder"), "a folder of kept=kept");
+  EXPECT_EQ(entries(outside), std::vector<std::string>{"folder"});
+  fs::remove_all(outside);
+}
+
+// A save stopped after its record, in a folder whose lock's name holds a folder with
+// something in it: the record is never finished without the lock, so the opening's
+// finish is refused as a save is, and everything stays until the name is clear.
+TEST_F(FileSetFaults, AStoppedSaveIsFinishedOnlyOnceTheLocksNameIsClear) {
+  arrangeOld();
+  con::FileSet set = newSet();
+  con::injectCommitStop(4);  // three files: the record is written, nothing renamed
+  EXPECT_THROW(set.commit(), con::SimulatedKill);
+  const std::string lock = path(".A-SAVE.lock");
+  fs::create_directory(lock);
+  put(lock + "/inside", "inside");
+  const std::vector<std::string> folder = entries(dir_);
+  ::testing::internal::CaptureStderr();
+  try {
+    con::finishFileSet(record());
+    ADD_FAILURE() << "the record was finished without the lock";
+  } catch (const con::FileError& e) {
+    EXPECT_EQ(e.number, con::kErrAccess);
+    EXPECT_TRUE(e.finishing);
+  }
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find(lock + " is in the way"), std::string::npos);
+  EXPECT_EQ(entries(dir_), folder);
+  EXPECT_EQ(standing(lock), "a folder of inside=inside");
+  EXPECT_TRUE(allOld());
+  // Emptied, the folder is a leftover like any other, and the set goes in.
+  fs::remove(lock + "/inside");
+  nextOpen();
+  EXPECT_TRUE(allNew());
+  EXPECT_EQ(standing(lock), "nothing");
+  EXPECT_EQ(standing(record()), "nothing");
+}
+
 // A file of the set that is a link the user made to a file kept elsewhere, read through
 // it: the set writes that file, keeps the link, and a killed set is finished through it.
 TEST_F(FileSetFaults, ASetWritesThroughTheUsersLinkAndFinishesThroughIt) {

@@ -35,6 +35,10 @@ class SaveTest : public EditorTest {
     s->CX[0] = "Ann";
     s->C[0][0] = 1;
     s->TT[editor::kTTScenarioOpen] = 1;
+    remember();
+  }
+  // The files and the tables as they are now, for expectNothingChanged.
+  void remember() {
     definitionBefore = bytes("Z-S.DAT");
     rosterBefore = bytes("Z-C.DAT");
     tablesBefore = tablesImage(*s);
@@ -86,6 +90,41 @@ TEST_F(SaveTest, ARosterFileThatCannotBeWrittenPutsTheDefinitionFileBack) {
   EXPECT_EQ(bytes("Z-S.DAT"), definitionBefore);
   EXPECT_EQ(tablesImage(*s), tablesBefore);
   EXPECT_EQ(s->savedFloorRestrictions, savedBefore);
+}
+
+// A received scenario folder may hold a folder under the hidden name of the scenario's
+// commit record or of its save lock. One that holds something stays as it is: the main
+// save is refused with the disk's message and the name on standard error, and the
+// scenario still opens. An empty one is a leftover, which the save removes and lands.
+TEST_F(SaveTest, AFolderUnderTheRecordsOrTheLocksNameRefusesTheSaveUnlessItIsEmpty) {
+  for (const std::string name : {".Z-SAVE.commit", ".Z-SAVE.lock"}) {
+    SCOPED_TRACE(name);
+    remember();
+    fs::create_directories(work / name / "inside");
+    startConsole("");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(go(editor::saveAndEndMenu), Screen::EditMenu);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(has(23, 11, "ＤＩＳＫが書き込み禁止です　"));
+    EXPECT_NE(said.find(name + " is in the way"), std::string::npos) << said;
+    EXPECT_TRUE(fs::is_directory(work / name / "inside"));
+    fs::remove_all(work / name);
+    expectNothingChanged();
+    fs::create_directories(work / name / "inside");
+    EXPECT_EQ(openScenario("Z"), Screen::EditMenu);
+    EXPECT_TRUE(fs::is_directory(work / name / "inside"));
+
+    fs::remove(work / name / "inside");
+    s->CX[1] = name.substr(8);
+    const std::vector<unsigned char> roster = bytes("Z-C.DAT");
+    startConsole("0");
+    EXPECT_EQ(go(editor::saveAndEndMenu), Screen::QuitEditor);
+    EXPECT_FALSE(fs::exists(work / name));
+    EXPECT_NE(bytes("Z-C.DAT"), roster);
+    EXPECT_EQ(files(), fileSet);
+    EXPECT_EQ(openScenario("Z"), Screen::EditMenu);
+    EXPECT_EQ(s->CX[1], name.substr(8));
+  }
 }
 
 TEST_F(SaveTest, AWriteProtectedDiskIsReportedAndTriedAgainAfterAKey) {

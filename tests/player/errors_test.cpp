@@ -205,6 +205,36 @@ TEST_F(FileErrorTest, AScenarioAnotherProgramIsSavingIsReportedAsSuchOnLoadAndOn
   EXPECT_EQ(back.ZC[0][1], 4321);
 }
 
+// A folder under the scenario's save lock's name, as a received folder may hold one:
+// the scenario opens all the same; the town's save is refused with the disk's message
+// while the folder holds something (named on standard error, and left as it is), and
+// goes through once it is empty, which makes it a leftover.
+TEST_F(FileErrorTest, AFolderUnderTheLocksNameRefusesTheTownSaveUntilItIsEmpty) {
+  const std::string lock = ".A-SAVE.lock", refused = "ＤＩＳＫが書き込み禁止です　";
+  std::filesystem::create_directories(lock + "/inside");
+  EXPECT_EQ(loadScenario(*st), Screen::TownMenu);
+  makeCharacter(0, "Ann");
+  st->ZC[0][1] = 4321;  // progress not yet saved
+  const auto before = fileBytes("A-C.DAT");
+  con::testing::type("0k");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(townMenu(*st), Screen::TownMenu);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(cells(23, 11, refused.size()), refused);
+  EXPECT_NE(said.find(lock + " is in the way"), std::string::npos) << said;
+  EXPECT_EQ(fileBytes("A-C.DAT"), before);
+  EXPECT_TRUE(std::filesystem::is_directory(lock + "/inside"));
+  // Emptied, the same key saves and quits.
+  std::filesystem::remove(lock + "/inside");
+  con::testing::type("0");
+  EXPECT_EQ(townMenu(*st), Screen::QuitPlayer);
+  EXPECT_FALSE(std::filesystem::exists(lock));
+  scenario::Tables back;
+  back.DA1 = "A";
+  ASSERT_EQ(scenario::loadMainData(back), scenario::Check::Ok);
+  EXPECT_EQ(back.ZC[0][1], 4321);
+}
+
 TEST_F(FileErrorTest, TheLoadContextEndsWithTheLoadHoweverItEnds) {
   // A missing scenario resumes at the prompt from inside the load.
   st->DA1 = "B";
