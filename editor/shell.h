@@ -110,9 +110,14 @@ Screen quitEditor(State& s);
 //   (rosterRefusal) is not kept: the save is refused with the rules editor's reason,
 //   as a write that cannot be completed, and nothing is written;
 // - the definition: with nothing of its own changed the editor writes nothing; else
-//   the author is asked: no writes nothing; yes writes the editor's definition, and
-//   its roster when the author changed the roster, else the roster that another
-//   program saved meanwhile is kept as above (refusal included).
+//   the author is asked: no writes nothing; yes writes the editor's definition (with
+//   the PIN on the disk, unless the author changed the PIN), and its roster when the
+//   author changed the roster, else the roster that another program saved meanwhile is
+//   kept as above (refusal included).
+// The roster on the disk is numbered against the definition on the disk: it is compared
+// with the roster this editor last saw carried over to that definition (so that another
+// editor's carrying of its own changes is no other game), and a roster kept from it is
+// carried back to the definition this editor last saw before its own follow-ups.
 void saveMainData(State& s);
 // The roster's part of a change of the definition: done to the roster in memory now,
 // and kept so that a save can do it again to a roster another program saved since
