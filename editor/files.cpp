@@ -187,7 +187,7 @@ void saveMainData(State& s) {
       auto written = std::make_unique<scenario::Tables>();
       const scenario::Roster theirs = followedUp(s, asSeen(roster.roster));
       scenario::putRoster(*written, theirs);
-      if (const char* why = rosterRefusal(s, *written, diskBasis ? diskBasis->S : s.settingsSeen)) refuseSave(s, why);
+      if (const char* why = rosterRefusal(s, *written, diskBasis ? &diskBasis->S : nullptr)) refuseSave(s, why);
       scenario::putRoster(s, theirs);
       // Nothing of this editor's to add to it: the file stays byte for byte.
       if (theirs == roster.roster) left = RosterLeft{roster.hash, roster.key};

@@ -33,7 +33,7 @@ bool classHeld(const scenario::Tables& t, int c) {
 }
 
 const char* rosterRefusal(const State& s, const scenario::Tables& written,
-                          const std::array<float, scenario::kSettings>& beside) {
+                          const std::array<float, scenario::kSettings>* otherSettings) {
   const auto& S = s.S;
   if (S[kSFloors] < lowestFloors(written) && S[kSFloors] >= lowestFloors(s))
     return kRefuseFewerFloors;
@@ -45,8 +45,8 @@ const char* rosterRefusal(const State& s, const scenario::Tables& written,
   // The changes that only a roster without characters allows: made by this editor,
   // whose own roster had none, or between the definition the roster stood beside and
   // this editor's.
-  if (charactersExist(written) && (!charactersExist(s) || beside != s.settingsSeen)) {
-    const auto& seen = beside;
+  if (charactersExist(written) && (!charactersExist(s) || otherSettings)) {
+    const auto& seen = otherSettings ? *otherSettings : s.settingsSeen;
     if (S[kSItemSlots] < seen[kSItemSlots]) return kRefuseFewerSlots;
     if (S[kSSpellUse] == 1 && seen[kSSpellUse] != 1) return kRefuseUseCounts;
     if (S[kSSchools] != seen[kSSchools]) return kRefuseSchools;

@@ -45,15 +45,12 @@ bool classHeld(const scenario::Tables& t, int c);
 
 // The refusal, among those above, that the roster of `written` meets with the rules
 // of `s` and that the roster of `s` did not meet when the rules were changed (for the
-// refusals of a change, the rules against `beside`, the settings of the definition the
-// roster of `written` stood beside: `s.settingsSeen`, those of the last read or save,
-// unless another editor has saved the definition since): its text, or null. A save that
-// keeps the roster another program saved meanwhile holds the rules to it, as the rules
-// editor held them to the roster it had.
+// refusals of a change, the rules against `s.settingsSeen`, the settings of the last
+// read or save; or, when the roster of `written` stood beside another editor's
+// definition, against that definition's settings `otherSettings`): its text, or null.
+// A save that keeps the roster another program saved meanwhile holds the rules to it,
+// as the rules editor held them to the roster it had.
 const char* rosterRefusal(const State& s, const scenario::Tables& written,
-                          const std::array<float, scenario::kSettings>& beside);
-inline const char* rosterRefusal(const State& s, const scenario::Tables& written) {
-  return rosterRefusal(s, written, s.settingsSeen);
-}
+                          const std::array<float, scenario::kSettings>* otherSettings = nullptr);
 
 }  // namespace editor

@@ -9,7 +9,6 @@
 #include "scenario/saved.h"
 
 using namespace player_flow;
-using two_programs::runStopping;
 
 namespace {
 
