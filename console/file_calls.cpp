@@ -47,8 +47,19 @@ unsigned long g_listings = 0;
 bool g_faultFromEnvironment = false;
 std::string g_callFaultMarker;
 
+std::string g_nameFault;
+int g_nameFaultErr = 0;
+
 void takeFaultFromEnvironment() {
   g_faultFromEnvironment = true;
+  if (const char* v = std::getenv("OSK_NAME_FAULT")) {
+    const char* colon = std::strrchr(v, ':');
+    const int err = colon ? std::atoi(colon + 1) : 0;
+    if (colon && colon != v && err > 0) {
+      g_nameFault.assign(v, colon);
+      g_nameFaultErr = err;
+    }
+  }
   const char* v = std::getenv("OSK_FILE_FAULT");
   if (!v) return;
   char* end = nullptr;
@@ -56,10 +67,11 @@ void takeFaultFromEnvironment() {
   if (end == v || *end != ':') return;
   const char* e = end + 1;
   long err = std::strtol(e, &end, 10);
-  if (end == e || err <= 0) return;
+  if (end == e || err < 0) return;
   if (*end == ':') g_callFaultMarker = end + 1;
   g_callFaultIn = n;
   g_callFaultErr = static_cast<int>(err);
+  if (err == 0) g_callFaultKind = FileCall::Read;
 }
 
 }  // namespace
@@ -82,7 +94,11 @@ bool callFails(FileCall kind) {
 int sysOpen(const char* path, int flags, mode_t mode) {
   return callFails(FileCall::Open) ? -1 : ::open(path, flags, mode);
 }
-ssize_t sysRead(int fd, void* buf, size_t n) { return callFails(FileCall::Read) ? -1 : ::read(fd, buf, n); }
+ssize_t sysRead(int fd, void* buf, size_t n) {
+  // An error of 0 is a read that ends early: the end of the file where there is more.
+  if (callFails(FileCall::Read)) return g_callFaultErr == 0 ? 0 : -1;
+  return ::read(fd, buf, n);
+}
 ssize_t sysWrite(int fd, const void* buf, size_t n) { return callFails(FileCall::Write) ? -1 : ::write(fd, buf, n); }
 int sysFsync(int fd) { return callFails(FileCall::Fsync) ? -1 : ::fsync(fd); }
 int sysRename(const char* from, const char* to) { return callFails(FileCall::Rename) ? -1 : ::rename(from, to); }
@@ -90,6 +106,24 @@ int sysLink(const char* from, const char* to) { return callFails(FileCall::Link)
 int sysUnlink(const char* path) { return callFails(FileCall::Unlink) ? -1 : ::unlink(path); }
 int sysRmdir(const char* path) { return callFails(FileCall::Unlink) ? -1 : ::rmdir(path); }
 int sysFlock(int fd, int op) { return callFails(FileCall::Flock) ? -1 : ::flock(fd, op); }
+namespace {
+// Whether a look at `path` meets the injected fault of its name (errno is set then).
+bool nameFails(const char* path) {
+  if (g_nameFault.empty()) return false;
+  const char* slash = std::strrchr(path, '/');
+  if (g_nameFault != (slash ? slash + 1 : path)) return false;
+  errno = g_nameFaultErr;
+  return true;
+}
+}  // namespace
+
+int sysStat(const char* path, struct stat* st) {
+  return callFails(FileCall::Stat) || nameFails(path) ? -1 : ::stat(path, st);
+}
+int sysLstat(const char* path, struct stat* st) {
+  return callFails(FileCall::Stat) || nameFails(path) ? -1 : ::lstat(path, st);
+}
+int sysFstat(int fd, struct stat* st) { return callFails(FileCall::Stat) ? -1 : ::fstat(fd, st); }
 int sysFchmod(int fd, mode_t mode) { return callFails(FileCall::Fchmod) ? -1 : ::fchmod(fd, mode); }
 // A failed close still releases the descriptor (Linux), as a real one does.
 int sysClose(int fd) {
@@ -269,7 +303,8 @@ int placeNoReplace(const std::string& tmp, const std::string& name) {
   if (e == EEXIST) return e;
   // No links either (FAT-like file systems): check, then rename.
   struct stat st;
-  if (::lstat(name.c_str(), &st) == 0) return EEXIST;
+  if (sysLstat(name.c_str(), &st) == 0) return EEXIST;
+  if (errno != ENOENT) return errno;
   return sysRename(tmp.c_str(), name.c_str()) == 0 ? 0 : errno;
 }
 
@@ -324,10 +359,15 @@ void injectCallFault(long n, int err, FileCall only) {
   if (!g_faultFromEnvironment) takeFaultFromEnvironment();
   g_callFaultIn = n;
   g_callFaultErr = err;
-  g_callFaultKind = only;
+  g_callFaultKind = err == 0 && n >= 0 ? FileCall::Read : only;
   g_callFaultMet = false;
 }
 bool callFaultMet() { return g_callFaultMet; }
+void injectNameFault(const std::string& bareName, int err) {
+  if (!g_faultFromEnvironment) takeFaultFromEnvironment();
+  g_nameFault = bareName;
+  g_nameFaultErr = err;
+}
 unsigned long fileCallCount() { return g_calls; }
 unsigned long folderListingCount() { return g_listings; }
 

@@ -47,6 +47,10 @@ int sysUnlink(const char* path);
 int sysRmdir(const char* path);
 int sysFlock(int fd, int op);
 int sysFchmod(int fd, mode_t mode);
+// Looks at a name (following a link, or not) or at an open file.
+int sysStat(const char* path, struct stat* st);
+int sysLstat(const char* path, struct stat* st);
+int sysFstat(int fd, struct stat* st);
 // A failed close still releases the descriptor (Linux), as a real one does.
 int sysClose(int fd);
 
@@ -168,6 +172,7 @@ constexpr const char kLockEnding[] = ".lock";
 // which only ever moves the files of our own set that it names beside that file (with
 // their identities), so it can neither write nor create anything else there. A missing
 // name is looked for by the letter case rule in `listings` (null: a listing of its own).
+// A name on the way that cannot be looked at is FileError (the failed call's error).
 enum class LinkRule { ReadThrough, AnyFile };
 std::string writeTarget(const std::string& name, LinkRule rule = LinkRule::ReadThrough,
                         Listings* listings = nullptr);
@@ -207,8 +212,7 @@ void removeStaleLock(const std::string& record);
 // What stands under the name of a commit record or of a save lock: this layer only
 // ever puts a plain file there.
 enum class OwnName {
-  Free,            // nothing (or what stood there could not be looked at: the caller's
-                   // own call meets the same failure and reports it)
+  Free,            // nothing: no such file
   PlainFile,
   LinkToPlainFile, // replaced or removed itself by the caller, never followed
   InTheWay,        // anything else: left exactly as it is
@@ -220,7 +224,8 @@ enum class OwnName {
 // a plain file) is never removed, opened or followed. `forSave`: it is named on
 // standard error and the save refused with FileError 75 (kErrAccess), as a file that
 // may not be written; a folder that cannot be removed for any other reason is the
-// failed call's own error.
+// failed call's own error. A look at the name that fails (anything but "no such file")
+// is FileError with that call's error, `forSave` or not.
 OwnName makeWayForOwnFile(const std::string& path, bool forSave);
 
 }  // namespace con::fsys

@@ -1,18 +1,29 @@
 // Fault injection for tests: failed file-system calls and writes that stop half-way.
 #pragma once
 
+#include <string>
+
 namespace con {
 
 // Fault injection for tests: the file-system call `n` calls from now (0: the next one)
 // made by this layer (open, read, write, fsync, close of a written file, rename, link,
-// unlink or rmdir, flock) fails with `err`. Once only; a negative n turns it off. The
-// programs take the same from the environment: OSK_FILE_FAULT="n:errno[:file]", where
-// `file` is created when the fault is met. fileCallCount counts the calls so far (a
-// folder listing is not one of them: it never fails by injection). With `only`, `n`
-// counts the calls of that kind alone (the first rename from now, the third open).
-enum class FileCall { Any, Open, Read, Write, Fsync, Rename, Link, Unlink, Flock, Fchmod, Close };
+// unlink or rmdir, flock, and a look at a name or an open file: stat, lstat or fstat)
+// fails with `err`. Once only; a negative n turns it off. `err` 0 makes a read end
+// early instead: the read `n` reads from now returns 0 (the end of the file) however
+// much of the file is left, as a disk that gives back less than the file holds (n then
+// counts reads alone). The programs take the same from the environment:
+// OSK_FILE_FAULT="n:errno[:file]", where `file` is created when the fault is met.
+// fileCallCount counts the calls so far (a folder listing is not one of them: it never
+// fails by injection). With `only`, `n` counts the calls of that kind alone (the first
+// rename from now, the third open).
+enum class FileCall { Any, Open, Read, Write, Fsync, Rename, Link, Unlink, Flock, Fchmod, Close, Stat };
 void injectCallFault(long n, int err, FileCall only = FileCall::Any);
 bool callFaultMet();
+// Fault injection for tests: every look (stat or lstat) at a name whose last component
+// is `bareName` fails with `err`, for as long as it is set (an empty name turns it
+// off), as a disk that keeps failing on one name. The programs take the same from the
+// environment: OSK_NAME_FAULT="bareName:errno".
+void injectNameFault(const std::string& bareName, int err);
 unsigned long fileCallCount();
 // How many times this layer has listed a folder (looking a name up by the letter case
 // rule, looking for what killed saves left), for tests of what an operation costs.

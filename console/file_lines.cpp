@@ -33,7 +33,7 @@ std::vector<unsigned char> readBounded(const std::string& name, size_t maxBytes,
   if (fd < 0) fail(errnoToError(errno, true), name);
 
   struct stat st;
-  if (::fstat(fd, &st) != 0) {
+  if (sysFstat(fd, &st) != 0) {
     int e = errno;
     ::close(fd);
     fail(errnoToError(e, true), name);
@@ -69,6 +69,12 @@ std::vector<unsigned char> readBounded(const std::string& name, size_t maxBytes,
     data.insert(data.end(), buf, buf + r);
   }
   ::close(fd);
+  // Every file of ours is replaced whole, never written in place, so the open file keeps
+  // the size it had: an end before it is the disk failing to give the file back, never
+  // a shorter file (and what was read is not the file).
+  const auto size = static_cast<unsigned long long>(st.st_size);
+  if (data.size() < (startOnly ? std::min<unsigned long long>(size, maxBytes) : size))
+    fail(errnoToError(EIO, false), name);
   return data;
 }
 

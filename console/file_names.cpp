@@ -44,7 +44,7 @@ namespace fsys {
 std::string resolveForReading(const std::string& name, Listings* listings) {
   if (name.empty()) return {};
   struct stat st;
-  if (::stat(name.c_str(), &st) == 0) {
+  if (sysStat(name.c_str(), &st) == 0) {
     if (S_ISREG(st.st_mode)) return name;
     // A folder, FIFO or device is no file; a file spelt otherwise may still be there.
   } else if (errno != ENOENT) {
@@ -64,7 +64,8 @@ std::string resolveForReading(const std::string& name, Listings* listings) {
     // Only the entry's own name is joined to the caller's folder part.
     std::string candidate = folder;
     candidate += entry;
-    if (::stat(candidate.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    // One that cannot be looked at is left to the open to report, as the exact name is.
+    if (sysStat(candidate.c_str(), &st) == 0 ? !S_ISREG(st.st_mode) : errno == ENOENT) continue;
     if (best.empty() || candidate < best) best = std::move(candidate);
   }
   return best;
@@ -77,7 +78,10 @@ std::string resolveForReading(const std::string& name) { return fsys::resolveFor
 bool fileExists(const std::string& name) {
   std::string path = resolveForReading(name);
   struct stat st;
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (path.empty()) return false;
+  if (sysStat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode);
+  if (isNameError(errno)) return false;
+  fail(errnoToError(errno, true), name);
 }
 
 void deleteFile(const std::string& name) {

@@ -20,7 +20,10 @@ namespace con {
 // taken). Empty when there is none.
 std::string resolveForReading(const std::string& name);
 
-bool fileExists(const std::string& name);     // a regular file, exact or by the rule
+// Whether a regular file is there, exact or by the rule: false when there is none;
+// FileError when the name cannot be looked at (what cannot be looked at is never
+// taken for missing).
+bool fileExists(const std::string& name);
 // Deletes the file of exactly this name: the one a write of that name would meet
 // (writes create the exact name). FileError 63 when missing, else the mapped error.
 void deleteFile(const std::string& name);

@@ -53,13 +53,13 @@ int followLinks(const std::string& name, struct stat& st, std::string& at) {
     ssize_t n = ::readlink(at.c_str(), buf.data(), buf.size());
     if (n <= 0) return n < 0 ? errno : EINVAL;
     if (static_cast<size_t>(n) >= buf.size()) {  // grew since lstat: look again
-      if (::lstat(at.c_str(), &st) != 0) return errno;
+      if (sysLstat(at.c_str(), &st) != 0) return errno;
       --hop;
       continue;
     }
     std::string link(buf.data(), static_cast<size_t>(n));
     at = link[0] == '/' ? link : splitName(at).first + link;
-    if (::lstat(at.c_str(), &st) != 0) return errno;
+    if (sysLstat(at.c_str(), &st) != 0) return errno;
   }
   return 0;
 }
@@ -88,7 +88,7 @@ unsigned nextTemporaryNumber() { return g_tmpCounter.fetch_add(1); }
 
 void noteFileRead(const std::string& path, const struct stat& opened) {
   struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) return;
+  if (sysLstat(path.c_str(), &st) != 0) return;
   if (!S_ISLNK(st.st_mode) && g_readThroughLinks.empty()) return;
   const std::string key = absoluteName(path);
   std::string at;
@@ -102,7 +102,7 @@ void noteFileRead(const std::string& path, const struct stat& opened) {
 
 void noteOwnSave(const std::string& written) {
   struct stat st;
-  if (g_readThroughLinks.empty() || ::lstat(written.c_str(), &st) != 0) return;
+  if (g_readThroughLinks.empty() || sysLstat(written.c_str(), &st) != 0) return;
   const std::string end = absoluteName(written);
   for (auto& [link, read] : g_readThroughLinks) {
     if (read.end != end) continue;
@@ -116,19 +116,25 @@ std::string writeTarget(const std::string& name, LinkRule rule, Listings* listin
   // A file that is there only under a name spelt otherwise is the one the reads take
   // for this name, so it is the one written: a copy beside it would leave the next
   // read finding the old content.
+  // A name that cannot be looked at is the disk's error, never taken for a missing file.
   struct stat st;
   std::string target = name;
-  if (::lstat(name.c_str(), &st) != 0) {
-    if (errno != ENOENT) return target;
+  if (sysLstat(name.c_str(), &st) != 0) {
+    if (errno == ENOTDIR) return target;
+    if (errno != ENOENT) fail(errnoToError(errno, false), name);
     std::string other = resolveForReading(name, listings);
     if (other.empty()) return target;
     target = std::move(other);
-    if (::lstat(target.c_str(), &st) != 0) return target;
+    if (sysLstat(target.c_str(), &st) != 0) {
+      if (errno != ENOENT) fail(errnoToError(errno, false), name);
+      return target;
+    }
   }
   if (!S_ISLNK(st.st_mode)) return target;
   std::string at;
   const int e = followLinks(target, st, at);
   if (e == ELOOP) return {};
+  if (e != 0 && e != ENOENT && e != ENOTDIR && e != EINVAL) fail(errnoToError(e, false), name);
   // Only a regular file is written through a link: a dangling link, or one to a
   // folder, FIFO or device, is itself replaced, never the thing it points at.
   if (e != 0 || !S_ISREG(st.st_mode)) return target;
@@ -201,7 +207,7 @@ void removeLeftoversOf(const std::string& target, Listings* listings) {
     const std::string path = folder + left.name;
     struct stat st;
     // Only files this layer could have made: never a folder or a link of that name.
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) sysUnlink(path.c_str());
+    if (sysLstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) sysUnlink(path.c_str());
   }
 }
 
@@ -217,7 +223,9 @@ std::string writeTemporary(const std::string& target, const std::vector<unsigned
   // those permissions once written. A new name gets what programs give a new file:
   // read and write for all, less the umask.
   struct stat old;
-  const bool keepMode = ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  bool keepMode = false;
+  if (sysLstat(target.c_str(), &old) == 0) keepMode = S_ISREG(old.st_mode);
+  else if (errno != ENOENT) fail(errnoToError(errno, false), reported);
   std::string tmp;
   int fd = -1;
   int openErr = 0;
@@ -266,7 +274,12 @@ void removeLeftovers(const std::vector<std::string>& names) {
   Listings& listings = listingsFor(nullptr, own);
   for (const std::string& name : names) {
     if (name.empty()) continue;
-    std::string target = writeTarget(name, LinkRule::ReadThrough, &listings);
+    std::string target;
+    try {
+      target = writeTarget(name, LinkRule::ReadThrough, &listings);
+    } catch (const FileError&) {
+      // Best effort: what cannot be looked at now is tidied another time.
+    }
     if (!target.empty()) removeLeftoversOf(target, &listings);
     if (endsWith(name, kRecordEnding)) removeStaleLock(name);
   }
@@ -283,7 +296,7 @@ void writeFileAtomic(const std::string& name, const std::vector<unsigned char>& 
   const std::string target = writeTarget(name, LinkRule::ReadThrough, &listings);
   if (target.empty()) fail(errnoToError(ELOOP, false), name);
   struct stat st;
-  if (!replace && ::lstat(target.c_str(), &st) == 0) fail(kErrExists, name);
+  if (!replace && sysLstat(target.c_str(), &st) == 0) fail(kErrExists, name);
   removeLeftoversOf(target, &listings);
   const std::string tmp = writeTemporary(target, bytes, ".tmp", name);
   int e = replace ? (sysRename(tmp.c_str(), target.c_str()) == 0 ? 0 : errno)

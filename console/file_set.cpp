@@ -119,13 +119,13 @@ Identity readPlain(const std::string& path, std::vector<unsigned char>* keep = n
   if (fd < 0) {
     const int e = errno;
     struct stat st;
-    const bool there = ::lstat(path.c_str(), &st) == 0;
+    const bool there = sysLstat(path.c_str(), &st) == 0;
     if (!there && errno == ENOENT && (e == ENOENT || e == ENOTDIR)) return {};
     if (there && !S_ISREG(st.st_mode) && (e == ELOOP || e == ENXIO || e == EWOULDBLOCK)) return notPlain();
     fail(errnoToError(e, false), path);
   }
   struct stat st;
-  if (::fstat(fd, &st) != 0) {
+  if (sysFstat(fd, &st) != 0) {
     const int e = errno;
     ::close(fd);
     fail(errnoToError(e, false), path);
@@ -170,6 +170,9 @@ Identity readPlain(const std::string& path, std::vector<unsigned char>* keep = n
     }
   }
   ::close(fd);
+  // Our files are replaced whole, never written in place: an end before the size the
+  // open file had is the disk failing to give it back, not the file.
+  if (size < statSize) fail(errnoToError(EIO, false), path);
   id.size = size;
   id.hash = h;
   return id;
@@ -178,7 +181,7 @@ Identity readPlain(const std::string& path, std::vector<unsigned char>* keep = n
 // Where a file is (the second form), without following a link.
 Identity placeOf(const std::string& path) {
   struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) {
+  if (sysLstat(path.c_str(), &st) != 0) {
     if (errno == ENOENT) return {};
     fail(errnoToError(errno, false), path);
   }
@@ -215,7 +218,7 @@ Identity lookTarget(const std::string& path, Form form, unsigned long long large
 
 bool isRegularFile(const std::string& path) {
   struct stat st;
-  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return sysLstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::string identityText(const Identity& id) {
@@ -572,8 +575,10 @@ int renameForwards(const Record& r, const std::vector<bool>* inPlace, std::strin
     if (firstStep >= 0) stopPoint(firstStep + static_cast<int>(i));
     const SetEntry& e = r.entries[i];
     if (inPlace && (*inPlace)[i]) continue;
-    // Only the plain file the set staged goes in, never a link put in its place.
-    int err = isRegularFile(e.stagedPath()) ? 0 : ENOENT;
+    // Only the plain file the set staged goes in, never a link put in its place; a look
+    // that fails is that call's own error.
+    struct stat st;
+    int err = sysLstat(e.stagedPath().c_str(), &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : ENOENT;
     if (err == 0 && sysRename(e.stagedPath().c_str(), e.target.c_str()) != 0) err = errno;
     if (err != 0) {
       failedName = e.target;
@@ -606,8 +611,9 @@ void dropEarlier(const std::string& record, const std::vector<std::pair<std::str
 bool finishLocked(const std::string& record, const FileNameRule& mayName, const FileSizeRule& largest) {
   struct stat st;
   if (record.empty()) return false;
-  if (::lstat(record.c_str(), &st) != 0) {
-    if (isNameError(errno)) return false;
+  if (sysLstat(record.c_str(), &st) != 0) {
+    // Only "no such file" is a free name: a look that fails says nothing of what is there.
+    if (errno == ENOENT || errno == ENOTDIR) return false;
     fail(errnoToError(errno, false), record);
   }
   const std::string folder = recordFolderOf(record);
@@ -756,8 +762,8 @@ bool finishFileSet(const std::string& record, const FileNameRule& mayName, const
   if (record.empty() || !isBareName(splitName(record).second)) return false;
   try {
     struct stat st;
-    if (::lstat(record.c_str(), &st) != 0) {
-      if (isNameError(errno)) return false;
+    if (sysLstat(record.c_str(), &st) != 0) {
+      if (errno == ENOENT || errno == ENOTDIR) return false;
       fail(errnoToError(errno, false), record);
     }
     // Only a plain file (or a link to one, which goes) can be a stopped save's record.
@@ -822,7 +828,7 @@ void FileSet::commit() {
       // What the rename would meet and refuse (a folder in the file's place) fails the
       // set now, before anything of it lands; so does a name that cannot be looked at.
       struct stat st;
-      if (::lstat(e.target.c_str(), &st) == 0) {
+      if (sysLstat(e.target.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) fail(errnoToError(EISDIR, false), name);
       } else if (errno != ENOENT) {
         fail(errnoToError(errno, false), name);
@@ -841,7 +847,7 @@ void FileSet::commit() {
       // Only a plain file is backed up: anything else there (a FIFO, a link to a
       // device) is no file, replaced as a missing one is created.
       struct stat st;
-      if (::lstat(e.target.c_str(), &st) == 0) {
+      if (sysLstat(e.target.c_str(), &st) == 0) {
         if (S_ISREG(st.st_mode)) {
           e.backup = splitName(makeBackup(e.target, files_[i].first, e.largest, e.backupId)).second;
           e.oldId = e.backupId;

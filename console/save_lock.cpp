@@ -39,7 +39,7 @@ const char* kindInTheWay(const std::string& path, const struct stat& st) {
   if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
   if (!S_ISLNK(st.st_mode)) return "something else";
   struct stat to;
-  if (::stat(path.c_str(), &to) != 0) return "a symbolic link to nothing";
+  if (fsys::sysStat(path.c_str(), &to) != 0) return "a symbolic link to nothing";
   return S_ISDIR(to.st_mode) ? "a symbolic link to a folder" : "a symbolic link to no regular file";
 }
 
@@ -78,12 +78,21 @@ Listings& listingsFor(Listings* listings, Listings& own) {
 OwnName makeWayForOwnFile(const std::string& path, bool forSave) {
   struct stat st;
   for (bool lookedAgain = false;; lookedAgain = true) {
-    if (::lstat(path.c_str(), &st) != 0) return OwnName::Free;
+    // Only "no such file" is a free name: a look that fails says nothing of what is
+    // there (a stopped save's record may be), and is the disk's error.
+    if (sysLstat(path.c_str(), &st) != 0) {
+      if (errno == ENOENT || errno == ENOTDIR) return OwnName::Free;
+      fail(errnoToError(errno, false), path);
+    }
     if (S_ISREG(st.st_mode)) return OwnName::PlainFile;
     if (S_ISLNK(st.st_mode)) {
       // Looked at through the link only to tell what it leads to; nothing there is touched.
       struct stat to;
-      if (::stat(path.c_str(), &to) == 0 && S_ISREG(to.st_mode)) return OwnName::LinkToPlainFile;
+      if (sysStat(path.c_str(), &to) == 0) {
+        if (S_ISREG(to.st_mode)) return OwnName::LinkToPlainFile;
+      } else if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP) {
+        fail(errnoToError(errno, false), path);
+      }
     } else if (S_ISDIR(st.st_mode)) {
       // rmdir removes only an empty folder, and never what a link leads to: one that
       // filled up since the look is refused by the call itself, and whatever took the
@@ -110,13 +119,18 @@ OwnName makeWayForOwnFile(const std::string& path, bool forSave) {
 void removeStaleLock(const std::string& record) {
   const std::string path = lockPathOf(record);
   if (g_locks.count(path)) return;
-  // Only a plain file is opened to be tried; an empty folder goes as a leftover.
-  if (makeWayForOwnFile(path, false) != OwnName::PlainFile) return;
+  // Only a plain file is opened to be tried; an empty folder goes as a leftover. Best
+  // effort: a name that cannot be looked at stays as it is.
+  try {
+    if (makeWayForOwnFile(path, false) != OwnName::PlainFile) return;
+  } catch (const FileError&) {
+    return;
+  }
   int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return;
   struct stat held, st;
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
-      ::lstat(path.c_str(), &st) == 0 && held.st_dev == st.st_dev && held.st_ino == st.st_ino)
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && sysFstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+      sysLstat(path.c_str(), &st) == 0 && held.st_dev == st.st_dev && held.st_ino == st.st_ino)
     ::unlink(path.c_str());
   ::close(fd);
 }
@@ -153,7 +167,9 @@ SaveLock::SaveLock(const std::string& recordName, bool forReading,
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
       const int e = errno;
-      if (forReading) return;
+      // A lock file that may not be made here (a folder that may not be written, a
+      // full disk) leaves the files to be read without it; a disk that fails does not.
+      if (forReading && (e == EACCES || e == EPERM || e == EROFS || e == ENOSPC || e == EDQUOT)) return;
       fail(errnoToError(e, false), path);
     }
     for (;;) {
@@ -175,15 +191,28 @@ SaveLock::SaveLock(const std::string& recordName, bool forReading,
       if (forReading || e == ENOLCK || e == EOPNOTSUPP) return;
       fail(errnoToError(e, false), path);
     }
+    // The lock is ours when the file locked is still the one under the name. A look
+    // that fails is the disk's error: trying again would never end.
     struct stat held, st;
-    if (::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &st) == 0 && held.st_dev == st.st_dev &&
-        held.st_ino == st.st_ino) {
+    bool gone = false;
+    int e = sysFstat(fd, &held) == 0 ? 0 : errno;
+    if (e == 0 && sysLstat(path.c_str(), &st) != 0) {
+      gone = errno == ENOENT;
+      if (!gone) e = errno;
+    }
+    if (e != 0) {
+      ::close(fd);
+      fail(errnoToError(e, false), path);
+    }
+    if (!gone && held.st_dev == st.st_dev && held.st_ino == st.st_ino) {
       auto [folder, record] = splitName(recordName);
       g_locks[path] = HeldLock{fd, 1, {}, folder, record, std::move(savedOnlyUnderIt)};
       path_ = path;
       return;
     }
     ::close(fd);
+    // Its holder removed it as it let go: the one that stands now is tried, within the wait.
+    if (monotonicSeconds() >= deadline) fail(kErrBeingSaved, path);
   }
 }
 

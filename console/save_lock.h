@@ -11,8 +11,11 @@ namespace con {
 // one process. A lock another process holds is waited for at most the lock wait
 // (setSaveLockWait, 3 s unless set), then FileError 90 (kErrBeingSaved) is thrown: a process stopped
 // while it holds the lock never holds up the others for ever. `forReading`: a lock
-// file that cannot be made (a folder that may not be written, a file system without
-// locks) is no error, the files are read without the lock.
+// file that may not be made (a folder that may not be written, a full disk, a file
+// system without locks) is no error, the files are read without the lock. A look at
+// the lock's name that fails (anything but "no such file") is FileError with the
+// failed call's error, for reading too: it is never taken for a free name, nor tried
+// again without end.
 //
 // The lock file's name holds nothing but a plain file of ours (makeWayForOwnFile): an
 // empty folder there is removed as a leftover, a link to a file replaced without being

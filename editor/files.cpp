@@ -129,28 +129,51 @@ void rememberMainFiles(State& s, uint64_t definitionHash, uint64_t rosterHash) {
   s.rosterFollowUps.clear();
 }
 
+namespace {
+// The roster in memory put back as it was unless the save went through: a save that
+// stops at a failed look or write leaves the work as the author had it.
+struct RosterKept {
+  State& s;
+  scenario::Roster mine;
+  bool done = false;
+  ~RosterKept() {
+    if (!done) scenario::putRoster(s, mine);
+  }
+};
+}  // namespace
+
 void saveMainData(State& s) {
   WriteUnderWay writing(s, Screen::EditMenu);
+  RosterKept kept{s, scenario::rosterOf(s)};
   for (;;) {
-    const scenario::OnDisk definition =
-        scenario::definitionOnDisk(s, s.definitionSeen, [&s] { return definitionFingerprintSeen(s); });
+    // The looks at the disk are part of the save: one that fails is the disk's error, as
+    // a failed write is (the handler says so and the editor goes back to the work).
+    scenario::OnDisk definition, roster;
     // The roster on the disk is numbered against the definition beside it, which
     // another editor may have changed: the roster as this editor last saw it is compared
     // with it numbered alike, so that the other editor's carrying of its own changes
     // into the roster is no game saved; and a roster kept from the disk is numbered
     // against the definition this editor last saw before its own changes follow.
     std::optional<scenario::RosterBasis> seenBasis, diskBasis;
-    if (definition.basis && s.definitionTablesSeen) {
-      seenBasis = scenario::rosterBasisOf(s.definitionTablesSeen->tables);
-      if (*seenBasis != *definition.basis) diskBasis = definition.basis;
-    }
     const auto asOnDisk = [&](const scenario::Roster& r) {
       return diskBasis ? scenario::carryRoster(r, *seenBasis, *diskBasis) : r;
     };
     const auto asSeen = [&](const scenario::Roster& r) {
       return diskBasis ? scenario::carryRoster(r, *diskBasis, *seenBasis) : r;
     };
-    const scenario::OnDisk roster = scenario::rosterOnDisk(s, s.rosterSeen, asOnDisk(s.rosterAsSeen));
+    const bool looked = con::guarded([&] {
+      s.currentFileName = scenario::definitionFileName(s.DA1);
+      definition = scenario::definitionOnDisk(s, s.definitionSeen, [&s] { return definitionFingerprintSeen(s); });
+      seenBasis.reset();
+      diskBasis.reset();
+      if (definition.basis && s.definitionTablesSeen) {
+        seenBasis = scenario::rosterBasisOf(s.definitionTablesSeen->tables);
+        if (*seenBasis != *definition.basis) diskBasis = definition.basis;
+      }
+      s.currentFileName = scenario::rosterFileName(s.DA1);
+      roster = scenario::rosterOnDisk(s, s.rosterSeen, asOnDisk(s.rosterAsSeen));
+    });
+    if (!looked) return;
     // Whether the author changed a character (or the party, the map memory, the stock):
     // the definition's follow-ups done to the roster are no such change. And whether
     // another program saved a roster meanwhile (one that does not open holds nobody's
@@ -175,11 +198,15 @@ void saveMainData(State& s) {
       plan = ownRoster && askWriteOver() ? Plan::Ours : Plan::TheirRoster;
     }
     // A save made while the author was answering is another save: asked about anew.
-    if (asked && (scenario::fileHash(scenario::definitionFileName(s.DA1)) != definition.hash ||
-                  scenario::fileHash(scenario::rosterFileName(s.DA1)) != roster.hash))
-      continue;
+    bool again = false;
+    if (asked && !con::guarded([&] {
+          again = scenario::fileHash(scenario::definitionFileName(s.DA1)) != definition.hash ||
+                  scenario::fileHash(scenario::rosterFileName(s.DA1)) != roster.hash;
+        }))
+      return;
+    if (again) continue;
     if (plan == Plan::Nothing) return;
-    const scenario::Roster mine = scenario::rosterOf(s);
+    const scenario::Roster& mine = kept.mine;
     std::optional<RosterLeft> left;
     if (plan == Plan::TheirRoster) {
       // The rules were held to this editor's roster as they were changed; the roster
@@ -197,8 +224,10 @@ void saveMainData(State& s) {
     if (definition.changed && definition.pin && s.definitionTablesSeen && s.ZP[0] == s.definitionTablesSeen->pin)
       pin = definition.pin;
     if (writeMainFiles(s, {{scenario::definitionFileName(s.DA1), definition.hash},
-                           {scenario::rosterFileName(s.DA1), roster.hash}}, {}, left, pin))
+                           {scenario::rosterFileName(s.DA1), roster.hash}}, {}, left, pin)) {
+      kept.done = true;
       return;
+    }
     // Another program saved after the decision and before the write: decided anew on
     // what it left, from the editor's own tables.
     scenario::putRoster(s, mine);
@@ -231,38 +260,55 @@ bool createScenarioFiles(State& s) {
 }
 
 namespace {
-// The floor in memory as its file now holds it.
-void rememberFloor(State& s, int floor) {
+// The floor in memory as its file now holds it: the file of the fingerprint `hash`,
+// from the bytes just read or written.
+void rememberFloor(State& s, int floor, uint64_t hash) {
   s.floorSeenNumber = floor;
-  s.floorSeen = scenario::fileHash(scenario::floorFileName(s.DA1, floor));
+  s.floorSeen = hash;
   s.floorAsSeen = scenario::floorOf(s);
+}
+
+// A look at the floor's file before its save, under the error handler as the write is:
+// one that fails is the disk's error, and the floor stays in memory.
+void lookAtFloor(State& s, const std::string& name, const std::function<void()>& look) {
+  WriteUnderWay writing(s, Screen::ShowOpenedFloor);
+  s.currentFileName = name;
+  if (!con::guarded(look)) con::resumeAt(Screen::ShowOpenedFloor);
 }
 }  // namespace
 
 bool mayWriteFloor(State& s, int floor, uint64_t& basis) {
   const std::string name = scenario::floorFileName(s.DA1, floor);
   for (;;) {
-    const uint64_t found = basis = scenario::fileHash(name);
-    if (floor != s.floorSeenNumber || !scenario::floorChangedOnDisk(s, floor, s.floorSeen, s.floorAsSeen))
-      return true;
+    uint64_t found = 0;
+    bool changed = false;
+    lookAtFloor(s, name, [&] {
+      found = scenario::fileHash(name);
+      changed = floor == s.floorSeenNumber && scenario::floorChangedOnDisk(s, floor, s.floorSeen, s.floorAsSeen);
+    });
+    basis = found;
+    if (!changed) return true;
     if (scenario::floorOf(s) == s.floorAsSeen) return false;
     const bool yes = askWriteOver();
     // A save made while the author was answering is another save: asked about anew.
-    if (scenario::fileHash(name) == found) return yes;
+    uint64_t now = 0;
+    lookAtFloor(s, name, [&] { now = scenario::fileHash(name); });
+    if (now == found) return yes;
   }
 }
 
 bool writeFloorFile(State& s, std::optional<uint64_t> basis) {
   int floor = static_cast<int>(s.TT[kTTFloorNumber]);
   bool stale = false;
+  uint64_t written = 0;
   con::guarded([&] {
     const std::string name = s.currentFileName = scenario::floorFileName(s.DA1, floor);
     std::vector<scenario::Fingerprint> seen;
     if (basis) seen.push_back({name, *basis});
-    stale = !scenario::writeIfUnchanged(s.DA1, seen, [&] { scenario::writeFloorFile(s, floor); });
+    stale = !scenario::writeIfUnchanged(s.DA1, seen, [&] { scenario::writeFloorFile(s, floor, &written); });
   });
   if (stale) return false;
-  rememberFloor(s, floor);
+  rememberFloor(s, floor, written);
   return true;
 }
 
@@ -287,15 +333,16 @@ void writeFloorFiles(State& s, const std::vector<int>& floors,
 void readFloorFile(State& s) {
   ReadingFor reading(s, kContextFloor);
   s.currentFileName = scenario::floorFileName(s.DA1, s.currentFloor);
+  uint64_t hash = 0;
   scenario::Check c = con::guardedValue<scenario::Check>(
-      [&] { return scenario::readFloorFile(s, s.currentFloor); });
+      [&] { return scenario::readFloorFile(s, s.currentFloor, true, &hash); });
   // A square value outside its table still leaves the whole floor read: the floor is
   // opened, the grid and the description show such a value for what it is, and the
   // author can replace the square. Another scenario's floor, another floor's file or
   // one that does not read as a floor is refused.
   if (c != scenario::Check::Ok && c != scenario::Check::SquareValue)
     con::resumeAt(Screen::FloorDataMismatch);
-  rememberFloor(s, s.currentFloor);
+  rememberFloor(s, s.currentFloor, hash);
 }
 
 }  // namespace editor

@@ -131,7 +131,9 @@ void rememberMainFiles(State& s, uint64_t definitionHash, uint64_t rosterHash);
 // Whether the map editor may write floor `floor` now: yes, unless another program has
 // saved that floor's file since the editor read or wrote it; then no when the floor in
 // memory is as it was (the other save stays), else the author is asked. `basis` gets
-// the fingerprint of the floor file the answer was given on, for writeFloorFile.
+// the fingerprint of the floor file the answer was given on, for writeFloorFile. A look
+// at the file that fails leaves through the error handler as a failed write does, for
+// Screen::ShowOpenedFloor, the floor kept in memory.
 bool mayWriteFloor(State& s, int floor, uint64_t& basis);
 
 // Writes the floor file of floor TT(8) from F, FS and the floor messages; the tables

@@ -119,7 +119,7 @@ Screen playerDataMismatch(State& st) {
 
 namespace {
 
-enum class RosterWrite { Write, Keep, Declined };
+enum class RosterWrite { Write, Keep, Declined, NoDefinition };
 
 // Before the roster is written: whether another program has saved the roster file
 // since this one read or wrote it, and if so what becomes of this save. With nothing
@@ -129,11 +129,16 @@ enum class RosterWrite { Write, Keep, Declined };
 // decision was made on, `beside` the definition the roster is to be numbered against:
 // the one on the disk now. The roster last read or written is compared with the one on
 // the disk numbered alike, so that an editor's carrying of its changes into the roster
-// is no game saved.
+// is no game saved. NoDefinition when the definition on the disk changed and is none of
+// this scenario: no roster is written beside it. A look at the disk that fails is
+// con::FileError, nothing decided.
 RosterWrite beforeRosterWrite(State& st, uint64_t& basis, scenario::RosterBasis& beside) {
   for (;;) {
-    beside = scenario::definitionBasisOnDisk(st, st.definitionSeen, st.definitionRead);
-    // A file that is gone, or one that does not open, holds nobody's game.
+    const std::optional<scenario::RosterBasis> onDisk =
+        scenario::definitionBasisOnDisk(st, st.definitionSeen, st.definitionRead);
+    if (!onDisk) return RosterWrite::NoDefinition;
+    beside = *onDisk;
+    // A file that is gone, or one that reads whole and does not open, holds nobody's game.
     const scenario::OnDisk disk =
         scenario::rosterOnDisk(st, st.rosterSeen, scenario::carryRoster(st.rosterRead, st.definitionRead, beside));
     basis = disk.hash;
@@ -190,10 +195,20 @@ bool CHWRT(State& st) {
   for (;;) {
     uint64_t basis = 0;
     auto beside = std::make_unique<scenario::RosterBasis>();
-    switch (beforeRosterWrite(st, basis, *beside)) {
+    // The looks at the disk are part of the save: one that fails is reported as a
+    // failed write is, and the game stays in memory.
+    RosterWrite decision = RosterWrite::Declined;
+    if (!con::guarded([&] { decision = beforeRosterWrite(st, basis, *beside); })) return false;
+    switch (decision) {
       case RosterWrite::Write: break;
       case RosterWrite::Keep: return true;
       case RosterWrite::Declined: return false;
+      case RosterWrite::NoDefinition:
+        // What stands beside the roster is no definition of this scenario: the game is
+        // kept in memory, to be saved once the scenario's files are right again.
+        con::cls();
+        reportAndWait(st, readFailureText(con::kErrIllegal));
+        return false;
     }
     bool stale = false;
     const bool written = con::guarded([&st, &stale, &beside, basis] {

@@ -659,8 +659,16 @@ Check readDefinitionFile(Tables& t, MainFiles& f) {
   {
     // A name with no scenario behind it leaves no lock file behind either.
     std::optional<con::SaveLock> lock;
-    if (con::fileExists(definitionFileName(t.DA1)) || con::fileExists(record))
-      lock.emplace(record, true, scenarioFileRule(t.DA1));
+    try {
+      if (con::fileExists(definitionFileName(t.DA1)) || con::fileExists(record))
+        lock.emplace(record, true, scenarioFileRule(t.DA1));
+    } catch (con::FileError& e) {
+      // The names cannot be looked at: nothing read is damaged, and a save stopped
+      // half-way may stand there. Told as the disk's error, as a finish that fails is;
+      // the next opening looks again.
+      e.finishing = true;
+      throw;
+    }
     // Reading the definition file opens a scenario: the time to tidy its folder. A
     // save whose record is written goes in (or back) before anything is read.
     con::finishFileSet(record, scenarioFileRule(t.DA1), largestScenarioFile);
@@ -934,13 +942,14 @@ std::vector<unsigned char> floorFileBytes(const Tables& t, int floor, int32_t ke
   return finish(w);
 }
 
-void writeFloorFile(const Tables& t, int floor) {
+void writeFloorFile(const Tables& t, int floor, uint64_t* written) {
   std::string name = floorFileName(t.DA1, floor);
   if (name.empty()) throw con::FileError{con::kErrIllegal, name};
   std::vector<unsigned char> bytes = floorFileBytes(t, floor, drawMaskingKey());
   std::optional<con::SaveLock> lock;
   if (isScenarioLetter(t.DA1)) lock.emplace(commitRecordName(t.DA1), false, scenarioFileRule(t.DA1));
   con::writeFileAtomic(name, bytes);
+  if (written) *written = contentHash(bytes);
 }
 
 Check parseFloorFile(std::span<const unsigned char> bytes, Tables& t, int floor, bool checkHeader) {
@@ -968,10 +977,11 @@ Check parseFloorFile(std::span<const unsigned char> bytes, Tables& t, int floor,
   return Check::Ok;
 }
 
-Check readFloorFile(Tables& t, int floor, bool checkHeader) {
+Check readFloorFile(Tables& t, int floor, bool checkHeader, uint64_t* hash) {
   std::string name = floorFileName(t.DA1, floor);
   if (name.empty()) throw con::FileError{con::kErrNotFound, name};
   auto bytes = scenarioFileBytes(name);
+  if (hash) *hash = bytes ? contentHash(*bytes) : 0;
   return bytes ? parseFloorFile(*bytes, t, floor, checkHeader) : Check::Malformed;
 }
 

@@ -302,8 +302,9 @@ std::string floorMessageAsStored(std::string_view text);
 // t.DA1 with RD(0) in its header, under a new key, through con::writeFileAtomic under
 // the scenario's save lock. The tables are not changed (the file holds
 // the masked values, memory keeps the plain ones). On failure the old file is kept
-// and the con::FileError is rethrown.
-void writeFloorFile(const Tables& t, int floor);
+// and the con::FileError is rethrown. `written`, when given, gets the contentHash of the
+// file as written.
+void writeFloorFile(const Tables& t, int floor, uint64_t* written = nullptr);
 std::vector<unsigned char> floorFileBytes(const Tables& t, int floor, int32_t key);
 
 // Reads floor `floor` of the scenario t.DA1 into F, FS and MSX (con::FileError 63 when
@@ -317,8 +318,9 @@ std::vector<unsigned char> floorFileBytes(const Tables& t, int floor, int32_t ke
 // in 0..255) reads as the byte 0, which every reader of a message takes for a blank:
 // the message is only shown and compared, so the floor opens and plays, and writing
 // the message again mends it. `checkHeader` false skips the two header checks (the
-// editor's use right after writing a floor itself).
-Check readFloorFile(Tables& t, int floor, bool checkHeader = true);
+// editor's use right after writing a floor itself). `hash`, when given, gets the
+// contentHash of the bytes read.
+Check readFloorFile(Tables& t, int floor, bool checkHeader = true, uint64_t* hash = nullptr);
 Check parseFloorFile(std::span<const unsigned char> bytes, Tables& t, int floor,
                      bool checkHeader = true);
 

@@ -21,14 +21,33 @@ constexpr int32_t kCompareKey = 3000;
 std::function<void()> g_beforeLock;
 }  // namespace
 
-uint64_t fileHash(const std::string& name) {
-  if (!con::fileExists(name)) return 0;
+namespace {
+// A scenario file as a look at it finds it: not there, or read whole (`bytes`, unless
+// it holds more than any scenario file: then it is no file of ours, told by its size).
+// A look that fails is con::FileError: it is never taken for either answer.
+struct Found {
+  bool there = false;
+  bool tooLarge = false;
+  std::vector<unsigned char> bytes;
+  uint64_t hash = 0;
+};
+Found readWhole(const std::string& name) {
+  Found out;
   try {
-    return contentHash(con::readFile(name, kMaxBytes));
+    out.bytes = con::readFile(name, kMaxBytes);
+    out.hash = contentHash(out.bytes);
   } catch (const con::FileError& e) {
-    return e.number == con::kErrNotFound ? 0 : kUnreadable;
+    if (e.number == con::kErrNotFound) return out;
+    if (e.number != con::kErrTooLarge) throw;
+    out.tooLarge = true;
+    out.hash = kUnreadable;
   }
+  out.there = true;
+  return out;
 }
+}  // namespace
+
+uint64_t fileHash(const std::string& name) { return readWhole(name).hash; }
 
 Roster rosterOf(const Tables& t) { return Roster{t.CX, t.C, t.ZC, t.D, t.P, t.B}; }
 
@@ -46,28 +65,30 @@ uint64_t definitionFingerprint(const Tables& t, PinHalves pin) {
   return contentHash(definitionImage(t, pin));
 }
 
-Check readRosterAgainst(const Tables& t, Roster& out, uint64_t& hash, int32_t* key) {
-  std::vector<unsigned char> bytes;
-  try {
-    bytes = con::readFile(rosterFileName(t.DA1), kMaxBytes);
-  } catch (const con::FileError& e) {
-    if (e.number != con::kErrTooLarge) throw;
-    hash = kUnreadable;
-    return Check::Malformed;
-  }
-  hash = contentHash(bytes);
+namespace {
+// The roster file's bytes checked against the definition held in `t` (readRosterAgainst).
+Check rosterAgainst(const Tables& t, const Found& file, Roster& out, int32_t* key) {
+  if (file.tooLarge) return Check::Malformed;
   // The definition in memory, as its file would hold it, so that the roster is
   // checked exactly as the next load will check it.
   auto scratch = std::make_unique<Tables>(t);
   MainFiles f;
   Check c = parseDefinitionFile(definitionFileBytes(t, kCompareKey), *scratch, f);
-  if (c == Check::Ok) c = parseRosterFile(bytes, *scratch, f);
+  if (c == Check::Ok) c = parseRosterFile(file.bytes, *scratch, f);
   if (c == Check::Ok) c = verifyMainData(*scratch, f);
   if (c == Check::Ok) {
     out = rosterOf(*scratch);
     if (key) *key = f.rosterKey;
   }
   return c;
+}
+}  // namespace
+
+Check readRosterAgainst(const Tables& t, Roster& out, uint64_t& hash, int32_t* key) {
+  const Found file = readWhole(rosterFileName(t.DA1));
+  if (!file.there) throw con::FileError{con::kErrNotFound, rosterFileName(t.DA1)};
+  hash = file.hash;
+  return rosterAgainst(t, file, out, key);
 }
 
 Floor floorOf(const Tables& t) {
@@ -78,27 +99,21 @@ Floor floorOf(const Tables& t) {
 
 bool floorChangedOnDisk(const Tables& t, int floor, uint64_t seen, const Floor& read) {
   const std::string name = floorFileName(t.DA1, floor);
-  const uint64_t now = seen == 0 || name.empty() ? 0 : fileHash(name);
-  if (now == 0 || now == seen) return false;
+  if (seen == 0 || name.empty()) return false;
+  const Found file = readWhole(name);
+  if (!file.there || file.hash == seen) return false;
+  if (file.tooLarge) return true;
   auto scratch = std::make_unique<Tables>(t);
-  try {
-    if (parseFloorFile(con::readFile(name, kMaxBytes), *scratch, floor) != Check::Ok) return true;
-  } catch (const con::FileError&) {
-    return true;
-  }
+  if (parseFloorFile(file.bytes, *scratch, floor) != Check::Ok) return true;
   return floorOf(*scratch) != read;
 }
 
 OnDisk rosterOnDisk(const Tables& t, uint64_t seen, const Roster& read) {
   OnDisk out;
-  const uint64_t now = out.hash = fileHash(rosterFileName(t.DA1));
-  if (seen == 0 || now == 0 || now == seen) return out;
-  uint64_t hash = 0;
-  try {
-    out.opens = readRosterAgainst(t, out.roster, hash, &out.key) == Check::Ok;
-  } catch (const con::FileError&) {
-    out.opens = false;
-  }
+  const Found file = readWhole(rosterFileName(t.DA1));
+  out.hash = file.hash;
+  if (seen == 0 || !file.there || file.hash == seen) return out;
+  out.opens = rosterAgainst(t, file, out.roster, &out.key) == Check::Ok;
   out.changed = !out.opens || out.roster != read;
   return out;
 }
@@ -122,37 +137,31 @@ bool sameScenario(const Tables& t, const Tables& scratch) {
 
 OnDisk definitionOnDisk(const Tables& t, uint64_t seen, const std::function<uint64_t()>& read) {
   OnDisk out;
-  const uint64_t now = out.hash = fileHash(definitionFileName(t.DA1));
-  if (seen == 0 || now == 0 || now == seen) return out;
-  std::vector<unsigned char> bytes;
-  try {
-    bytes = con::readFile(definitionFileName(t.DA1), kMaxBytes);
-  } catch (const con::FileError&) {
+  const Found file = readWhole(definitionFileName(t.DA1));
+  out.hash = file.hash;
+  if (seen == 0 || !file.there || file.hash == seen) return out;
+  auto scratch = std::make_unique<Tables>(t);
+  out.opens = !file.tooLarge && definitionOpens(t, file.bytes, *scratch);
+  if (!out.opens) {
     out.changed = true;
     return out;
   }
-  auto scratch = std::make_unique<Tables>(t);
-  out.opens = definitionOpens(t, bytes, *scratch);
   const PinHalves pin{int32_t(scratch->RD[kRDPinFirst]), int32_t(scratch->RD[kRDPinSecond])};
-  out.changed = !out.opens || definitionFingerprint(*scratch, pin) != read();
-  if (out.opens && sameScenario(t, *scratch)) {
+  out.changed = definitionFingerprint(*scratch, pin) != read();
+  if (sameScenario(t, *scratch)) {
     out.basis = rosterBasisOf(*scratch);
     out.pin = pinOf(pin);
   }
   return out;
 }
 
-RosterBasis definitionBasisOnDisk(const Tables& t, uint64_t seen, const RosterBasis& read) {
-  const std::string name = definitionFileName(t.DA1);
-  const uint64_t now = fileHash(name);
-  if (seen == 0 || now == 0 || now == seen) return read;
-  try {
-    auto scratch = std::make_unique<Tables>(t);
-    if (definitionOpens(t, con::readFile(name, kMaxBytes), *scratch) && sameScenario(t, *scratch))
-      return rosterBasisOf(*scratch);
-  } catch (const con::FileError&) {
-  }
-  return read;
+std::optional<RosterBasis> definitionBasisOnDisk(const Tables& t, uint64_t seen, const RosterBasis& read) {
+  const Found file = readWhole(definitionFileName(t.DA1));
+  if (seen == 0 || !file.there || file.hash == seen) return read;
+  auto scratch = std::make_unique<Tables>(t);
+  if (!file.tooLarge && definitionOpens(t, file.bytes, *scratch) && sameScenario(t, *scratch))
+    return rosterBasisOf(*scratch);
+  return std::nullopt;
 }
 
 void injectBeforeSaveLock(std::function<void()> pause) { g_beforeLock = std::move(pause); }

@@ -25,9 +25,14 @@
 namespace scenario {
 
 // The fingerprint of the file of this name as it stands (the letter case rule of the
-// readers applies); 0 when there is no regular file of the name. A file that is there
-// but cannot be read, or is larger than any scenario file, has a fingerprint of its
-// own that matches no file a program wrote.
+// readers applies); 0 when there is no regular file of the name. A file larger than any
+// scenario file has a fingerprint of its own that matches no file a program wrote.
+//
+// Every look at the disk here has three answers: the file is not there, it was read
+// whole, or the look failed. A failed one (a call that fails, a read that gives back
+// less than the file) is con::FileError with the disk's error, never taken for "no
+// such file", "unchanged" or "holds nobody's game": the save that looked is refused as
+// a failed write is.
 uint64_t fileHash(const std::string& name);
 
 // The tables of the roster file: what a roster save writes.
@@ -62,7 +67,8 @@ uint64_t definitionFingerprint(const Tables& t, PinHalves pin);
 // against the definition held in `t`, as the next load will check it: Check::Ok and
 // the roster's plain tables in `out`, or the first failed check (`out` unchanged).
 // `hash` gets the bytes' fingerprint, `key` (when given) the file's masking key on
-// Check::Ok. con::FileError 63 when the file is missing.
+// Check::Ok. con::FileError 63 when the file is missing, the disk's error when the
+// look fails.
 Check readRosterAgainst(const Tables& t, Roster& out, uint64_t& hash, int32_t* key = nullptr);
 
 // The tables of a floor file: what a floor save writes, the messages in the form the
@@ -91,19 +97,24 @@ struct OnDisk {
   std::optional<RosterBasis> basis;
   std::optional<int32_t> pin;
 };
-// The roster file of t.DA1, checked against the definition in `t`. A file that is
-// gone, or a `seen` of 0 (tables no read gave), is no change.
+// The roster file of t.DA1, checked against the definition in `t`, read once. A file
+// that is gone, or a `seen` of 0 (tables no read gave), is no change; one that reads
+// whole but does not open holds nobody's game. A failed look is con::FileError.
 OnDisk rosterOnDisk(const Tables& t, uint64_t seen, const Roster& read);
 // The definition file of t.DA1, compared by definitionFingerprint with `read()`, which
-// is asked only when the file's bytes are no longer those seen.
+// is asked only when the file's bytes are no longer those seen. A failed look is
+// con::FileError.
 OnDisk definitionOnDisk(const Tables& t, uint64_t seen, const std::function<uint64_t()>& read);
-// What the roster is to be numbered against when it is written now: the definition
-// file of t.DA1 (rosterBasisOf) when its bytes are no longer `seen` and it opens as
-// this scenario's definition; else `read`, the definition the roster was read beside.
-RosterBasis definitionBasisOnDisk(const Tables& t, uint64_t seen, const RosterBasis& read);
+// What the roster is to be numbered against when it is written now: `read`, the
+// definition the roster was read beside, while the definition file of t.DA1 still has
+// the bytes `seen` (or is gone); else that file (rosterBasisOf) when it opens as this
+// scenario's definition. Nothing when it changed and is none (damaged, cut short,
+// another scenario's): no roster is to be written beside it. A failed look is
+// con::FileError.
+std::optional<RosterBasis> definitionBasisOnDisk(const Tables& t, uint64_t seen, const RosterBasis& read);
 // Whether floor `floor`'s file of t.DA1 holds other tables than `read` (its bytes had
 // the fingerprint `seen` then): a file that is gone is no change, one that does not
-// open is.
+// open is. A failed look is con::FileError.
 bool floorChangedOnDisk(const Tables& t, int floor, uint64_t seen, const Floor& read);
 
 // A save's last step. The decision to write (and any question it asked) was made on the
@@ -112,7 +123,7 @@ bool floorChangedOnDisk(const Tables& t, int floor, uint64_t seen, const Floor& 
 // share, and which no other program's save gets meanwhile) every file of `basis` is
 // compared with its fingerprint again, and `write` runs only when none has changed:
 // true. False, with nothing written and the lock let go, when one has: the caller
-// decides anew on what stands now. A FileError of `write` leaves the lock before it
+// decides anew on what stands now. A look that fails is con::FileError, nothing written. A FileError of `write` leaves the lock before it
 // reaches a handler, so no handler ever waits for the user under the lock.
 struct Fingerprint {
   std::string name;

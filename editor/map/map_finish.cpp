@@ -176,7 +176,13 @@ Step finishFloor(MapWork& w) {
     // Another editor's save of this floor that the author chose to keep: nothing is
     // written or copied, as when the floor is left without saving.
     uint64_t basis = 0;
-    if (!mayWriteFloor(s, w.floor(), basis)) return Step::FloorDoneMenu;
+    try {
+      if (!mayWriteFloor(s, w.floor(), basis)) return Step::FloorDoneMenu;
+    } catch (const con::ResumeAt<Screen>& r) {
+      // The floor's file could not be looked at: said as a failed write is.
+      if (r.screen != Screen::ShowOpenedFloor) throw;
+      return Step::RedrawFloorMode;
+    }
     const FloorWrite written = writeFloor(w, basis);
     if (written == FloorWrite::Failed) return Step::RedrawFloorMode;
     if (written == FloorWrite::Written) break;

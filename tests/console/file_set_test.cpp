@@ -544,8 +544,8 @@ TEST_F(FileSetFaults, TheRecordNamesEveryFileOfTheSetWithWhatItHolds) {
 }
 
 // A save stopped at any step, then a fault at every file-system call of the opening
-// that finishes it: an opening that meets one refuses with its error and leaves the
-// record and its files, and the next opening ends with the set the stop was heading
+// that finishes it (the looks at names included): an opening that meets one refuses
+// with its error and leaves the record and its files, and the next opening ends with the set the stop was heading
 // for, never a mix.
 TEST_F(FileSetFaults, AFaultWhileFinishingLeavesTheRecordAndTheNextOpenFinishesIt) {
   const int files = 3;
@@ -569,7 +569,11 @@ TEST_F(FileSetFaults, AFaultWhileFinishingLeavesTheRecordAndTheNextOpenFinishesI
         reached = con::callFaultMet();
         con::injectCallFault(-1, 0);
         if (refused) {
-          EXPECT_TRUE(fs::exists(record()));
+          // A look at the record's name that fails is refused too, record or none.
+          EXPECT_EQ(fs::exists(record()), recorded);
+          if (!recorded) {
+            EXPECT_TRUE(allOld());
+          }
         } else {
           EXPECT_TRUE(recorded ? allNew() : allOld());
         }

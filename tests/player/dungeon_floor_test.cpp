@@ -138,11 +138,11 @@ TEST_F(FloorLoadTest, AFileThatCannotBeUsedOffersTheSaveAndChangesNothingElse) {
        }, damaged, 31},
       {"an I/O error", [&] {
          writeFloor(two, 2);
-         con::injectCallFault(1, EIO);
+         con::injectCallFault(0, EIO, con::FileCall::Read);
        }, "ＤＩＳＫがセットされてません", 26},
       {"no permission", [&] {
          writeFloor(two, 2);
-         con::injectCallFault(0, EACCES);
+         con::injectCallFault(0, EACCES, con::FileCall::Open);
        }, damaged, 31},
   };
   for (const Case& c : cases) {

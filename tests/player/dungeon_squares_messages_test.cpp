@@ -254,16 +254,16 @@ TEST_F(MessageTest, AMessageFileThatCannotBeReadShowsNothingAsAMissingOneDoes) {
   EXPECT_FALSE(logHasPrefix("print 9 1 "));
   EXPECT_TRUE(logHas("print 19 11 6 " + std::string(50, ' ')));
   EXPECT_EQ(st->errorContext, State::ErrorContext::None);
-  for (int call : {0, 1}) {
+  for (con::FileCall call : {con::FileCall::Open, con::FileCall::Read}) {
     const auto result = stepOntoDamaged(5, 6, "", [&] {
       loaded(5, 6, kSquareMessageFile, 1);
-      con::injectCallFault(call, EIO);
+      con::injectCallFault(0, EIO, call);
     });
-    EXPECT_TRUE(con::callFaultMet()) << call;
-    EXPECT_EQ(result, Screen::DungeonWalkLoop) << call;
-    EXPECT_FALSE(shown(u8"ウィンドウを閉じてください")) << call;
-    EXPECT_FALSE(logHasPrefix("print 9 1 ")) << call;
-    EXPECT_EQ(st->errorContext, State::ErrorContext::None) << call;
+    EXPECT_TRUE(con::callFaultMet()) << int(call);
+    EXPECT_EQ(result, Screen::DungeonWalkLoop) << int(call);
+    EXPECT_FALSE(shown(u8"ウィンドウを閉じてください")) << int(call);
+    EXPECT_FALSE(logHasPrefix("print 9 1 ")) << int(call);
+    EXPECT_EQ(st->errorContext, State::ErrorContext::None) << int(call);
   }
   con::injectCallFault(-1, 0);
   // Readable again, it shows.
