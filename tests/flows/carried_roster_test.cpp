@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "carried_scenario.h"
 #include "editor_rules_decode.h"
 #include "scenario/saved.h"
 #include "player_flow.h"
@@ -30,94 +31,7 @@ const std::string kAlignmentsOn = "1" "4" "2" "Y" "N" "0" "0";
 const std::string kSpellPoints = "1" "1" "14{enter}" "2" "0{enter}" "0";
 const std::string kThreeToSeven = "16" "1" "3{enter}" "9" "7{enter}" "0" "0{enter}" "0" "0";
 
-// What a character holds, named from the definition beside the roster.
-struct Held {
-  std::vector<std::pair<std::string, int>> items;  // true name, the slot's flag digits
-  std::vector<std::string> spells;                  // the spells known, by name
-  int alignment = 0;
-  int64_t divineMax = 0;
-  bool operator==(const Held&) const = default;
-};
-std::ostream& operator<<(std::ostream& o, const Held& h) {
-  for (const auto& [name, flags] : h.items) o << name << "/" << flags << " ";
-  o << "| ";
-  for (const auto& s : h.spells) o << s << " ";
-  return o << "| alignment " << h.alignment << " | divine " << h.divineMax;
-}
-
-struct OnDisk {
-  std::array<Held, 3> held;
-  std::multimap<std::string, int> stock;  // the shop's stock, by item name
-  double fee = 0;
-  double pause = 0;  // the message pause the player saved
-  int floor = 0;     // the party's floor
-};
-
-constexpr int64_t kTens[5] = {1, 10, 100, 1000, 10000};
-
-OnDisk read(const fs::path& work) {
-  const rules_decode::Definition d(work / "Z-S.DAT");
-  const rules_decode::Roster r(work / "Z-C.DAT");
-  OnDisk out;
-  for (int c = 0; c < 3; ++c) {
-    Held& h = out.held[size_t(c)];
-    for (int j = 0; j < int(d.S(kSItemSlots)); ++j) {
-      const int64_t code = int64_t(r.C(c, kCItems + j));
-      if (code % 1000 != 0) h.items.push_back({d.IX(int(code % 1000), 0), int(code / 1000)});
-    }
-    for (int sp = 1; sp <= 80; ++sp)
-      if (int64_t(r.C(c, kCKnownSpells + (sp - 1) / 5)) / kTens[(sp - 1) % 5] % 10 != 0)
-        h.spells.push_back(d.WX(sp));
-    h.alignment = int(int64_t(r.C(c, kCType)) / 100 % 10);
-    h.divineMax = r.ZC(c, kZCDivineMax);
-  }
-  for (int i = 1; i <= 120; ++i)
-    if (r.B(i) != 0) out.stock.insert({d.IX(i, 0), int(r.B(i))});
-  out.fee = d.S(20);
-  out.pause = r.B(0);
-  out.floor = r.P(kPSize) > 0 ? int(r.P(kPPosition)) / 100 : 0;
-  return out;
-}
-
-// Scenario Z: items 9 NINE and 10 TEN in the shop (3 and 4); ALICE, good, wears a TEN,
-// knows divine spell 3 THREE and has 1, 2 and 3 uses of the first three levels; BOB
-// carries a NINE and knows spell 7 SEVEN; CAROL an unidentified TEN. Alignments are not
-// in use, spells are counted in uses. All three in the party, in town; floor 1 has the
-// up staircase a descent arrives on.
-void makeScenario(const fs::path& work) {
-  auto t = flow::newScenario("Z", 4321);
-  t->S[kSAlignments] = 0;
-  t->IX[9] = {"NINE", "N?"};
-  t->IX[10] = {"TEN", "T?"};
-  t->I[9][0] = 9;
-  t->I[10][0] = 10;
-  t->B[9] = 3;
-  t->B[10] = 4;
-  t->B[0] = 0;
-  t->WX[3] = "THREE";
-  t->WX[7] = "SEVEN";
-  t->W[3][0] = 1001;  // in use, learned for certain
-  t->W[3][1] = 1001;  // level 1
-  flow::character(*t, 0, u8"ALICE", 0, 3, 12, 15, 12);
-  flow::character(*t, 1, u8"BOB", 1, 3, 12, 15, 12);
-  flow::character(*t, 2, u8"CAROL", 2, 3, 12, 15, 12);
-  t->C[0][kCType] = 100;
-  t->C[0][kCItems] = 11010;
-  t->C[1][kCItems] = 10009;
-  t->C[2][kCItems] = 10;
-  t->C[0][kCKnownSpells] = 100;
-  t->C[1][kCKnownSpells + 1] = 10;
-  t->ZC[0][kZCDivineNow] = t->ZC[0][kZCDivineMax] = 123;
-  t->ZC[0][kZCGold] = 100000;
-  flow::party(*t, {0, 1, 2});
-  flow::saveScenario(work, *t);
-  two_programs::writeFloors(work, *t);
-}
-
-const Held kAlice{{{"TEN", 11}}, {"THREE"}, 1, 123};
-const Held kBob{{{"NINE", 10}}, {"SEVEN"}, 2, 0};
-const Held kCarol{{{"TEN", 0}}, {}, 2, 0};
-const std::multimap<std::string, int> kStock{{"NINE", 3}, {"TEN", 4}};
+using namespace carried;
 
 class CarriedRoster : public two_programs::Fixture {
  protected:

@@ -1,0 +1,237 @@
+// A save looks at the disk before it writes: whether the other program (or another
+// copy of the same one) saved the scenario's files since they were read. A look that
+// fails is the disk's error, as a failed write is: never "no such file", "unchanged" or
+// "holds nobody's game". Each road here is walked with one failing call at each call
+// the save makes once the other program has saved: every outcome is either the files
+// as the other program left them, byte for byte, with the disk's message on the
+// screen, or the save written whole, its characters read back by the files' own layout
+// as the same save makes them when nothing fails.
+#include <cerrno>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "carried_scenario.h"
+#include "console/files.h"
+#include "floor_layout.h"
+#include "player_flow.h"
+#include "two_programs.h"
+
+using namespace player_flow;
+
+namespace {
+
+using namespace carried;
+
+constexpr const char8_t* kQuestion = u8"他のプログラムがＳＡＶＥしました　上書きしますか ?";
+const std::string kOpen = "2Z{enter}";
+const std::string kFloorOne = kOpen + "2" "1{enter}" "1";  // floor 1 in wall mode
+std::string fee(int v) { return "1" "5" "2" "1" + std::to_string(v) + "{enter}" "0" "0" "0"; }
+const std::string kItemDeleted = "4J{enter}5{enter}66{enter}2Y0{enter}";
+// The descent's own refusal of a floor file it cannot use.
+constexpr const char8_t* kFloorRefused = u8"プログラムを終了します";
+const std::string kGoldChange = "5" "1{enter}" "20{enter}5000{enter}" "0{enter}" "0{enter}";
+
+// The scenario's files as they stand (the hidden names a save uses left out).
+using Files = std::map<std::string, std::vector<unsigned char>>;
+Files filesOf(const fs::path& work) {
+  Files out;
+  for (const auto& e : fs::directory_iterator(work))
+    if (e.is_regular_file() && e.path().filename().string()[0] != '.')
+      out[e.path().filename().string()] = flow::readBytes(e.path());
+  return out;
+}
+void putBack(const fs::path& work, const Files& files) {
+  for (const auto& e : fs::directory_iterator(work)) fs::remove_all(e.path());
+  for (const auto& [name, bytes] : files)
+    std::ofstream(work / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// What a save wrote: the main files as carried::read gives them, and floor 1's squares.
+struct Written {
+  OnDisk main;
+  std::vector<double> floorOne;
+  bool operator==(const Written&) const = default;
+};
+Written written(const fs::path& work) {
+  Written w{read(work), {}};
+  const floor_layout::FloorFile f = floor_layout::decodeFloorFile(flow::readBytes(work / "Z-1F.DAT"));
+  for (int x = 0; x < 20; ++x)
+    for (int y = 0; y < 20; ++y)
+      for (int p = 0; p < 4; ++p) w.floorOne.push_back(f.sq(x, y, p));
+  return w;
+}
+
+// The message a save that meets the error shows.
+const char8_t* diskMessage(int err) {
+  return err == EIO || err == 0 ? u8"ＤＩＳＫがセットされてません" : u8"ＤＩＳＫが書き込み禁止です　";
+}
+
+class LookFaults : public two_programs::Fixture {
+ protected:
+  void SetUp() override {
+    Fixture::SetUp();
+    makeScenario(work);
+  }
+
+  struct Road {
+    const char* name;
+    bool editorSaves;
+    // Chunk 0 opens the scenario; the other program saves after it; the next chunks
+    // make the save.
+    std::vector<std::string> chunks;
+    std::function<void()> other;
+    // What the road says when a file it reads before its save cannot be used (the
+    // descent's floor): refused before the save, as that read refuses.
+    const char8_t* readRefusal = nullptr;
+  };
+
+  two_programs::Stopped runRoad(const Road& road, const std::function<void()>& afterOther) {
+    const auto between = [&](size_t i) {
+      if (i == 0) afterOther();
+    };
+    return road.editorSaves ? editor(road.chunks, between) : player(road.chunks, between);
+  }
+
+  static size_t questions(const two_programs::Stopped& r) {
+    size_t n = 0;
+    for (const std::string& line : r.log) n += line.find(flow::utf8(kQuestion)) != std::string::npos;
+    return n;
+  }
+  static bool shows(const two_programs::Stopped& r, const char8_t* text) {
+    for (const std::string& line : r.log)
+      if (line.rfind("print ", 0) == 0 && line.find(flow::utf8(text)) != std::string::npos) return true;
+    return false;
+  }
+
+  // The walk: the road once as it goes when nothing fails, then once for each call
+  // of its save failing, for each error.
+  void walk(const Road& road) {
+    SCOPED_TRACE(road.name);
+    makeScenario(work);
+    const Files start = filesOf(work);
+    Files theirs;
+    const two_programs::Stopped sound = runRoad(road, [&] {
+      road.other();
+      theirs = filesOf(work);
+    });
+    const Written expected = written(work);
+    ASSERT_TRUE(filesOf(work) != theirs) << "the road saves nothing\n" << sound.stops.back().all();
+    const size_t asked = questions(sound);
+    for (int err : {EIO, ENOMEM, EACCES, 0}) {
+      long n = 0;
+      for (;; ++n) {
+        SCOPED_TRACE("errno " + std::to_string(err) + ", call " + std::to_string(n));
+        putBack(work, start);
+        const two_programs::Stopped r = runRoad(road, [&] {
+          putBack(work, theirs);
+          con::injectCallFault(n, err);
+        });
+        const bool met = con::callFaultMet();
+        con::injectCallFault(-1, 0);
+        if (!met) break;
+        // No question put again and again in place of the disk's error.
+        EXPECT_LE(questions(r), asked + 1);
+        if (filesOf(work) == theirs) {
+          EXPECT_TRUE(shows(r, diskMessage(err)) || (road.readRefusal && shows(r, road.readRefusal)))
+              << "nothing written, and nothing said\n" << r.stops.back().all();
+        } else {
+          EXPECT_EQ(written(work), expected) << "\n  expected: " << expected.main;
+          scenario::Tables t;
+          EXPECT_EQ(reload("Z", t), scenario::Check::Ok);
+        }
+        if (HasFailure()) return;
+      }
+      // The walk went through the save's looks and its write.
+      EXPECT_GT(n, err == 0 ? 3 : 10) << "errno " << err;
+    }
+  }
+};
+
+TEST_F(LookFaults, ThePlayersSavesOverTheEditorsItemDeletion) {
+  const auto deletion = [&] { otherEditor(kOpen + kItemDeleted + "00"); };
+  walk({"the town's 0", false, {"Z{enter}", "15" "500{enter}" "0" "0"}, deletion});
+  walk({"the descent", false, {"Z{enter}", "7"}, deletion, kFloorRefused});
+  // In the camp after the descent's save, the message pause changed: the game has
+  // something of its own to save.
+  walk({"the camp's save", false, {"Z{enter}7", "81" "500{enter}" "0" "6", "Y"}, deletion});
+}
+
+TEST_F(LookFaults, ThePlayersSavesOverAnotherPlayersGame) {
+  walk({"the town's 0, yes", false, {"Z{enter}", "15" "500{enter}" "0" "0", "Y"},
+        [&] { otherPlayer("Z{enter}7"); }});
+  walk({"the descent, yes", false, {"Z{enter}", "7", "Y"}, [&] { otherPlayer("Z{enter}73Y"); }, kFloorRefused});
+}
+
+TEST_F(LookFaults, TheEditorsSavesOverAnotherEditorsItemDeletion) {
+  const auto deletion = [&] { otherEditor(kOpen + kItemDeleted + "00"); };
+  walk({"0 and yes", true, {kOpen + fee(9), "0", "Y0"}, deletion});
+  walk({"the PIN change and yes", true, {kOpen, "6" "5555{enter}", "Y00"}, deletion});
+  walk({"the close button's yes keeping a game saved beside it", true, {kOpen + fee(9), "{close}Y", "Y"}, [&] {
+          deletion();
+          otherPlayer("Z{enter}7");
+        }});
+}
+
+TEST_F(LookFaults, TheEditorsSavesKeepingWhatTheOtherProgramSaved) {
+  const auto game = [&] { otherPlayer("Z{enter}7"); };
+  walk({"0 keeping another editor's character", true, {kOpen + fee(9), "00"},
+        [&] { otherEditor(kOpen + kGoldChange + "00"); }});
+  walk({"0 keeping a game", true, {kOpen + fee(9), "00"}, game});
+  walk({"0 and no, the author's own character changed", true, {kOpen + kGoldChange, "0", "N0"}, game});
+}
+
+TEST_F(LookFaults, TheMapEditorsFloorSaveOverAnotherEditorsFloor) {
+  walk({"the floor's save and yes", true, {kFloorOne + "A", "QY", "Y000"},
+        [&] { otherEditor(kFloorOne + "6A" "QY"); }});
+}
+
+// A definition that reads whole but is none of this scenario's after the other program
+// saved: the player writes no roster beside it, says the data is wrong and keeps the
+// game; once the definition is right again, the same game is saved.
+TEST_F(LookFaults, ThePlayerWritesNoRosterBesideADefinitionOfNoneOfThisScenario) {
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<unsigned char>&)> make;
+  };
+  const fs::path elsewhere = root / "elsewhere";
+  const Case cases[] = {
+      {"another scenario's", [&](std::vector<unsigned char>& bytes) {
+         fs::create_directories(elsewhere);
+         auto t = flow::newScenario("Z", 1234);
+         flow::saveScenario(elsewhere, *t);
+         bytes = flow::readBytes(elsewhere / "Z-S.DAT");
+       }},
+      {"cut short", [](std::vector<unsigned char>& bytes) { bytes.resize(bytes.size() / 2); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    makeScenario(work);
+    const std::vector<unsigned char> definition = bytes("Z-S.DAT");
+    Files theirs;
+    const auto put = [&](const std::vector<unsigned char>& b) {
+      std::ofstream(work / "Z-S.DAT", std::ios::binary)
+          .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    };
+    const auto p = player({"Z{enter}", "15" "500{enter}" "0" "0", "x0"}, [&](size_t i) {
+      if (i == 0) {
+        std::vector<unsigned char> other = definition;
+        c.make(other);
+        put(other);
+        theirs = filesOf(work);
+      } else {
+        EXPECT_TRUE(filesOf(work) == theirs) << "a roster was written beside it";
+        put(definition);
+      }
+    });
+    ASSERT_EQ(p.stops.size(), 2u);
+    EXPECT_TRUE(p.stops[1].has(23, 11, u8"ＤＡＴＡが違います")) << p.stops[1].all();
+    EXPECT_FALSE(p.anyStopShows(kQuestion));
+    EXPECT_EQ(p.status, 0);
+    EXPECT_EQ(read(work).pause, 500);
+  }
+}
+
+}  // namespace
