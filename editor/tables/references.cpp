@@ -127,11 +127,13 @@ std::string floorRefusal(State& s, int n, bool monsters, bool deleting) {
   scratch->DA1 = s.DA1;
   for (int f = 1; f <= floorsInUse(s); ++f) {
     std::string name = scenario::floorFileName(s.DA1, f);
-    if (name.empty() || !con::fileExists(name)) continue;
+    if (name.empty()) continue;
     std::vector<unsigned char> bytes;
     try {
       bytes = con::readFile(name);
-    } catch (const con::FileError&) {
+    } catch (const con::FileError& e) {
+      // Only a floor that is not there names nothing: one that cannot be looked at may.
+      if (e.number == con::kErrNotFound) continue;
       return line("地下%d階のファイルが読めないので", f) + verb(deleting) + "できません";
     }
     const scenario::Check c = scenario::parseFloorFile(bytes, *scratch, f, false);

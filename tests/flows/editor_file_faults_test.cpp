@@ -8,11 +8,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "console/files.h"
 #include "editor_flow.h"
+#include "flow_scenario.h"
 #include "scenario/codes.h"
 #include "scenario/datafiles.h"
 
@@ -20,8 +23,51 @@ namespace {
 
 using namespace editor_flow;
 
+double monotonicSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 class EditorFileFaults : public EditorFlow {
  protected:
+  // Every name in the work folder with its bytes.
+  std::map<std::string, std::string> folder() const {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(work)) {
+      std::ifstream in(e.path(), std::ios::binary);
+      out[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return out;
+  }
+
+  // A scenario Z whose editor save of a rule (S(20) to 77) and a character (the first
+  // one's gold to 123456) stopped with its record and its new definition in place and
+  // its roster still staged: an opening that does not finish it reads a mix.
+  void stopASaveOfARuleAndACharacter() {
+    ASSERT_TRUE(editMenu(run("1Z{enter}{enter}").screen));
+    flow::InFolder in(work);
+    auto t = std::make_unique<scenario::Tables>();
+    t->DA1 = "Z";
+    ASSERT_EQ(scenario::loadMainData(*t), scenario::Check::Ok);
+    t->S[20] = 77;
+    t->ZC[0][scenario::kZCGold] = 123456;
+    // Two files: steps 0 and 1 stage them, 2 writes the record, 3 and 4 rename.
+    con::injectCommitStop(4);
+    EXPECT_THROW(scenario::saveMainData(*t, 0), con::SimulatedKill);
+    con::injectCommitStop(-1);
+    ASSERT_TRUE(fs::exists(work / scenario::commitRecordName("Z")));
+  }
+  // That save in place whole, its record gone.
+  void expectTheWholeSave() {
+    EXPECT_FALSE(fs::exists(work / scenario::commitRecordName("Z")));
+    flow::InFolder in(work);
+    auto t = std::make_unique<scenario::Tables>();
+    t->DA1 = "Z";
+    EXPECT_EQ(scenario::loadMainData(*t), scenario::Check::Ok);
+    EXPECT_EQ(t->S[20], 77);
+    EXPECT_EQ(t->ZC[0][scenario::kZCGold], 123456);
+  }
   static bool topMenu(const Dump& d) { return d.has(29, 10, u8"どれにしますか ?"); }
   static bool editMenu(const Dump& d) { return d.has(31, 23, u8"Hit 0 - 6 Key"); }
   static bool pinPrompt(const Dump& d) { return d.has(29, 10, u8"暗証番号は ?  "); }
@@ -137,14 +183,9 @@ TEST_F(EditorFileFaults, AScenarioAnotherProgramHoldsIsReportedAfterABoundedWait
   const std::set<std::string> made = files();
   {
     con::SaveLock held((work / scenario::commitRecordName("Z")).string());
-    auto seconds = [] {
-      timespec t{};
-      ::clock_gettime(CLOCK_MONOTONIC, &t);
-      return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-    };
-    const double start = seconds();
+    const double start = monotonicSeconds();
     Outcome r = run("2Z{enter}{snap}");
-    const double waited = seconds() - start;
+    const double waited = monotonicSeconds() - start;
     EXPECT_GE(waited, 2.5);
     EXPECT_LT(waited, 20);
     // Nothing is damaged: the author hears that another program is saving.
@@ -212,27 +253,9 @@ class StoppedSaveFaults : public EditorFileFaults, public ::testing::WithParamIn
 
 TEST_P(StoppedSaveFaults, AnOpeningThatCannotFinishAStoppedSaveSaysWhyAndTheNextFinishesIt) {
   const FinishFault& p = GetParam();
-  ASSERT_TRUE(editMenu(run("1Z{enter}{enter}").screen));
-  const fs::path saved = fs::current_path();
-  fs::current_path(work);
-  {
-    auto t = std::make_unique<scenario::Tables>();
-    t->DA1 = "Z";
-    ASSERT_EQ(scenario::loadMainData(*t), scenario::Check::Ok);
-    t->S[20] = 77;
-    t->ZC[0][scenario::kZCGold] = 123456;
-    // Two files: steps 0 and 1 stage them, 2 writes the record, 3 and 4 rename.
-    con::injectCommitStop(4);
-    EXPECT_THROW(scenario::saveMainData(*t, 0), con::SimulatedKill);
-  }
-  fs::current_path(saved);
+  stopASaveOfARuleAndACharacter();
   const std::string record = scenario::commitRecordName("Z");
-  ASSERT_TRUE(fs::exists(work / record));
-  std::map<std::string, std::string> stopped;
-  for (const auto& e : fs::directory_iterator(work)) {
-    std::ifstream in(e.path(), std::ios::binary);
-    stopped[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  const std::map<std::string, std::string> stopped = folder();
   auto restore = [&] {
     for (const auto& e : fs::directory_iterator(work)) fs::remove(e.path());
     for (const auto& [n, b] : stopped) std::ofstream(work / n, std::ios::binary) << b;
@@ -258,14 +281,7 @@ TEST_P(StoppedSaveFaults, AnOpeningThatCannotFinishAStoppedSaveSaysWhyAndTheNext
     }
     // Whatever the fault did, the next opening finds the whole save.
     ASSERT_EQ(flow::run(p.program, work, root, p.keys, 1).status, 3);
-    EXPECT_FALSE(fs::exists(work / record));
-    fs::current_path(work);
-    auto t = std::make_unique<scenario::Tables>();
-    t->DA1 = "Z";
-    EXPECT_EQ(scenario::loadMainData(*t), scenario::Check::Ok);
-    EXPECT_EQ(t->S[20], 77);
-    EXPECT_EQ(t->ZC[0][scenario::kZCGold], 123456);
-    fs::current_path(saved);
+    expectTheWholeSave();
   }
   EXPECT_GT(told, 3u);
 }
@@ -276,10 +292,107 @@ INSTANTIATE_TEST_SUITE_P(
                       FinishFault{"EditorEROFS", ZINTAK_BIN, "2Z{enter}", EROFS, u8"ＤＩＳＫが書き込み禁止です　"},
                       FinishFault{"EditorEACCES", ZINTAK_BIN, "2Z{enter}", EACCES, u8"ＤＩＳＫが書き込み禁止です　"},
                       FinishFault{"EditorENOSPC", ZINTAK_BIN, "2Z{enter}", ENOSPC, u8"ＤＩＳＫにスペースがないです"},
+                      FinishFault{"EditorENOMEM", ZINTAK_BIN, "2Z{enter}", ENOMEM, u8"ＤＩＳＫが書き込み禁止です　"},
+                      FinishFault{"EditorELOOP", ZINTAK_BIN, "2Z{enter}", ELOOP, u8"ＤＩＳＫが書き込み禁止です　"},
                       FinishFault{"PlayerEIO", QUORLE_BIN, "Z{enter}", EIO, u8"ＤＩＳＫがセットされてません"},
                       FinishFault{"PlayerEROFS", QUORLE_BIN, "Z{enter}", EROFS, u8"ＤＩＳＫが書き込み禁止です　"},
                       FinishFault{"PlayerEPERM", QUORLE_BIN, "Z{enter}", EPERM, u8"ＤＩＳＫが書き込み禁止です　"},
-                      FinishFault{"PlayerENOSPC", QUORLE_BIN, "Z{enter}", ENOSPC, u8"ＤＩＳＫにスペースがないです"}),
+                      FinishFault{"PlayerENOSPC", QUORLE_BIN, "Z{enter}", ENOSPC, u8"ＤＩＳＫにスペースがないです"},
+                      FinishFault{"PlayerENOMEM", QUORLE_BIN, "Z{enter}", ENOMEM, u8"ＤＩＳＫが書き込み禁止です　"},
+                      FinishFault{"PlayerELOOP", QUORLE_BIN, "Z{enter}", ELOOP, u8"ＤＩＳＫが書き込み禁止です　"}),
     [](const ::testing::TestParamInfo<FinishFault>& i) { return std::string(i.param.name); });
+
+// Both programs opening a save stopped half-way on a disk that keeps failing the looks
+// at one of its hidden names (the commit record's, the save lock's): the opening is
+// refused with the disk's error, promptly, and the stopped save stays for the next
+// opening, which puts it in place whole.
+class HiddenNameLooksFlow : public EditorFileFaults {
+ protected:
+  // What differs between two such pictures of the folder, by name ("" when nothing):
+  // the files are too large to be told apart in a message by their bytes.
+  static std::string differences(const std::map<std::string, std::string>& was,
+                                 const std::map<std::string, std::string>& is) {
+    std::string out;
+    for (const auto& [n, b] : was) {
+      auto it = is.find(n);
+      if (it == is.end()) out += " gone: " + n;
+      else if (it->second != b) out += " changed: " + n;
+    }
+    for (const auto& [n, b] : is)
+      if (!was.count(n)) out += " added: " + n;
+    return out;
+  }
+  // A program run that cannot outlast a minute, so that one that never ends fails the
+  // test (killed: its status is 128 + 9) instead of holding it up.
+  std::string bounded(const char* program) const {
+    const fs::path script = root / ("bounded-" + fs::path(program).filename().string());
+    std::ofstream(script) << "#!/bin/sh\nexec timeout -s KILL 60 '" << program << "' \"$@\"\n";
+    fs::permissions(script, fs::perms::owner_all);
+    return script.string();
+  }
+};
+
+// The program with the keys of its opening of scenario Z, the hidden name whose looks
+// fail with `err`, the message the failure is told by, and the keys that answer the
+// message's waits ("Hit Any Key") on the way back to the name prompt.
+struct Opening {
+  const char* name;
+  const char* program;
+  const char* keys;
+  const char* bareName;
+  int err;
+  const char8_t* message;
+  const char* answers;
+};
+
+void PrintTo(const Opening& o, std::ostream* os) { *os << o.name; }
+
+class HiddenNameOpenings : public HiddenNameLooksFlow, public ::testing::WithParamInterface<Opening> {};
+
+// The editor's save of a rule and a character, stopped with its record and its new
+// definition in place and its roster still staged: an opening that took the record
+// for missing would read the new definition with the old roster.
+TEST_P(HiddenNameOpenings, AnOpeningThatCannotLookAtAHiddenNameSaysTheDisksErrorAndTheNextFinishesTheSave) {
+  const Opening& p = GetParam();
+  stopASaveOfARuleAndACharacter();
+  const std::string record = scenario::commitRecordName("Z");
+  const auto stopped = folder();
+  const std::string program = bounded(p.program);
+
+  ::setenv("OSK_NAME_FAULT", (std::string(p.bareName) + ":" + std::to_string(p.err)).c_str(), 1);
+  const double start = monotonicSeconds();
+  Outcome refused = flow::run(program.c_str(), work, root, std::string(p.keys) + p.answers, 1);
+  const double took = monotonicSeconds() - start;
+  ::unsetenv("OSK_NAME_FAULT");
+  // Still running when the keys ran out, at the name prompt again: no wait on the
+  // lock, no spinning.
+  EXPECT_EQ(refused.status, 3) << refused.stderrText;
+  EXPECT_LT(took, 30);
+  EXPECT_EQ(refused.countContaining(utf8(u8"シナリオのファイル名は ?")), 2u) << refused.screen.all();
+  EXPECT_TRUE(refused.screen.anywhere(u8"シナリオのファイル名は ?")) << refused.screen.all();
+  EXPECT_GT(refused.countContaining(utf8(p.message)), 0u) << refused.screen.all();
+  EXPECT_EQ(refused.countContaining(utf8(u8"ＤＡＴＡが違います")), 0u) << refused.screen.all();
+  // The record and what it names as the stop left them, and nothing else.
+  EXPECT_EQ(differences(stopped, folder()), "");
+
+  Outcome r = flow::run(program.c_str(), work, root, p.keys, 1);
+  ASSERT_EQ(r.status, 3) << r.stderrText;
+  EXPECT_EQ(r.countContaining(utf8(p.message)), 0u) << r.screen.all();
+  EXPECT_EQ(r.countContaining(utf8(u8"ＤＡＴＡが違います")), 0u) << r.screen.all();
+  expectTheWholeSave();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothProgramsBothNames, HiddenNameOpenings,
+    ::testing::Values(
+        Opening{"EditorRecordEIO", ZINTAK_BIN, "2Z{enter}", ".Z-SAVE.commit", EIO, u8"ＤＩＳＫがセットされてません", " "},
+        Opening{"EditorRecordENOMEM", ZINTAK_BIN, "2Z{enter}", ".Z-SAVE.commit", ENOMEM, u8"ＤＩＳＫが書き込み禁止です　", ""},
+        Opening{"EditorLockEIO", ZINTAK_BIN, "2Z{enter}", ".Z-SAVE.lock", EIO, u8"ＤＩＳＫがセットされてません", " "},
+        Opening{"EditorLockENOMEM", ZINTAK_BIN, "2Z{enter}", ".Z-SAVE.lock", ENOMEM, u8"ＤＩＳＫが書き込み禁止です　", ""},
+        Opening{"PlayerRecordEIO", QUORLE_BIN, "Z{enter}", ".Z-SAVE.commit", EIO, u8"ＤＩＳＫがセットされてません", " "},
+        Opening{"PlayerRecordENOMEM", QUORLE_BIN, "Z{enter}", ".Z-SAVE.commit", ENOMEM, u8"ＤＩＳＫが書き込み禁止です　", " "},
+        Opening{"PlayerLockEIO", QUORLE_BIN, "Z{enter}", ".Z-SAVE.lock", EIO, u8"ＤＩＳＫがセットされてません", " "},
+        Opening{"PlayerLockENOMEM", QUORLE_BIN, "Z{enter}", ".Z-SAVE.lock", ENOMEM, u8"ＤＩＳＫが書き込み禁止です　", " "}),
+    [](const ::testing::TestParamInfo<Opening>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -69,6 +69,33 @@ const char8_t* diskMessage(int err) {
   return err == EIO || err == 0 ? u8"ＤＩＳＫがセットされてません" : u8"ＤＩＳＫが書き込み禁止です　";
 }
 
+// What the other program saves while the saving one has the scenario open.
+enum class Other { ItemDeletion, Game, Disbanding, Character, Floor, DeletionAndGame };
+
+struct Road {
+  const char* name;
+  bool editorSaves;
+  // Chunk 0 opens the scenario; the other program saves after it; the next chunks
+  // make the save.
+  std::vector<std::string> chunks;
+  Other other;
+  // What the road says when a file it reads before its save cannot be used (the
+  // descent's floor): refused before the save, as that read refuses.
+  const char8_t* readRefusal = nullptr;
+};
+void PrintTo(const Road& r, std::ostream* os) { *os << r.name; }
+
+// The faults of the walk: a disk error at every call (each look, each write, rename and
+// sync), the errors a look may meet besides at every look, and a read that ends early.
+struct Fault {
+  int err;
+  con::FileCall kind;
+};
+constexpr Fault kFaults[] = {{EIO, con::FileCall::Any},       {ENOMEM, con::FileCall::Stat},
+                             {ENOMEM, con::FileCall::Open},   {ENOMEM, con::FileCall::Read},
+                             {EACCES, con::FileCall::Stat},   {EACCES, con::FileCall::Open},
+                             {EACCES, con::FileCall::Read},   {0, con::FileCall::Read}};
+
 class LookFaults : public two_programs::Fixture {
  protected:
   void SetUp() override {
@@ -76,17 +103,19 @@ class LookFaults : public two_programs::Fixture {
     makeScenario(work);
   }
 
-  struct Road {
-    const char* name;
-    bool editorSaves;
-    // Chunk 0 opens the scenario; the other program saves after it; the next chunks
-    // make the save.
-    std::vector<std::string> chunks;
-    std::function<void()> other;
-    // What the road says when a file it reads before its save cannot be used (the
-    // descent's floor): refused before the save, as that read refuses.
-    const char8_t* readRefusal = nullptr;
-  };
+  void otherSaves(Other other) {
+    switch (other) {
+      case Other::ItemDeletion: otherEditor(kOpen + kItemDeleted + "00"); break;
+      case Other::Game: otherPlayer("Z{enter}7"); break;
+      case Other::Disbanding: otherPlayer("Z{enter}73Y"); break;
+      case Other::Character: otherEditor(kOpen + kGoldChange + "00"); break;
+      case Other::Floor: otherEditor(kFloorOne + "6A" "QY"); break;
+      case Other::DeletionAndGame:
+        otherEditor(kOpen + kItemDeleted + "00");
+        otherPlayer("Z{enter}7");
+        break;
+    }
+  }
 
   two_programs::Stopped runRoad(const Road& road, const std::function<void()>& afterOther) {
     const auto between = [&](size_t i) {
@@ -107,27 +136,27 @@ class LookFaults : public two_programs::Fixture {
   }
 
   // The walk: the road once as it goes when nothing fails, then once for each call
-  // of its save failing, for each error.
+  // of its save failing, for each fault.
   void walk(const Road& road) {
-    SCOPED_TRACE(road.name);
     makeScenario(work);
     const Files start = filesOf(work);
     Files theirs;
     const two_programs::Stopped sound = runRoad(road, [&] {
-      road.other();
+      otherSaves(road.other);
       theirs = filesOf(work);
     });
     const Written expected = written(work);
     ASSERT_TRUE(filesOf(work) != theirs) << "the road saves nothing\n" << sound.stops.back().all();
     const size_t asked = questions(sound);
-    for (int err : {EIO, ENOMEM, EACCES, 0}) {
+    for (const Fault& fault : kFaults) {
       long n = 0;
       for (;; ++n) {
-        SCOPED_TRACE("errno " + std::to_string(err) + ", call " + std::to_string(n));
+        SCOPED_TRACE("errno " + std::to_string(fault.err) + ", call " + std::to_string(n) + " of kind " +
+                     std::to_string(int(fault.kind)));
         putBack(work, start);
         const two_programs::Stopped r = runRoad(road, [&] {
           putBack(work, theirs);
-          con::injectCallFault(n, err);
+          con::injectCallFault(n, fault.err, fault.kind);
         });
         const bool met = con::callFaultMet();
         con::injectCallFault(-1, 0);
@@ -135,7 +164,7 @@ class LookFaults : public two_programs::Fixture {
         // No question put again and again in place of the disk's error.
         EXPECT_LE(questions(r), asked + 1);
         if (filesOf(work) == theirs) {
-          EXPECT_TRUE(shows(r, diskMessage(err)) || (road.readRefusal && shows(r, road.readRefusal)))
+          EXPECT_TRUE(shows(r, diskMessage(fault.err)) || (road.readRefusal && shows(r, road.readRefusal)))
               << "nothing written, and nothing said\n" << r.stops.back().all();
         } else {
           EXPECT_EQ(written(work), expected) << "\n  expected: " << expected.main;
@@ -144,49 +173,38 @@ class LookFaults : public two_programs::Fixture {
         }
         if (HasFailure()) return;
       }
-      // The walk went through the save's looks and its write.
-      EXPECT_GT(n, err == 0 ? 3 : 10) << "errno " << err;
+      // The walk went through the save's looks (and, for the disk error, its write).
+      EXPECT_GT(n, fault.kind == con::FileCall::Any ? 10 : 1) << "errno " << fault.err;
     }
   }
 };
 
-TEST_F(LookFaults, ThePlayersSavesOverTheEditorsItemDeletion) {
-  const auto deletion = [&] { otherEditor(kOpen + kItemDeleted + "00"); };
-  walk({"the town's 0", false, {"Z{enter}", "15" "500{enter}" "0" "0"}, deletion});
-  walk({"the descent", false, {"Z{enter}", "7"}, deletion, kFloorRefused});
-  // In the camp after the descent's save, the message pause changed: the game has
-  // something of its own to save.
-  walk({"the camp's save", false, {"Z{enter}7", "81" "500{enter}" "0" "6", "Y"}, deletion});
+class LookFaultRoads : public LookFaults, public ::testing::WithParamInterface<Road> {};
+
+TEST_P(LookFaultRoads, EveryOutcomeIsTheOtherProgramsFilesWithTheDisksMessageOrTheSaveWhole) {
+  walk(GetParam());
 }
 
-TEST_F(LookFaults, ThePlayersSavesOverAnotherPlayersGame) {
-  walk({"the town's 0, yes", false, {"Z{enter}", "15" "500{enter}" "0" "0", "Y"},
-        [&] { otherPlayer("Z{enter}7"); }});
-  walk({"the descent, yes", false, {"Z{enter}", "7", "Y"}, [&] { otherPlayer("Z{enter}73Y"); }, kFloorRefused});
-}
-
-TEST_F(LookFaults, TheEditorsSavesOverAnotherEditorsItemDeletion) {
-  const auto deletion = [&] { otherEditor(kOpen + kItemDeleted + "00"); };
-  walk({"0 and yes", true, {kOpen + fee(9), "0", "Y0"}, deletion});
-  walk({"the PIN change and yes", true, {kOpen, "6" "5555{enter}", "Y00"}, deletion});
-  walk({"the close button's yes keeping a game saved beside it", true, {kOpen + fee(9), "{close}Y", "Y"}, [&] {
-          deletion();
-          otherPlayer("Z{enter}7");
-        }});
-}
-
-TEST_F(LookFaults, TheEditorsSavesKeepingWhatTheOtherProgramSaved) {
-  const auto game = [&] { otherPlayer("Z{enter}7"); };
-  walk({"0 keeping another editor's character", true, {kOpen + fee(9), "00"},
-        [&] { otherEditor(kOpen + kGoldChange + "00"); }});
-  walk({"0 keeping a game", true, {kOpen + fee(9), "00"}, game});
-  walk({"0 and no, the author's own character changed", true, {kOpen + kGoldChange, "0", "N0"}, game});
-}
-
-TEST_F(LookFaults, TheMapEditorsFloorSaveOverAnotherEditorsFloor) {
-  walk({"the floor's save and yes", true, {kFloorOne + "A", "QY", "Y000"},
-        [&] { otherEditor(kFloorOne + "6A" "QY"); }});
-}
+INSTANTIATE_TEST_SUITE_P(
+    EverySave, LookFaultRoads,
+    ::testing::Values(
+        Road{"PlayerTownSaveOverADeletion", false, {"Z{enter}", "15" "500{enter}" "0" "0"}, Other::ItemDeletion},
+        Road{"PlayerDescentOverADeletion", false, {"Z{enter}", "7"}, Other::ItemDeletion, kFloorRefused},
+        // In the camp after the descent's save, the message pause changed: the game
+        // has something of its own to save.
+        Road{"PlayerCampSaveOverADeletion", false, {"Z{enter}7", "81" "500{enter}" "0" "6", "Y"}, Other::ItemDeletion},
+        Road{"PlayerTownSaveAndYesOverAGame", false, {"Z{enter}", "15" "500{enter}" "0" "0", "Y"}, Other::Game},
+        Road{"PlayerDescentAndYesOverADisbanding", false, {"Z{enter}", "7", "Y"}, Other::Disbanding, kFloorRefused},
+        Road{"EditorZeroAndYesOverADeletion", true, {kOpen + fee(9), "0", "Y0"}, Other::ItemDeletion},
+        Road{"EditorPinChangeAndYesOverADeletion", true, {kOpen, "6" "5555{enter}", "Y00"}, Other::ItemDeletion},
+        Road{"EditorCloseYesKeepingAGameBesideADeletion", true, {kOpen + fee(9), "{close}Y", "Y"},
+             Other::DeletionAndGame},
+        Road{"EditorZeroKeepingAnotherEditorsCharacter", true, {kOpen + fee(9), "00"}, Other::Character},
+        Road{"EditorZeroKeepingAGame", true, {kOpen + fee(9), "00"}, Other::Game},
+        Road{"EditorZeroAndNoOverAGameWithItsOwnCharacter", true, {kOpen + kGoldChange, "0", "N0"}, Other::Game},
+        Road{"MapEditorFloorSaveAndYesOverAnotherEditorsFloor", true, {kFloorOne + "A", "QY", "Y000"},
+             Other::Floor}),
+    [](const ::testing::TestParamInfo<Road>& i) { return std::string(i.param.name); });
 
 // A definition that reads whole but is none of this scenario's after the other program
 // saved: the player writes no roster beside it, says the data is wrong and keeps the
