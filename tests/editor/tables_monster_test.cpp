@@ -278,6 +278,30 @@ TEST_F(MonsterTest, FloorsPastTheFloorCountNeverRefuse) {
   EXPECT_EQ(s->MX, names);
 }
 
+// A floor in use whose name cannot be looked at is read all the same, and one that
+// cannot be opened refuses as a file that cannot be read: only a floor that is not
+// there names nothing.
+TEST_F(MonsterTest, AFloorInUseThatCannotBeLookedAtIsNoMissingOne) {
+  for (int m = 0; m < 10; ++m) s->MX[m][0] = "M" + std::to_string(m + 1);
+  s->S[scenario::codes::kSFloors] = 10;
+  s->F = {};
+  s->F[4][14][0] = 410;  // a monster square of monster 5
+  scenario::writeFloorFile(*s, 10);
+  const auto names = s->MX;
+  con::injectNameFault("Z-AF.DAT", EIO);
+  EXPECT_FALSE(monst("J\r3\r66\r2Y"));
+  con::injectNameFault("", 0);
+  EXPECT_NE(con::rowText(21).find(flow::sjis(u8"地下10階 (4,14) のモンスター5番の参照があるので削除できません")),
+            std::string::npos);
+  EXPECT_EQ(s->MX, names);
+  con::injectCallFault(0, EIO, con::FileCall::Open);
+  EXPECT_FALSE(monst("J\r3\r66\r2Y"));
+  EXPECT_TRUE(con::callFaultMet());
+  con::injectCallFault(-1, 0);
+  EXPECT_NE(con::rowText(21).find(flow::sjis(u8"地下10階のファイルが読めないので削除できません")), std::string::npos);
+  EXPECT_EQ(s->MX, names);
+}
+
 // A companion that comes names an empty monster: deleting it neither refuses nor
 // leaves the field naming the monster that moved into its number.
 TEST_F(MonsterTest, ACompanionOfAnEmptyMonsterTakesMonsterOne) {
