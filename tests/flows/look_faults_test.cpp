@@ -70,7 +70,7 @@ const char8_t* diskMessage(int err) {
 }
 
 // What the other program saves while the saving one has the scenario open.
-enum class Other { ItemDeletion, Game, Disbanding, Character, Floor, DeletionAndGame };
+enum class Other { ItemDeletion, Game, Disbanding, Character, Floor, DeletionAndGame, DeletionAndNoFloorOne };
 
 struct Road {
   const char* name;
@@ -82,6 +82,8 @@ struct Road {
   // What the road says when a file it reads before its save cannot be used (the
   // descent's floor): refused before the save, as that read refuses.
   const char8_t* readRefusal = nullptr;
+  // What the road shows on its way to the save when nothing fails.
+  const char8_t* onTheWay = nullptr;
 };
 void PrintTo(const Road& r, std::ostream* os) { *os << r.name; }
 
@@ -113,6 +115,10 @@ class LookFaults : public two_programs::Fixture {
       case Other::DeletionAndGame:
         otherEditor(kOpen + kItemDeleted + "00");
         otherPlayer("Z{enter}7");
+        break;
+      case Other::DeletionAndNoFloorOne:
+        otherEditor(kOpen + kItemDeleted + "00");
+        fs::remove(work / "Z-1F.DAT");
         break;
     }
   }
@@ -147,6 +153,9 @@ class LookFaults : public two_programs::Fixture {
     });
     const Written expected = written(work);
     ASSERT_TRUE(filesOf(work) != theirs) << "the road saves nothing\n" << sound.stops.back().all();
+    if (road.onTheWay) {
+      ASSERT_TRUE(shows(sound, road.onTheWay)) << sound.stops.back().all();
+    }
     const size_t asked = questions(sound);
     for (const Fault& fault : kFaults) {
       long n = 0;
@@ -193,6 +202,9 @@ INSTANTIATE_TEST_SUITE_P(
         // In the camp after the descent's save, the message pause changed: the game
         // has something of its own to save.
         Road{"PlayerCampSaveOverADeletion", false, {"Z{enter}7", "81" "500{enter}" "0" "6", "Y"}, Other::ItemDeletion},
+        // The descent finds no floor 1 and offers to save before it ends.
+        Road{"PlayerMissingFloorYesOverADeletion", false, {"Z{enter}", "7", "Y"}, Other::DeletionAndNoFloorOne,
+             nullptr, u8"ここまでのキャラクターデータをＳＡＶＥしますか ?"},
         Road{"PlayerTownSaveAndYesOverAGame", false, {"Z{enter}", "15" "500{enter}" "0" "0", "Y"}, Other::Game},
         Road{"PlayerDescentAndYesOverADisbanding", false, {"Z{enter}", "7", "Y"}, Other::Disbanding, kFloorRefused},
         Road{"EditorZeroAndYesOverADeletion", true, {kOpen + fee(9), "0", "Y0"}, Other::ItemDeletion},
