@@ -324,6 +324,8 @@ bool isNameError(int err) {
   }
 }
 
+bool isNoSuchFile(int err) { return err == ENOENT || err == ENOTDIR; }
+
 }  // namespace fsys
 
 using namespace fsys;

@@ -32,6 +32,9 @@ bool endsWith(const std::string& s, const char* ending);
 [[noreturn]] void fail(int number, const std::string& name);
 // No such file or folder, or a name that cannot be one.
 bool isNameError(int err);
+// No such file: nothing under the name, or a folder on its way that is none. The one
+// answer of a failed look that means the name is free; any other is the disk's error.
+bool isNoSuchFile(int err);
 
 // Whether this call (of this kind) is the one the injected fault makes fail (errno is
 // set then).

@@ -613,7 +613,7 @@ bool finishLocked(const std::string& record, const FileNameRule& mayName, const 
   if (record.empty()) return false;
   if (sysLstat(record.c_str(), &st) != 0) {
     // Only "no such file" is a free name: a look that fails says nothing of what is there.
-    if (errno == ENOENT || errno == ENOTDIR) return false;
+    if (isNoSuchFile(errno)) return false;
     fail(errnoToError(errno, false), record);
   }
   const std::string folder = recordFolderOf(record);
@@ -763,7 +763,7 @@ bool finishFileSet(const std::string& record, const FileNameRule& mayName, const
   try {
     struct stat st;
     if (sysLstat(record.c_str(), &st) != 0) {
-      if (errno == ENOENT || errno == ENOTDIR) return false;
+      if (isNoSuchFile(errno)) return false;
       fail(errnoToError(errno, false), record);
     }
     // Only a plain file (or a link to one, which goes) can be a stopped save's record.

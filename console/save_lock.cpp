@@ -81,7 +81,7 @@ OwnName makeWayForOwnFile(const std::string& path, bool forSave) {
     // Only "no such file" is a free name: a look that fails says nothing of what is
     // there (a stopped save's record may be), and is the disk's error.
     if (sysLstat(path.c_str(), &st) != 0) {
-      if (errno == ENOENT || errno == ENOTDIR) return OwnName::Free;
+      if (isNoSuchFile(errno)) return OwnName::Free;
       fail(errnoToError(errno, false), path);
     }
     if (S_ISREG(st.st_mode)) return OwnName::PlainFile;
@@ -90,7 +90,7 @@ OwnName makeWayForOwnFile(const std::string& path, bool forSave) {
       struct stat to;
       if (sysStat(path.c_str(), &to) == 0) {
         if (S_ISREG(to.st_mode)) return OwnName::LinkToPlainFile;
-      } else if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP) {
+      } else if (!isNoSuchFile(errno) && errno != ELOOP) {
         fail(errnoToError(errno, false), path);
       }
     } else if (S_ISDIR(st.st_mode)) {

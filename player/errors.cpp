@@ -207,7 +207,7 @@ bool CHWRT(State& st) {
         // What stands beside the roster is no definition of this scenario: the game is
         // kept in memory, to be saved once the scenario's files are right again.
         con::cls();
-        reportAndWait(st, readFailureText(con::kErrIllegal));
+        reportAndWait(st, "ＤＡＴＡが違います");
         return false;
     }
     bool stale = false;
