@@ -157,18 +157,41 @@ void FolderNames::clear() {
   at_.clear();
 }
 
-bool listFolder(const std::string& folder, FolderNames& names) {
+int listFolder(const std::string& folder, FolderNames& names) {
   names.clear();
   ++g_listings;
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return false;
-  while (struct dirent* ent = ::readdir(dir)) {
-    const char* n = ent->d_name;
-    if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
-    names.add(n);
+  int fd;
+  do {
+    fd = sysOpen(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  struct stat st;
+  int e = sysFstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+  DIR* dir = e == 0 ? ::fdopendir(fd) : nullptr;
+  if (!dir) {
+    if (e == 0) e = errno;
+    ::close(fd);
+    return e;
+  }
+  // A listing that breaks off says nothing of the names it did not reach.
+  if (callFails(FileCall::List)) {
+    e = errno;
+  } else {
+    for (;;) {
+      errno = 0;
+      const struct dirent* ent = ::readdir(dir);
+      if (!ent) {
+        e = errno;
+        break;
+      }
+      const char* n = ent->d_name;
+      if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
+      names.add(n);
+    }
   }
   ::closedir(dir);
-  return true;
+  if (e != 0) names.clear();
+  return e;
 }
 
 Listings::Folder& Listings::folder(const std::string& name) {
@@ -176,13 +199,13 @@ Listings::Folder& Listings::folder(const std::string& name) {
     if (f.name == name) return f;
   Folder& f = folders_.emplace_back();
   f.name = name;
-  f.listed = listFolder(name, f.entries);
+  f.error = listFolder(name, f.entries);
   return f;
 }
 
 const Listings::LeftoversIn* Listings::leftoversIn(const std::string& name) {
   Folder& f = folder(name);
-  if (!f.listed) return nullptr;
+  if (f.error != 0) return nullptr;
   if (!f.leftovers) {
     f.leftovers = LeftoversIn{};
     LeftoversIn& in = *f.leftovers;
@@ -225,10 +248,10 @@ uint64_t foldedHash(std::string_view s) {
 
 }  // namespace
 
-bool Listings::caseVariants(const std::string& name, const std::string& base, std::vector<std::string_view>& out) {
+int Listings::caseVariants(const std::string& name, const std::string& base, std::vector<std::string_view>& out) {
   out.clear();
   Folder& f = folder(name);
-  if (!f.listed) return false;
+  if (f.error != 0) return f.error;
   const size_t n = f.entries.size();
   if (!f.folded) {
     FoldedIndex& index = f.folded.emplace();
@@ -248,7 +271,7 @@ bool Listings::caseVariants(const std::string& name, const std::string& base, st
   const uint64_t h = foldedHash(base);
   for (size_t i = index.first[h & (index.first.size() - 1)]; i != n; i = index.next[i])
     if (index.hash[i] == h) out.push_back(f.entries[i]);
-  return true;
+  return 0;
 }
 
 WriteFault takeWriteFault() { return std::exchange(g_fault, WriteFault{}); }

@@ -94,9 +94,11 @@ class FolderNames {
 };
 
 // The names in `folder` ("dir/", or "" for the current folder), "." and ".." left out:
-// false when it cannot be listed. Every listing the layer takes goes through here, so
-// that a test can count them (folderListingCount).
-bool listFolder(const std::string& folder, FolderNames& names);
+// 0, or the error of the call that failed (the folder's open, its fstat or the reading
+// of its names; ENOENT or ENOTDIR when there is no such folder). Every listing the layer
+// takes goes through here, so that a test can count them (folderListingCount) and make
+// any of its calls fail.
+int listFolder(const std::string& folder, FolderNames& names);
 
 // A file that a save of `target` (a bare name) makes beside it and that a killed save
 // leaves behind (see leftoverNumbers): its name, the process that made it and that
@@ -130,8 +132,9 @@ class Listings {
   const LeftoversIn* leftoversIn(const std::string& folder);
   // The names in `folder` that equal `base` once ASCII letters are folded to one case
   // (every name the letter case rule may take for it, and perhaps a few others: C
-  // strings, valid while this object lives); false when it cannot be listed.
-  bool caseVariants(const std::string& folder, const std::string& base, std::vector<std::string_view>& out);
+  // strings, valid while this object lives): 0, or listFolder's error when it cannot
+  // be listed (the same error for every look of the operation).
+  int caseVariants(const std::string& folder, const std::string& base, std::vector<std::string_view>& out);
 
  private:
   // The names by the hash of their folded spelling, in chains of indexes (an index
@@ -143,7 +146,7 @@ class Listings {
   };
   struct Folder {
     std::string name;
-    bool listed = false;
+    int error = 0;  // listFolder's
     FolderNames entries;
     std::optional<LeftoversIn> leftovers;
     std::optional<FoldedIndex> folded;
@@ -160,8 +163,11 @@ Listings& listingsFor(Listings* listings, Listings& own);
 // ---- names (file_names.cpp) ----
 
 // resolveForReading (file_names.h), looking through `listings` when the exact name is
-// missing (a listing of its own when null).
-std::string resolveForReading(const std::string& name, Listings* listings);
+// missing (a listing of its own when null). `forReading` numbers a failed look as a
+// read's (errnoToError); `exactMissing`: the caller's own look found nothing under the
+// exact name, which is not looked at again.
+std::string resolveForReading(const std::string& name, Listings* listings, bool forReading = true,
+                              bool exactMissing = false);
 
 // ---- saving (file_save.cpp) ----
 
@@ -179,9 +185,12 @@ constexpr const char kLockEnding[] = ".lock";
 enum class LinkRule { ReadThrough, AnyFile };
 std::string writeTarget(const std::string& name, LinkRule rule = LinkRule::ReadThrough,
                         Listings* listings = nullptr);
-// A file was read under `path` (the name the look-up gave) and `opened` is its fstat:
-// remembers, or forgets, the link it was read through.
-void noteFileRead(const std::string& path, const struct stat& opened);
+// A file was read under `path` (the name the look-up gave) and `opened` is its fstat.
+// `loading` (a program took the file's content to work on): remembers, or forgets, the
+// link it was read through. Any other read (a look before a save, a check) remembers no
+// new link: it only follows a remembered one to the file now there while the link still
+// ends at the same name (another program's save through it), and forgets it otherwise.
+void noteFileRead(const std::string& path, const struct stat& opened, bool loading);
 // Our own save put a new file at `written`: a link read through to that name may still
 // be followed to it.
 void noteOwnSave(const std::string& written);

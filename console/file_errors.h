@@ -63,6 +63,12 @@ struct FileError {
   // failure of writing, not of the files read, which are whole; the save waits for
   // the next attempt.
   bool finishing = false;
+  // Met while the file's name was looked for (its exact name, its folder's listing, a
+  // name spelt otherwise): whether the file is there is not known, and nothing was
+  // read. The disk's error, never a missing or a damaged file.
+  bool looking = false;
+  // Either of the two: the files are whole as far as anyone knows, the disk failed.
+  bool disksOwn() const { return finishing || looking; }
 };
 
 // Maps an errno value of a failed call once, for every caller (table above).

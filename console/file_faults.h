@@ -7,16 +7,16 @@ namespace con {
 
 // Fault injection for tests: the file-system call `n` calls from now (0: the next one)
 // made by this layer (open, read, write, fsync, close of a written file, rename, link,
-// unlink or rmdir, flock, and a look at a name or an open file: stat, lstat or fstat)
-// fails with `err`. Once only; a negative n turns it off. `err` 0 makes a read end
+// unlink or rmdir, flock, a look at a name or an open file: stat, lstat or fstat, and
+// the reading of a folder's names: one call for each listing) fails with `err`. Once only; a negative n turns it off. `err` 0 makes a read end
 // early instead: the read `n` reads from now returns 0 (the end of the file) however
 // much of the file is left, as a disk that gives back less than the file holds (n then
 // counts reads alone). The programs take the same from the environment:
 // OSK_FILE_FAULT="n:errno[:file]", where `file` is created when the fault is met.
-// fileCallCount counts the calls so far (a folder listing is not one of them: it never
-// fails by injection). With `only`, `n` counts the calls of that kind alone (the first
+// fileCallCount counts the calls so far (a folder listing makes three: the folder's
+// open, its fstat and the reading of its names). With `only`, `n` counts the calls of that kind alone (the first
 // rename from now, the third open).
-enum class FileCall { Any, Open, Read, Write, Fsync, Rename, Link, Unlink, Flock, Fchmod, Close, Stat };
+enum class FileCall { Any, Open, Read, Write, Fsync, Rename, Link, Unlink, Flock, Fchmod, Close, Stat, List };
 void injectCallFault(long n, int err, FileCall only = FileCall::Any);
 bool callFaultMet();
 // Fault injection for tests: every look (stat or lstat) at a name whose last component

@@ -20,7 +20,7 @@ using namespace fsys;
 namespace {
 
 // readFile, or with `startOnly` the first `maxBytes` bytes of a longer file.
-std::vector<unsigned char> readBounded(const std::string& name, size_t maxBytes, bool startOnly) {
+std::vector<unsigned char> readBounded(const std::string& name, size_t maxBytes, bool startOnly, ReadFor purpose) {
   std::string path = resolveForReading(name);
   if (path.empty()) fail(kErrNotFound, name);
   // Not blocking: a FIFO put in the file's place would hold the open until a writer
@@ -42,7 +42,7 @@ std::vector<unsigned char> readBounded(const std::string& name, size_t maxBytes,
     ::close(fd);
     fail(kErrNotFound, name);
   }
-  noteFileRead(path, st);
+  noteFileRead(path, st, purpose == ReadFor::Loading);
   if (st.st_size < 0 || (!startOnly && static_cast<unsigned long long>(st.st_size) > maxBytes)) {
     ::close(fd);
     fail(kErrTooLarge, name);
@@ -80,12 +80,12 @@ std::vector<unsigned char> readBounded(const std::string& name, size_t maxBytes,
 
 }  // namespace
 
-std::vector<unsigned char> readFile(const std::string& name, size_t maxBytes) {
-  return readBounded(name, maxBytes, false);
+std::vector<unsigned char> readFile(const std::string& name, size_t maxBytes, ReadFor purpose) {
+  return readBounded(name, maxBytes, false, purpose);
 }
 
 std::vector<unsigned char> readFileStart(const std::string& name, size_t maxBytes) {
-  return readBounded(name, maxBytes, true);
+  return readBounded(name, maxBytes, true, ReadFor::Looking);
 }
 
 // ---- lines ---------------------------------------------------------------------------

@@ -10,11 +10,18 @@ namespace con {
 // What a plain readFile reads at most; a file beyond it is no file of the programs.
 constexpr size_t kDefaultReadLimit = size_t(64) << 20;
 
+// What a read is for. Loading: the program takes the file's content to work on and may
+// save it again, so a link it is read through is one a later save of the name follows
+// (writeFileAtomic). Looking: any other read (a look at what another program saved, a
+// check, a picture), which never lets a save follow a link.
+enum class ReadFor { Looking, Loading };
+
 // Reads a whole file (letter case rule above). Throws FileError: 63 when there is no
 // regular file of the name, kErrTooLarge when it holds more than `maxBytes` bytes
 // (nothing beyond the bound is read, so a file that never ends costs nothing).
 std::vector<unsigned char> readFile(const std::string& name,
-                                    size_t maxBytes = kDefaultReadLimit);
+                                    size_t maxBytes = kDefaultReadLimit,
+                                    ReadFor purpose = ReadFor::Looking);
 // The first `maxBytes` bytes of a file (all of a shorter one): for a reader that uses
 // only the start of a file, however long the file is. readFile's errors, except that
 // no file is too large.

@@ -41,31 +41,58 @@ bool matchesByCaseRule(const char* entry, const std::string& base) {
 
 namespace fsys {
 
-std::string resolveForReading(const std::string& name, Listings* listings) {
+namespace {
+// A look that cannot tell whether the file is there: the disk's error.
+[[noreturn]] void lookFailed(int err, bool forReading, const std::string& name) {
+  FileError e{errnoToError(err, forReading), name};
+  e.looking = true;
+  throw e;
+}
+}  // namespace
+
+std::string resolveForReading(const std::string& name, Listings* listings, bool forReading, bool exactMissing) {
   if (name.empty()) return {};
   struct stat st;
-  if (sysStat(name.c_str(), &st) == 0) {
-    if (S_ISREG(st.st_mode)) return name;
-    // A folder, FIFO or device is no file; a file spelt otherwise may still be there.
-  } else if (errno != ENOENT) {
-    // Anything but "no such entry" (a folder part that is no folder, a folder we may
-    // not search) is left to the open to report.
-    return errno == ENOTDIR ? std::string() : name;
+  if (!exactMissing) {
+    if (sysStat(name.c_str(), &st) == 0) {
+      if (S_ISREG(st.st_mode)) return name;
+      // A folder, FIFO or device is no file; a file spelt otherwise may still be there.
+    } else if (isNoSuchFile(errno)) {
+      // A folder part that is no folder holds no file under any spelling.
+      if (errno == ENOTDIR) return {};
+    } else if (isNameError(errno)) {
+      // A name no file can have (a chain of links that never ends, one too long) is
+      // left to the open to report, as a missing file.
+      return name;
+    } else {
+      lookFailed(errno, forReading, name);
+    }
   }
 
   auto [folder, base] = splitName(name);
   if (base.empty()) return {};
   Listings own;
   std::vector<std::string_view> variants;
-  if (!listingsFor(listings, own).caseVariants(folder, base, variants)) return {};
+  // Only a whole listing tells that no spelling of the name is there; one that breaks
+  // off (or a folder that cannot be opened) tells nothing.
+  if (const int e = listingsFor(listings, own).caseVariants(folder, base, variants); e != 0) {
+    if (isNoSuchFile(e)) return {};
+    lookFailed(e, forReading, name);
+  }
   std::string best;
   for (std::string_view entry : variants) {
     if (!matchesByCaseRule(entry.data(), base)) continue;
     // Only the entry's own name is joined to the caller's folder part.
     std::string candidate = folder;
     candidate += entry;
-    // One that cannot be looked at is left to the open to report, as the exact name is.
-    if (sysStat(candidate.c_str(), &st) == 0 ? !S_ISREG(st.st_mode) : errno == ENOENT) continue;
+    if (sysStat(candidate.c_str(), &st) == 0) {
+      if (!S_ISREG(st.st_mode)) continue;
+    } else if (isNameError(errno)) {
+      continue;  // gone since the listing, or no file under any name
+    } else {
+      // A spelling that cannot be looked at may be the one the name stands for.
+      lookFailed(errno, forReading, name);
+    }
     if (best.empty() || candidate < best) best = std::move(candidate);
   }
   return best;

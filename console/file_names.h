@@ -17,7 +17,11 @@ namespace con {
 
 // Finds the file to read: the exact name, or else one in the same folder that
 // matches it by the rule above (when several match, the byte-wise smallest is
-// taken). Empty when there is none.
+// taken). Empty when there is none: the exact name is not there and a whole listing of
+// the folder holds no spelling of it. A look that cannot tell (the exact name, the
+// folder's open or listing, or a spelling cannot be looked at) is FileError with the
+// failed call's error and `looking` set: what cannot be looked at is never taken for
+// missing.
 std::string resolveForReading(const std::string& name);
 
 // Whether a regular file is there, exact or by the rule: false when there is none;

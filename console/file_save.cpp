@@ -86,15 +86,25 @@ std::string absoluteName(const std::string& name) {
 
 unsigned nextTemporaryNumber() { return g_tmpCounter.fetch_add(1); }
 
-void noteFileRead(const std::string& path, const struct stat& opened) {
+void noteFileRead(const std::string& path, const struct stat& opened, bool loading) {
+  // A look remembers no new link: with none remembered it has nothing to do.
+  if (!loading && g_readThroughLinks.empty()) return;
   struct stat st;
   if (sysLstat(path.c_str(), &st) != 0) return;
   if (!S_ISLNK(st.st_mode) && g_readThroughLinks.empty()) return;
   const std::string key = absoluteName(path);
+  const auto known = g_readThroughLinks.find(key);
+  if (!loading && known == g_readThroughLinks.end()) return;
   std::string at;
   if (!S_ISLNK(st.st_mode) || followLinks(path, st, at) != 0 || st.st_dev != opened.st_dev ||
       st.st_ino != opened.st_ino) {
     g_readThroughLinks.erase(key);
+    return;
+  }
+  // A link put in place since the load, or one that now names another file, is not the
+  // one loaded through: a save replaces it by a file of its own folder.
+  if (!loading && known->second.end != absoluteName(at)) {
+    g_readThroughLinks.erase(known);
     return;
   }
   g_readThroughLinks[key] = ReadThroughLink{absoluteName(at), st.st_dev, st.st_ino};
@@ -122,7 +132,9 @@ std::string writeTarget(const std::string& name, LinkRule rule, Listings* listin
   if (sysLstat(name.c_str(), &st) != 0) {
     if (errno == ENOTDIR) return target;
     if (errno != ENOENT) fail(errnoToError(errno, false), name);
-    std::string other = resolveForReading(name, listings);
+    // Only a whole look tells that no other spelling is there: one that fails is the
+    // disk's error, never a reason to write a second spelling beside the first.
+    std::string other = resolveForReading(name, listings, false, true);
     if (other.empty()) return target;
     target = std::move(other);
     if (sysLstat(target.c_str(), &st) != 0) {

@@ -18,13 +18,17 @@ namespace con {
 //  - when the name is missing but a file matching it by the letter case rule is
 //    there (the one reads take for the name), that file;
 //  - a symbolic link (or a chain of them, each relative to its own folder) that this
-//    process read a file through (readFile) is followed to that file, which is
-//    replaced in its own folder: the link stays. It stays followed after our own
-//    saves of it, as long as the chain still ends at the same name and the file there
-//    is the one read or saved last. Any other link (never read through, dangling,
-//    pointing elsewhere since, or to a folder, FIFO or device) is replaced itself by a
-//    file of the name's own folder, so a save never writes or creates a file elsewhere
-//    through a link it did not read through. A chain that never ends fails with 75.
+//    process loaded a file through (readFile with ReadFor::Loading) is followed to that
+//    file, which is replaced in its own folder: the link stays. It stays followed after
+//    our own saves of it and after another program's saves through it (seen by a later
+//    read), as long as the chain still ends at the same name and the file there is the
+//    one read or saved last. Any other link (never loaded through, put in place since
+//    the load, dangling, pointing elsewhere since, or to a folder, FIFO or device) is
+//    replaced itself by a file of the name's own folder, whatever a look read through
+//    it, so a save never writes or creates a file elsewhere through a link it did not
+//    load through. A chain that never ends fails with 75.
+//  - a look at the name that fails (the exact name, the folder's listing, a spelling)
+//    is FileError before anything is written: a file spelt otherwise may be there.
 // Before writing, the temporary files that killed saves of the target left behind
 // are removed (removeLeftovers).
 // `replace` false: error 64 when the file exists, before anything is written

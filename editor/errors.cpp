@@ -28,14 +28,15 @@ void keyWait() {
 }
 
 // A file that is there but cannot be read (`message` says why). The scenario or the
-// floor cannot be opened; the author is told so and asked again, and nothing that was
-// open is lost.
+// floor cannot be opened, or the new scenario's name cannot be told free; the author is
+// told so and asked again, and nothing that was open is lost.
 [[noreturn]] void unreadable(State& s, const char* message = "ＤＡＴＡが違います") {
   if (s.errorContext == kContextNone) resumeAt(Screen::QuitEditor);
   con::print(message);
   con::sleep10(100);
-  resumeAt(s.errorContext == kContextFloor ? Screen::MapEditorFloorPrompt
-                                           : Screen::AskScenarioToModify);
+  resumeAt(s.errorContext == kContextFloor      ? Screen::MapEditorFloorPrompt
+           : s.errorContext == kContextCreating ? Screen::AskScenarioToCreate
+                                                : Screen::AskScenarioToModify);
 }
 
 }  // namespace
@@ -45,10 +46,11 @@ con::HandlerAnswer editorErrorHandler(State& s, const con::FileError& e) {
   // here: while its message or its disk prompt shows, nothing of it is under way, so
   // a close request may offer to save (the disk may be right again by then).
   const bool writing = s.writing;
-  // A stopped save that an opening could not finish: nothing read is damaged, so the
-  // author hears the disk's message, as for a save that fails, and is asked again (the
-  // save stays, for the next opening to finish).
-  const bool finishing = e.finishing && !writing;
+  // A stopped save that an opening could not finish, or a name that could not be looked
+  // for: nothing read is damaged, so the author hears the disk's message, as for a save
+  // that fails, and is asked again (a stopped save stays, for the next opening to
+  // finish; a new scenario's name is not taken for a free one).
+  const bool finishing = e.disksOwn() && !writing;
   con::Scoped stopped(s.writing, false);
   // The loading and waiting texts of the interrupted step go; messages come at row 11.
   con::printAt(23, 11, std::string(50, ' '));
@@ -94,7 +96,7 @@ con::HandlerAnswer editorErrorHandler(State& s, const con::FileError& e) {
       }
       if (writing) abandonWrite(s, message);
       // A read that still fails is not damage: the author hears what it is.
-      if (s.errorContext != kContextCreating) unreadable(s, message);
+      if (s.errorContext != kContextCreating || finishing) unreadable(s, message);
       break;
     }
     case con::kErrBeingSaved: {

@@ -61,7 +61,7 @@ int run(int argc, char** argv) {
     st->mapViewer = [](State& s) { dungeon::XMAP(s); };
     // One of 60 seeds, the seconds of the time of day (a fixed --seed overrides it).
     con::randomize(static_cast<uint32_t>(con::localSeconds()));
-    con::HandlerScope handler([&st](const con::FileError& e) { playerErrorHandler(*st, e.number, e.finishing); });
+    con::HandlerScope handler([&st](const con::FileError& e) { playerErrorHandler(*st, e.number, e.disksOwn()); });
     con::timerEvents(false);
     // The close button asks first while the game has unsaved play (player/close.h).
     con::CloseHandlerScope closing([&st] { askBeforeClosing(*st); });
@@ -82,7 +82,7 @@ int run(int argc, char** argv) {
         // A numbered error outside any file operation (an overflow, say) meets the
         // handler of the main flow like every other.
         try {
-          playerErrorHandler(*st, e.number, e.finishing);
+          playerErrorHandler(*st, e.number, e.disksOwn());
         } catch (const con::ResumeAt<Screen>& r) {
           s = r.screen;
         }

@@ -103,7 +103,8 @@ Screen dungeonWalkLoop(State& st);
 
 // The main flow's error handler (installed by run for the whole run): turns numbered
 // file errors into the fixed outcomes (missing scenario, fatal error screen, ...).
-// `finishing`: the error came from finishing a stopped save (con::FileError::finishing).
+// `finishing`: the error came from finishing a stopped save or from looking for a
+// file's name (con::FileError::disksOwn): the disk's error, never damage.
 void playerErrorHandler(State& st, int errorNumber, bool finishing = false);
 
 }  // namespace player

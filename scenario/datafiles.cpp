@@ -229,7 +229,10 @@ bool readLines(std::span<const unsigned char> bytes, size_t texts, size_t number
                std::vector<std::string_view>& textLines, std::vector<double>& out) {
   const char* data = reinterpret_cast<const char*>(bytes.data());
   size_t size = bytes.size();
-  if (const void* end = std::memchr(data, 0x1A, size)) size = size_t(static_cast<const char*>(end) - data);
+  // An empty file has no lines, and its bytes may be no memory at all: nothing is
+  // searched then.
+  if (size > 0)
+    if (const void* end = std::memchr(data, 0x1A, size)) size = size_t(static_cast<const char*>(end) - data);
   size_t pos = 0;
   auto next = [&](std::string_view& line) {
     if (pos >= size) return false;
@@ -628,10 +631,11 @@ Check parseRosterFile(std::span<const unsigned char> bytes, Tables& t, MainFiles
 
 namespace {
 
-// The bytes of a scenario file; empty when it is larger than any scenario file.
+// The bytes of a scenario file the program loads to work on (a link it is read through
+// is one its saves follow); empty when it is larger than any scenario file.
 std::optional<std::vector<unsigned char>> scenarioFileBytes(const std::string& name) {
   try {
-    return con::readFile(name, kMaxScenarioFileBytes);
+    return con::readFile(name, kMaxScenarioFileBytes, con::ReadFor::Loading);
   } catch (const con::FileError& e) {
     if (e.number != con::kErrTooLarge) throw;
     return std::nullopt;
