@@ -1076,7 +1076,7 @@ TEST_F(FileSetFaults, ASetWritesThroughTheUsersLinkAndFinishesThroughIt) {
     arrangeOld();
     put(outside + "/floor", "old floor");
     fs::create_symlink(outside + "/floor", path("A-1F.DAT"));
-    con::readFile(path("A-1F.DAT"));
+    con::readFile(path("A-1F.DAT"), con::kDefaultReadLimit, con::ReadFor::Loading);
     con::FileSet set = newSet();
     if (step >= 0) {
       con::injectCommitStop(step);

@@ -228,7 +228,7 @@ TEST_F(FilesTest, SavingThroughLinksWritesTheFileTheyName) {
   // through before it is saved.
   fs::create_symlink("../../store/real-s.dat", path("work/sub/hop"));
   fs::create_symlink(path("work/sub/hop"), path("work/Z-S.DAT"));
-  EXPECT_EQ(con::readFile(path("work/Z-S.DAT")), bytesOf("old"));
+  EXPECT_EQ(con::readFile(path("work/Z-S.DAT"), con::kDefaultReadLimit, con::ReadFor::Loading), bytesOf("old"));
   con::writeFileAtomic(path("work/Z-S.DAT"), bytesOf("new"));
   EXPECT_TRUE(fs::is_symlink(path("work/Z-S.DAT")));
   EXPECT_TRUE(fs::is_symlink(path("work/sub/hop")));
@@ -241,7 +241,7 @@ TEST_F(FilesTest, SavingThroughLinksWritesTheFileTheyName) {
   EXPECT_TRUE(fs::is_symlink(path("work/Z-S.DAT")));
   // A link found by the letter case rule is followed too.
   fs::create_symlink("../store/real-s.dat", path("work/Y-s.dat"));
-  EXPECT_EQ(con::readFile(path("work/Y-S.DAT")), bytesOf("again"));
+  EXPECT_EQ(con::readFile(path("work/Y-S.DAT"), con::kDefaultReadLimit, con::ReadFor::Loading), bytesOf("again"));
   con::writeFileAtomic(path("work/Y-S.DAT"), bytesOf("newer"));
   EXPECT_EQ(slurp(path("store/real-s.dat")), "newer");
   EXPECT_TRUE(fs::is_symlink(path("work/Y-s.dat")));
@@ -289,7 +289,7 @@ TEST_F(FilesTest, SavingNeverWritesThroughALinkItDidNotReadThrough) {
     fs::remove(name);
     fs::create_symlink(c.link, name);
     if (c.readFirst) {
-      con::readFile(name);
+      con::readFile(name, con::kDefaultReadLimit, con::ReadFor::Loading);
       fs::remove(name);
       fs::create_symlink(c.retarget, name);
     }
@@ -311,7 +311,7 @@ TEST_F(FilesTest, SavingNeverWritesThroughALinkItDidNotReadThrough) {
   // through another link: still the file it was read through that counts.
   fs::remove(path("work/Z-5F.DAT"));
   fs::create_symlink("../home/notes.txt", path("work/Z-6F.DAT"));
-  con::readFile(path("work/Z-6F.DAT"));
+  con::readFile(path("work/Z-6F.DAT"), con::kDefaultReadLimit, con::ReadFor::Loading);
   fs::create_symlink("../home/notes.txt", path("work/Z-7F.DAT"));
   con::writeFileAtomic(path("work/Z-7F.DAT"), bytesOf("seven"));
   EXPECT_FALSE(fs::is_symlink(path("work/Z-7F.DAT")));
@@ -360,7 +360,7 @@ TEST_F(FilesTest, SavesRemoveTheLeftoversOfKilledSaves) {
   // left beside it goes.
   EXPECT_FALSE(fs::exists(path(".Z-C.DAT." + dead + ".0.tmp")));
   put(path(".Z-C.DAT." + dead + ".0.tmp"), "partial");
-  con::readFile(path("Z-C.DAT"));
+  con::readFile(path("Z-C.DAT"), con::kDefaultReadLimit, con::ReadFor::Loading);
   con::removeLeftovers(path("Z-C.DAT"));
   EXPECT_FALSE(fs::exists(path("store/.real." + dead + ".2.tmp")));
   // Read through, the link leads the save elsewhere: beside it nothing is a leftover.
@@ -508,7 +508,7 @@ TEST_F(FilesTest, SavesKeepTheModeOfTheFileTheyReplace) {
     }
     fs::remove(path("A-1F.DAT"));
     fs::create_symlink(path("kept/A-1F.DAT"), path("A-1F.DAT"));
-    con::readFile(path("A-1F.DAT"));
+    con::readFile(path("A-1F.DAT"), con::kDefaultReadLimit, con::ReadFor::Loading);
     con::writeFileAtomic(path("A-S.DAT"), bytesOf("new"));
     con::writeFileAtomic(path("A-1F.DAT"), bytesOf("new"));
     con::FileSet set(path(".A-SAVE.commit"));

@@ -278,9 +278,10 @@ TEST_F(MonsterTest, FloorsPastTheFloorCountNeverRefuse) {
   EXPECT_EQ(s->MX, names);
 }
 
-// A floor in use whose name cannot be looked at is read all the same, and one that
-// cannot be opened refuses as a file that cannot be read: only a floor that is not
-// there names nothing.
+// A floor in use whose name cannot be looked at, or that cannot be opened, refuses as a
+// file that cannot be read: only a floor that is not there names nothing, and a look
+// that fails cannot tell. So does a folder that cannot be listed for a missing floor's
+// other spellings.
 TEST_F(MonsterTest, AFloorInUseThatCannotBeLookedAtIsNoMissingOne) {
   for (int m = 0; m < 10; ++m) s->MX[m][0] = "M" + std::to_string(m + 1);
   s->S[scenario::codes::kSFloors] = 10;
@@ -291,15 +292,21 @@ TEST_F(MonsterTest, AFloorInUseThatCannotBeLookedAtIsNoMissingOne) {
   con::injectNameFault("Z-AF.DAT", EIO);
   EXPECT_FALSE(monst("J\r3\r66\r2Y"));
   con::injectNameFault("", 0);
-  EXPECT_NE(con::rowText(21).find(flow::sjis(u8"地下10階 (4,14) のモンスター5番の参照があるので削除できません")),
-            std::string::npos);
-  EXPECT_EQ(s->MX, names);
-  con::injectCallFault(0, EIO, con::FileCall::Open);
-  EXPECT_FALSE(monst("J\r3\r66\r2Y"));
-  EXPECT_TRUE(con::callFaultMet());
-  con::injectCallFault(-1, 0);
   EXPECT_NE(con::rowText(21).find(flow::sjis(u8"地下10階のファイルが読めないので削除できません")), std::string::npos);
   EXPECT_EQ(s->MX, names);
+  // Floor 1 is missing: its look lists the folder (an open, then the listing).
+  for (con::FileCall call : {con::FileCall::Open, con::FileCall::List}) {
+    con::injectCallFault(0, EIO, call);
+    EXPECT_FALSE(monst("J\r3\r66\r2Y"));
+    EXPECT_TRUE(con::callFaultMet());
+    con::injectCallFault(-1, 0);
+    EXPECT_NE(con::rowText(21).find(flow::sjis(u8"地下1階のファイルが読めないので削除できません")), std::string::npos);
+    EXPECT_EQ(s->MX, names);
+  }
+  // Nothing failing, floor 10 names monster 5 as before.
+  EXPECT_FALSE(monst("J\r3\r66\r2Y"));
+  EXPECT_NE(con::rowText(21).find(flow::sjis(u8"地下10階 (4,14) のモンスター5番の参照があるので削除できません")),
+            std::string::npos);
 }
 
 // A companion that comes names an empty monster: deleting it neither refuses nor
