@@ -214,11 +214,12 @@ TEST_F(PictureTest, AHeaderNamingAnImpossibleSizeIsAnUnreadablePictureNotAHugeBu
 
 TEST_F(PictureTest, AHeaderCutShortIsAnUnreadablePictureNotAHugeBuffer) {
   // Old-style headers that end before their sizes do; the decoder sized its buffer from
-  // what it made of the missing bytes.
+  // what it made of the missing bytes. And no header at all.
   const std::vector<std::vector<uint8_t>> cut = {
       {0x42, 0x4d, 0x4a, 0, 0, 0, 0, 0x3e, 0, 0, 0, 0, 0x09, 0, 0x0c, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 1, 0, 1},
       {0x42, 0x4d, 0x4a, 0, 0, 0, 0, 0x3e, 0, 0, 0, 0, 0x01, 0, 0, 0x0c, 0, 0, 0, 0xfc, 0xff, 0xff, 0xff, 1, 0, 1},
       {'B', 'M'},
+      {},  // an empty file
   };
   for (size_t i = 0; i < cut.size(); ++i) {
     const std::string name = path((std::to_string(i + 1) + "M.BMP").c_str());

@@ -322,6 +322,130 @@ TEST_F(FilesTest, SavingNeverWritesThroughALinkItDidNotReadThrough) {
   EXPECT_EQ(home(), homeBefore);
 }
 
+// The look that finds a file under another spelling answers three ways: no such file
+// (the exact name is not there and a whole listing holds no spelling of it), found, or
+// failed. Each of its calls (the exact name, the folder's open, fstat and listing, the
+// spelling found) fails once in turn: a read then either finds the spelling or is the
+// disk's error, never a missing file; a save either replaces the spelling or writes
+// nothing, never a second spelling beside it.
+TEST_F(FilesTest, ALookUnderAnotherSpellingThatFailsIsTheDisksErrorNeverAMissingFile) {
+  fs::create_directories(path("work"));
+  const std::string asked = path("work/Z-S.DAT"), spelt = path("work/Z-s.dat"), none = path("work/Z-C.DAT");
+  struct Looked {
+    int number = 0;
+    bool looking = false;
+  };
+  auto looked = [](const std::function<void()>& op) {
+    Looked out;
+    try {
+      op();
+    } catch (const con::FileError& e) {
+      out = {e.number, e.looking};
+    }
+    return out;
+  };
+  for (int err : {EIO, ENOMEM, EACCES, EINTR}) {
+    long walked = 0;
+    for (long n = 0;; ++n, ++walked) {
+      SCOPED_TRACE("errno " + std::to_string(err) + ", call " + std::to_string(n));
+      put(spelt, "old");
+      con::injectCallFault(n, err);
+      std::string found;
+      const Looked read = looked([&] { found = con::resolveForReading(asked); });
+      const bool reached = con::callFaultMet();
+      con::injectCallFault(-1, 0);
+      if (!reached) break;
+      // An interrupted open of the folder is tried again; every other failure tells.
+      if (read.number == 0) {
+        EXPECT_EQ(found, spelt);
+      } else {
+        EXPECT_TRUE(read.looking);
+        EXPECT_NE(read.number, con::kErrNotFound);
+      }
+      // The same look for a name that has no spelling at all: "none" only from a whole look.
+      con::injectCallFault(n, err);
+      const Looked missing = looked([&] { found = con::resolveForReading(none); });
+      const bool met = con::callFaultMet();
+      con::injectCallFault(-1, 0);
+      if (missing.number == 0) EXPECT_TRUE(found.empty() && (!met || err == EINTR));
+      else EXPECT_TRUE(missing.looking);
+
+      con::injectCallFault(n, err);
+      const int saved = errorOf([&] { con::writeFileAtomic(asked, bytesOf("new")); });
+      con::injectCallFault(-1, 0);
+      EXPECT_EQ(entries(path("work")), std::vector<std::string>{"Z-s.dat"});
+      EXPECT_EQ(slurp(spelt), saved == 0 ? "new" : "old");
+    }
+    EXPECT_GE(walked, 4);  // the exact name, the folder's open, fstat, listing and the spelling
+  }
+  // The folder itself missing, or no folder: no such file under any spelling.
+  EXPECT_EQ(con::resolveForReading(path("gone/Z-S.DAT")), "");
+  put(path("plain"), "x");
+  EXPECT_EQ(con::resolveForReading(path("plain/Z-S.DAT")), "");
+  EXPECT_FALSE(con::fileExists(path("gone/Z-S.DAT")));
+}
+
+// Only a load lets a save follow a link: the program's own read of a file it goes on to
+// save. A look (what another program saved, read before a save) follows no new link, so
+// a link put in a file's place while the program runs, or one that now names another
+// file, is replaced by a file of the folder. A link the file was loaded through stays
+// followed, also once another program has saved through it and a look saw that save.
+TEST_F(FilesTest, OnlyALoadLetsASaveFollowALink) {
+  fs::create_directories(path("work"));
+  fs::create_directories(path("home"));
+  fs::create_directories(path("store"));
+  const std::string name = path("work/Z-C.DAT");
+  auto load = [&] { con::readFile(name, con::kDefaultReadLimit, con::ReadFor::Loading); };
+  auto look = [&] { con::readFile(name); };
+  auto link = [&](const std::string& to) {
+    fs::remove(name);
+    fs::create_symlink(to, name);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> before;  // after the notes and the store are put back
+    bool through;                  // the save writes the store's file through the link
+  };
+  const Case cases[] = {
+      {"a link only looked through", [&] { link("../home/notes.txt"); look(); }, false},
+      {"a link swapped in after the load, then looked through",
+       [&] { put(name, "plain"); load(); link("../home/notes.txt"); look(); }, false},
+      {"a loaded link that now names another file, looked through",
+       [&] { link("../store/real"); load(); link("../home/notes.txt"); look(); }, false},
+      {"a loaded link", [&] { link("../store/real"); load(); }, true},
+      {"a loaded link another program saved through, looked at since",
+       [&] {
+         link("../store/real");
+         load();
+         put(path("store/.other"), "theirs");
+         fs::rename(path("store/.other"), path("store/real"));
+         look();
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put(path("home/notes.txt"), "notes");
+    put(path("store/real"), "real");
+    struct stat notesBefore {};
+    ASSERT_EQ(::stat(path("home/notes.txt").c_str(), &notesBefore), 0);
+    c.before();
+    con::writeFileAtomic(name, bytesOf("saved"));
+    EXPECT_EQ(fs::is_symlink(name), c.through);
+    EXPECT_EQ(slurp(name), "saved");
+    EXPECT_EQ(slurp(path("store/real")), c.through ? "saved" : "real");
+    struct stat notesAfter {};
+    ASSERT_EQ(::stat(path("home/notes.txt").c_str(), &notesAfter), 0);
+    EXPECT_EQ(slurp(path("home/notes.txt")), "notes");
+    EXPECT_TRUE(notesAfter.st_mtim.tv_sec == notesBefore.st_mtim.tv_sec &&
+                notesAfter.st_mtim.tv_nsec == notesBefore.st_mtim.tv_nsec);
+    EXPECT_EQ(notesAfter.st_ino, notesBefore.st_ino);
+    EXPECT_EQ(entries(path("home")), std::vector<std::string>{"notes.txt"});
+    EXPECT_EQ(entries(path("store")), std::vector<std::string>{"real"});
+    fs::remove(name);
+  }
+}
+
 TEST_F(FilesTest, SavesRemoveTheLeftoversOfKilledSaves) {
   const pid_t child = endedProcessId();
   ASSERT_GT(child, 0);

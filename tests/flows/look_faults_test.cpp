@@ -235,6 +235,7 @@ TEST_F(LookFaults, ThePlayerWritesNoRosterBesideADefinitionOfNoneOfThisScenario)
          bytes = flow::readBytes(elsewhere / "Z-S.DAT");
        }},
       {"cut short", [](std::vector<unsigned char>& bytes) { bytes.resize(bytes.size() / 2); }},
+      {"emptied", [](std::vector<unsigned char>& bytes) { bytes.clear(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -62,6 +62,23 @@ TEST_F(OddFilesFlow, AFileFarTooLargeIsADamagedOne) {
   EXPECT_TRUE(open.logged(printed(29, 15, 6, u8"  ＤＡＴＡが違います  ")));
 }
 
+TEST_F(OddFilesFlow, AnEmptyFileIsADamagedOne) {
+  for (const char* name : {"Z-S.DAT", "Z-C.DAT"}) {
+    SCOPED_TRACE(name);
+    const auto kept = flow::readBytes(file(name));
+    std::ofstream(file(name), std::ios::binary | std::ios::trunc);
+    const Played play = run("Z{enter}{snap}x");
+    ASSERT_EQ(play.snaps.size(), 1u);
+    EXPECT_TRUE(play.snaps[0].at(28, 15, u8"   ＤＡＴＡが違います")) << play.snaps[0].dump();
+    const Played open = runEditor("2Z{enter}{snap}0");
+    EXPECT_EQ(open.status, 0) << open.stderrText;
+    EXPECT_TRUE(open.logged(printed(29, 15, 6, u8"  ＤＡＴＡが違います  ")));
+    EXPECT_TRUE(fs::is_empty(file(name)));
+    std::ofstream(file(name), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(kept.data()), static_cast<std::streamsize>(kept.size()));
+  }
+}
+
 TEST_F(OddFilesFlow, SavesThroughLinksKeepTheLinksAndWriteTheFilesTheyName) {
   fs::create_directories(root / "store");
   for (const char* name : {"Z-S.DAT", "Z-C.DAT"}) {

@@ -235,6 +235,13 @@ TEST_F(MessageTest, AShortMessageFileEndsAtItsKeyWaitAndAMissingOneShowsNothing)
   EXPECT_EQ(st->errorContext, State::ErrorContext::None);
   writeLinesFile("10C.DAT", 2);
   EXPECT_EQ(stepOnto(5, 6, ""), Screen::SquareMessageEnd);
+  // An empty file: no line to show, its key wait all the same.
+  writeBytes("11C.DAT", {});
+  square(5, 6, 1700 + kSquareMessageFile);
+  con::testing::clearLog();
+  EXPECT_EQ(stepOnto(5, 6, ""), Screen::SquareMessageEnd);
+  EXPECT_FALSE(logHasPrefix("print 9 1 "));
+  EXPECT_FALSE(shown(u8"ウィンドウを閉じてください"));
   // Numbers outside 1 to 200 name no file.
   writeLinesFile("C9C.DAT", 3);
   EXPECT_EQ(stepOntoDamaged(5, 6, "", [&] { loaded(5, 6, kSquareMessageFile, 201); }), std::nullopt);

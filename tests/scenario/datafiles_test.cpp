@@ -21,6 +21,8 @@
 #include "console/files.h"
 #include "scenario/basic.h"
 #include "scenario/defaults.h"
+#include "scenario/renumber.h"
+#include "scenario/saved.h"
 #include "scenario/squares.h"
 #include "test_support.h"
 
@@ -721,6 +723,30 @@ TEST(MainFiles, FilesThatAreNoFilesAreMissingAndHugeOnesDamaged) {
   EXPECT_EQ(scenario::readRosterFile(*back, f), Check::Malformed);
   EXPECT_EQ(scenario::readFloorFile(*back, 1), Check::Malformed);
   ::alarm(0);
+}
+
+// An empty file is a damaged one to every reader of the scenario's files, the looks
+// before a save included: no lines, nothing read out of bounds.
+TEST(MainFiles, EmptyFilesAreDamaged) {
+  testsupport::TempDir dir;
+  auto t = testsupport::variedTables();
+  scenario::saveMainData(*t, 0);
+  scenario::writeFloorFile(*t, 1);
+  auto back = std::make_unique<Tables>();
+  back->DA1 = "Z";
+  MainFiles f;
+  const std::span<const unsigned char> nothing;
+  EXPECT_EQ(scenario::parseDefinitionFile(nothing, *back, f), Check::Malformed);
+  EXPECT_EQ(scenario::parseRosterFile(nothing, *back, f), Check::Malformed);
+  EXPECT_EQ(scenario::parseFloorFile(nothing, *back, 1), Check::Malformed);
+  const uint64_t seen = scenario::fileHash("Z-S.DAT");
+  for (const char* name : {"Z-S.DAT", "Z-C.DAT", "Z-1F.DAT"}) std::ofstream(name, std::ios::trunc);
+  EXPECT_EQ(scenario::readDefinitionFile(*back, f), Check::Malformed);
+  EXPECT_EQ(scenario::readRosterFile(*back, f), Check::Malformed);
+  EXPECT_EQ(scenario::readFloorFile(*back, 1), Check::Malformed);
+  // The player's look before a roster save: an emptied definition is none of this
+  // scenario's.
+  EXPECT_FALSE(scenario::definitionBasisOnDisk(*t, seen, scenario::rosterBasisOf(*t)));
 }
 
 TEST(MainFiles, OpeningAScenarioRemovesTheLeftoversOfItsKilledSaves) {
