@@ -176,12 +176,13 @@ constexpr const char kRecordEnding[] = ".commit";
 constexpr const char kLockEnding[] = ".lock";
 
 // The file a save of `name` replaces (file_save.h): empty when a chain of links never
-// ends. A link is followed (ReadThrough) only to the file this process read through it,
+// ends. A link is followed (ReadThrough) only to the file this process loaded through it,
 // as a save needs; AnyFile follows it to any regular file, for finishing a commit record,
 // which only ever moves the files of our own set that it names beside that file (with
 // their identities), so it can neither write nor create anything else there. A missing
 // name is looked for by the letter case rule in `listings` (null: a listing of its own).
-// A name on the way that cannot be looked at is FileError (the failed call's error).
+// A name on the way that cannot be looked at, or a letter case look that fails, is
+// FileError (the failed call's error).
 enum class LinkRule { ReadThrough, AnyFile };
 std::string writeTarget(const std::string& name, LinkRule rule = LinkRule::ReadThrough,
                         Listings* listings = nullptr);
@@ -191,7 +192,7 @@ std::string writeTarget(const std::string& name, LinkRule rule = LinkRule::ReadT
 // new link: it only follows a remembered one to the file now there while the link still
 // ends at the same name (another program's save through it), and forgets it otherwise.
 void noteFileRead(const std::string& path, const struct stat& opened, bool loading);
-// Our own save put a new file at `written`: a link read through to that name may still
+// Our own save put a new file at `written`: a link loaded through to that name may still
 // be followed to it.
 void noteOwnSave(const std::string& written);
 // The parts of a temporary file's name after ".<base>." (see file_save.cpp); false for

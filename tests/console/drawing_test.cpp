@@ -224,7 +224,7 @@ TEST_F(PictureTest, AHeaderCutShortIsAnUnreadablePictureNotAHugeBuffer) {
   for (size_t i = 0; i < cut.size(); ++i) {
     const std::string name = path((std::to_string(i + 1) + "M.BMP").c_str());
     FILE* f = std::fopen(name.c_str(), "wb");
-    std::fwrite(cut[i].data(), 1, cut[i].size(), f);
+    if (!cut[i].empty()) std::fwrite(cut[i].data(), 1, cut[i].size(), f);
     std::fclose(f);
     int number = 0;
     try {
