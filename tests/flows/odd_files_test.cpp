@@ -33,6 +33,15 @@ class OddFilesFlow : public PlayerFlow {
     EXPECT_EQ(open.status, 0) << open.stderrText;
     EXPECT_TRUE(open.logged(printed(23, 11, 3, u8"その名のシナリオはありません")));
   }
+  // Whether each program refuses scenario Z as a damaged one.
+  void expectDamagedInBoth() {
+    const Played play = run("Z{enter}{snap}x");
+    ASSERT_EQ(play.snaps.size(), 1u);
+    EXPECT_TRUE(play.snaps[0].at(28, 15, u8"   ＤＡＴＡが違います")) << play.snaps[0].dump();
+    const Played open = runEditor("2Z{enter}{snap}0");
+    EXPECT_EQ(open.status, 0) << open.stderrText;
+    EXPECT_TRUE(open.logged(printed(29, 15, 6, u8"  ＤＡＴＡが違います  ")));
+  }
 };
 
 TEST_F(OddFilesFlow, ADeviceOrAFifoUnderTheNameIsNoScenarioAndNothingWaits) {
@@ -54,12 +63,7 @@ TEST_F(OddFilesFlow, ADeviceOrAFifoUnderTheNameIsNoScenarioAndNothingWaits) {
 
 TEST_F(OddFilesFlow, AFileFarTooLargeIsADamagedOne) {
   std::ofstream(file("Z-C.DAT"), std::ios::binary | std::ios::app) << std::string(size_t(5) << 20, ' ');
-  const Played play = run("Z{enter}{snap}x");
-  ASSERT_EQ(play.snaps.size(), 1u);
-  EXPECT_TRUE(play.snaps[0].at(28, 15, u8"   ＤＡＴＡが違います")) << play.snaps[0].dump();
-  const Played open = runEditor("2Z{enter}{snap}0");
-  EXPECT_EQ(open.status, 0) << open.stderrText;
-  EXPECT_TRUE(open.logged(printed(29, 15, 6, u8"  ＤＡＴＡが違います  ")));
+  expectDamagedInBoth();
 }
 
 TEST_F(OddFilesFlow, AnEmptyFileIsADamagedOne) {
@@ -67,12 +71,7 @@ TEST_F(OddFilesFlow, AnEmptyFileIsADamagedOne) {
     SCOPED_TRACE(name);
     const auto kept = flow::readBytes(file(name));
     std::ofstream(file(name), std::ios::binary | std::ios::trunc);
-    const Played play = run("Z{enter}{snap}x");
-    ASSERT_EQ(play.snaps.size(), 1u);
-    EXPECT_TRUE(play.snaps[0].at(28, 15, u8"   ＤＡＴＡが違います")) << play.snaps[0].dump();
-    const Played open = runEditor("2Z{enter}{snap}0");
-    EXPECT_EQ(open.status, 0) << open.stderrText;
-    EXPECT_TRUE(open.logged(printed(29, 15, 6, u8"  ＤＡＴＡが違います  ")));
+    expectDamagedInBoth();
     EXPECT_TRUE(fs::is_empty(file(name)));
     std::ofstream(file(name), std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(kept.data()), static_cast<std::streamsize>(kept.size()));
