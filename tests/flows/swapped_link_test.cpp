@@ -8,7 +8,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,16 +34,26 @@ constexpr const char8_t* kQuestion = u8"他のプログラムがＳＡＶＥし�
 // A user's notes: no scenario file of any kind.
 const std::string kNotes = "buy milk; map floor 3\n";
 
+// The definition's identity and the two halves of its PIN, unmasked by the layout.
+std::array<double, 3> identityAndPin(const fs::path& work) {
+  const rules_decode::Definition d(work / "Z-S.DAT");
+  std::array<double, 3> out{};
+  for (int h = 0; h < 3; ++h) out[size_t(h)] = d.f.num(1697 + h) - double(d.K % 997 + 1000 + 211 * h);
+  return out;
+}
+
 // What a save left in the folder, read by the files' own layouts: the main files as
-// carried::read gives them, and every floor's planes, messages and settings.
+// carried::read gives them, the identity and the PIN, and every floor's planes,
+// messages and settings.
 struct Written {
   OnDisk main;
+  std::array<double, 3> identityAndPin;
   std::vector<std::vector<double>> floors;
   std::vector<std::string> messages;
   bool operator==(const Written&) const = default;
 };
 Written written(const fs::path& work) {
-  Written w{read(work), {}, {}};
+  Written w{read(work), identityAndPin(work), {}, {}};
   for (int floor = 1; floor <= scenario::kFloors; ++floor) {
     const fs::path p = work / scenario::floorFileName("Z", floor);
     std::vector<double>& v = w.floors.emplace_back();
@@ -101,6 +113,8 @@ struct Road {
   std::vector<std::string> linked;
   // Floor 1 taken away with the swap: the descent then offers to save.
   bool noFloorOne = false;
+  // What the road shows on its way to the save.
+  const char8_t* onTheWay = nullptr;
 };
 void PrintTo(const Road& r, std::ostream* os) { *os << r.name; }
 
@@ -146,6 +160,9 @@ TEST_P(SwappedLinkRoads, TheSaveWritesNothingOutsideTheFolder) {
   });
   for (const std::string& name : road.linked)
     ASSERT_NE(inodeOf(work / name), before[name]) << name << " is not saved\n" << sound.stops.back().all();
+  if (road.onTheWay) {
+    ASSERT_TRUE(shows(sound, road.onTheWay)) << sound.stops.back().all();
+  }
   const Written expected = written(work);
 
   struct Link {
@@ -177,7 +194,24 @@ TEST_P(SwappedLinkRoads, TheSaveWritesNothingOutsideTheFolder) {
         folderBefore = contentsOf(work);
       });
       ASSERT_FALSE(homeBefore.empty()) << "the road never got past its opening\n" << r.stops.back().all();
-      EXPECT_EQ(tracesIn(home), homeBefore) << "written outside the folder\n" << r.stops.back().all();
+      // Anything written out there is the fault, whatever else the save did.
+      const std::map<std::string, Trace> homeAfter = tracesIn(home);
+      if (homeAfter != homeBefore) {
+        std::string what;
+        for (const auto& [file, trace] : homeAfter) {
+          const auto was = homeBefore.find(file);
+          if (was == homeBefore.end()) what += " " + file + " made;";
+          else if (trace != was->second)
+            what += " " + file + " written, " + std::to_string(was->second.bytes.size()) + " bytes then " +
+                    std::to_string(trace.bytes.size()) + " now;";
+        }
+        for (const auto& [file, trace] : homeBefore)
+          if (!homeAfter.count(file)) what += " " + file + " gone;";
+        ADD_FAILURE() << "written outside the folder:" << what << " the link "
+                      << (fs::is_symlink(work / name) ? "kept" : "gone") << ", "
+                      << (shows(r, kQuestion) ? "asked first" : "nothing asked");
+        continue;
+      }
       // A copy is the file as the program read it: the look finds nothing changed.
       if (link.copy) {
         EXPECT_FALSE(shows(r, kQuestion)) << r.stops.back().all();
@@ -205,7 +239,8 @@ INSTANTIATE_TEST_SUITE_P(
         Road{"PlayerDescent", false, {"Z{enter}", "7", "Y"}, {"Z-C.DAT"}},
         // The descent saved before the link went in; the camp's save comes after it.
         Road{"PlayerCampSave", false, {"Z{enter}7", "81" "500{enter}" "0" "6", "Y"}, {"Z-C.DAT"}},
-        Road{"PlayerMissingFloorYes", false, {"Z{enter}", "7", "Y", "Y"}, {"Z-C.DAT"}, true},
+        Road{"PlayerMissingFloorYes", false, {"Z{enter}", "7", "Y", "Y"}, {"Z-C.DAT"}, true,
+             u8"ここまでのキャラクターデータをＳＡＶＥしますか ?"},
         Road{"EditorZero", true, {kOpen + fee(9), "0", "Y0"}, {"Z-S.DAT", "Z-C.DAT"}},
         Road{"EditorCloseYes", true, {kOpen + fee(9), "{close}Y", "Y"}, {"Z-S.DAT", "Z-C.DAT"}},
         Road{"EditorPinChange", true, {kOpen, "6" "5555{enter}", "Y00"}, {"Z-S.DAT", "Z-C.DAT"}},
@@ -258,9 +293,15 @@ TEST_F(SwappedLink, ALinkOpenedThroughIsWrittenThroughAlsoAfterTheOtherProgramsS
     });
     EXPECT_NE(theirs, opened) << "the other program saved nothing through the link";
     const auto ours = contentsOf(store);
-    for (const std::string& name : c.linked) {
-      EXPECT_EQ(fs::read_symlink(work / name), fs::path("..") / "store" / name) << name;
-    }
+    bool linksKept = true;
+    for (const std::string& name : c.linked)
+      if (!fs::is_symlink(work / name)) {
+        ADD_FAILURE() << name << " is no longer the link";
+        linksKept = false;
+      } else {
+        EXPECT_EQ(fs::read_symlink(work / name), fs::path("..") / "store" / name) << name;
+      }
+    if (!linksKept) continue;
     // (The editor keeps the game the player saved: its roster may stay as it is.)
     EXPECT_NE(ours, theirs) << "not saved through the links\n" << r.stops.back().all();
     EXPECT_EQ(ours.size(), c.linked.size()) << "something else left in the linked folder";
