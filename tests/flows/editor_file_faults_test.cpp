@@ -46,17 +46,10 @@ class EditorFileFaults : public EditorFlow {
   // its roster still staged: an opening that does not finish it reads a mix.
   void stopASaveOfARuleAndACharacter() {
     ASSERT_TRUE(editMenu(run("1Z{enter}{enter}").screen));
-    flow::InFolder in(work);
-    auto t = std::make_unique<scenario::Tables>();
-    t->DA1 = "Z";
-    ASSERT_EQ(scenario::loadMainData(*t), scenario::Check::Ok);
-    t->S[20] = 77;
-    t->ZC[0][scenario::kZCGold] = 123456;
-    // Two files: steps 0 and 1 stage them, 2 writes the record, 3 and 4 rename.
-    con::injectCommitStop(4);
-    EXPECT_THROW(scenario::saveMainData(*t, 0), con::SimulatedKill);
-    con::injectCommitStop(-1);
-    ASSERT_TRUE(fs::exists(work / scenario::commitRecordName("Z")));
+    ASSERT_TRUE(flow::stopAMainSave(work, "Z", [](scenario::Tables& t) {
+      t.S[20] = 77;
+      t.ZC[0][scenario::kZCGold] = 123456;
+    }));
   }
   // That save in place whole, its record gone.
   void expectTheWholeSave() {

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "console/files.h"
 #include "flow_harness.h"
 #include "scenario/datafiles.h"
 #include "scenario/defaults.h"
@@ -64,6 +66,30 @@ inline scenario::Check loadScenario(const fs::path& work, const char* letter, sc
   into.DA1 = letter;
   InFolder in(work);
   return scenario::loadMainData(into);
+}
+
+// The main save of scenario `letter` in `work`, its tables as `change` leaves them,
+// stopped as a kill would stop it: its record and its new definition in place, its
+// roster still staged, so that an opening that does not finish it reads the new
+// definition beside the old roster. False when the scenario does not open or the
+// save did not stop there.
+inline bool stopAMainSave(const fs::path& work, const char* letter,
+                          const std::function<void(scenario::Tables&)>& change) {
+  InFolder in(work);
+  auto t = std::make_unique<scenario::Tables>();
+  t->DA1 = letter;
+  if (scenario::loadMainData(*t) != scenario::Check::Ok) return false;
+  change(*t);
+  // Two files: steps 0 and 1 stage them, 2 writes the record, 3 and 4 rename.
+  con::injectCommitStop(4);
+  bool stopped = false;
+  try {
+    scenario::saveMainData(*t, 0);
+  } catch (const con::SimulatedKill&) {
+    stopped = true;
+  }
+  con::injectCommitStop(-1);
+  return stopped && fs::exists(scenario::commitRecordName(letter));
 }
 
 }  // namespace flow

@@ -34,19 +34,14 @@ constexpr const char8_t* kFloorRefused = u8"プログラムを終了します";
 const std::string kGoldChange = "5" "1{enter}" "20{enter}5000{enter}" "0{enter}" "0{enter}";
 
 // The scenario's files as they stand (the hidden names a save uses left out).
-using Files = std::map<std::string, std::vector<unsigned char>>;
+using two_programs::Files;
+using two_programs::putBack;
 Files filesOf(const fs::path& work) {
   Files out;
   for (const auto& e : fs::directory_iterator(work))
     if (e.is_regular_file() && e.path().filename().string()[0] != '.')
       out[e.path().filename().string()] = flow::readBytes(e.path());
   return out;
-}
-void putBack(const fs::path& work, const Files& files) {
-  for (const auto& e : fs::directory_iterator(work)) fs::remove_all(e.path());
-  for (const auto& [name, bytes] : files)
-    std::ofstream(work / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // What a save wrote: the main files as carried::read gives them, and floor 1's squares.

@@ -61,7 +61,7 @@ const char8_t* diskMessage(int err) {
 // Every file in the folder with its bytes, the hidden ones (a stopped save's record and
 // staged files) included. The save lock is left out: every opening and save takes it,
 // and it stays as an empty file that holds nothing of the scenario.
-using Files = std::map<std::string, std::vector<unsigned char>>;
+using two_programs::Files;
 Files everything(const fs::path& work) {
   Files out;
   for (const auto& e : fs::directory_iterator(work))
@@ -74,12 +74,6 @@ std::set<std::string> visibleNames(const fs::path& work) {
   for (const auto& e : fs::directory_iterator(work))
     if (e.path().filename().string()[0] != '.') out.insert(e.path().filename().string());
   return out;
-}
-void putBack(const fs::path& work, const Files& files) {
-  for (const auto& e : fs::directory_iterator(work)) fs::remove_all(e.path());
-  for (const auto& [name, bytes] : files)
-    std::ofstream(work / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 std::string folded(std::string s) {
   for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -195,17 +189,10 @@ class SpeltFolderFaults : public two_programs::Fixture,
   // staged: an opening that does not finish it reads the new definition with the old
   // roster.
   void stopASave() {
-    flow::InFolder in(work);
-    auto t = std::make_unique<scenario::Tables>();
-    t->DA1 = "Z";
-    ASSERT_EQ(scenario::loadMainData(*t), scenario::Check::Ok);
-    t->S[20] = 9;
-    t->ZC[0][scenario::kZCGold] = 5000;
-    // Two files: steps 0 and 1 stage them, 2 writes the record, 3 and 4 rename.
-    con::injectCommitStop(4);
-    EXPECT_THROW(scenario::saveMainData(*t, 0), con::SimulatedKill);
-    con::injectCommitStop(-1);
-    ASSERT_TRUE(fs::exists(work / scenario::commitRecordName("Z")));
+    ASSERT_TRUE(flow::stopAMainSave(work, "Z", [](scenario::Tables& t) {
+      t.S[20] = 9;
+      t.ZC[0][scenario::kZCGold] = 5000;
+    }));
   }
 
   two_programs::Stopped runRoad(const Road& road, const std::function<void()>& atTheStep) {
@@ -280,7 +267,7 @@ class SpeltFolderFaults : public two_programs::Fixture,
       for (long n = long(f + size_t(folder.spelt)) % stride;; n += stride) {
         SCOPED_TRACE("errno " + std::to_string(fault.err) + ", call " + std::to_string(n) + " of kind " +
                      std::to_string(int(fault.kind)));
-        putBack(work, start);
+        two_programs::putBack(work, start);
         const two_programs::Stopped r = runRoad(road, [&] { con::injectCallFault(n, fault.err, fault.kind); });
         const bool met = con::callFaultMet();
         con::injectCallFault(-1, 0);

@@ -5,7 +5,9 @@
 // read the scenario before the other's save and saves after it.
 #pragma once
 
+#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -99,6 +101,16 @@ inline Stopped runStopping(Program program, const fs::path& work, const fs::path
   con::testing::feedScript({});
   out.log = flow::readLines(log);
   return out;
+}
+
+// Files of a folder by name, with their bytes.
+using Files = std::map<std::string, std::vector<unsigned char>>;
+// The folder emptied, then holding exactly `files`.
+inline void putBack(const fs::path& work, const Files& files) {
+  for (const auto& e : fs::directory_iterator(work)) fs::remove_all(e.path());
+  for (const auto& [name, bytes] : files)
+    std::ofstream(work / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Every floor of the scenario of `t` empty, floor 1 with the up staircase a descent
