@@ -370,11 +370,10 @@ int errnoToError(int err, bool forReading) {
     case ETXTBSY:
       return kErrInUse;
     case EIO:
-      return kErrNotReady;
     case ENXIO:
     case ENODEV:
     case ENOMEDIUM:
-      return forReading ? kErrNotFound : kErrNotReady;
+      return kErrNotReady;
     default:
       return kErrAccess;
   }

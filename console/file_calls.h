@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -208,6 +209,11 @@ void removeLeftoversOf(const std::string& target, Listings* listings = nullptr);
 // FileError (for `reported`) thrown. Takes the injected write fault.
 std::string writeTemporary(const std::string& target, const std::vector<unsigned char>& bytes,
                            const char* ending, const std::string& reported);
+// The same, with the content written by `fill` into the open file (0, or a numbered
+// error; a FileError it throws goes on, the file removed). The new file gets the old
+// one's permission bits where the disk keeps them.
+std::string writeTemporaryWith(const std::string& target, const char* ending, const std::string& reported,
+                               const std::function<int(int fd)>& fill);
 
 // ---- the save lock (save_lock.cpp) ----
 

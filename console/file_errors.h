@@ -26,15 +26,15 @@
 //   EROFS                                                 73        73
 //   EACCES EPERM EBUSY ETXTBSY                            70        70
 //   EIO                                                   72        72
-//   ENXIO ENODEV ENOMEDIUM                                63        72
+//   ENXIO ENODEV ENOMEDIUM                                72        72
 //   anything else                                         75        75
 //
 // Permission problems are 70 rather than 75 so that a handler can tell "the file is
 // there but may not be touched" from a failure it knows nothing about. A no-disk
-// error while a file to be read is opened counts as "cannot be found" (63); the same
-// error later, while reading or writing, means the disk stopped being ready (72). An
-// I/O error is 72 wherever it happens: the file may well be there, and a missing one
-// would make the programs take the name for a free one.
+// error (a medium gone from a drive or a share) and an I/O error are 72 wherever they
+// happen: the file may well be there, and a missing one would make the programs take
+// the name for a free one. Only "no such file" frees a name. (A socket or FIFO under
+// a name is told by the look before any open: it is no file, never a disk error.)
 #pragma once
 
 #include <string>

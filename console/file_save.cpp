@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <new>
 
 #include "console/file_calls.h"
 #include "console/file_errors.h"
@@ -125,20 +126,36 @@ void noteOwnSave(const std::string& written) {
 std::string writeTarget(const std::string& name, LinkRule rule, Listings* listings) {
   // A file that is there only under a name spelt otherwise is the one the reads take
   // for this name, so it is the one written: a copy beside it would leave the next
-  // read finding the old content.
+  // read finding the old content. The same when what stands under the exact name is no
+  // file to a read (a FIFO, a device, a dangling link, a link to no file): the reads
+  // look past it. A folder there stays in the way, for the save to refuse.
   // A name that cannot be looked at is the disk's error, never taken for a missing file.
   struct stat st;
   std::string target = name;
+  bool missing = false, lookPast = false;
   if (sysLstat(name.c_str(), &st) != 0) {
     if (errno == ENOTDIR) return target;
     if (errno != ENOENT) fail(errnoToError(errno, false), name);
+    missing = lookPast = true;
+  } else if (S_ISLNK(st.st_mode)) {
+    struct stat to;
+    if (sysStat(name.c_str(), &to) == 0) lookPast = !S_ISREG(to.st_mode);
+    else if (isNoSuchFile(errno)) lookPast = true;
+    else if (errno != ELOOP) fail(errnoToError(errno, false), name);
+  } else {
+    lookPast = !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+  }
+  if (lookPast) {
     // Only a whole look tells that no other spelling is there: one that fails is the
     // disk's error, never a reason to write a second spelling beside the first.
     std::string other = resolveForReading(name, listings, false, true);
-    if (other.empty()) return target;
-    target = std::move(other);
-    if (sysLstat(target.c_str(), &st) != 0) {
-      if (errno != ENOENT) fail(errnoToError(errno, false), name);
+    if (!other.empty()) {
+      target = std::move(other);
+      if (sysLstat(target.c_str(), &st) != 0) {
+        if (errno != ENOENT) fail(errnoToError(errno, false), name);
+        return target;
+      }
+    } else if (missing) {
       return target;
     }
   }
@@ -223,12 +240,27 @@ void removeLeftoversOf(const std::string& target, Listings* listings) {
   }
 }
 
-// Writes `bytes` to a new hidden file beside `target` (".<base>.<pid>.<n><ending>"),
-// flushed and synced, and returns its name: the same folder keeps the rename in one
-// file system, and a stray file left by a crash is recognisable. On failure the file
-// is removed and FileError (for `reported`) thrown. Takes the injected write fault.
-std::string writeTemporary(const std::string& target, const std::vector<unsigned char>& bytes,
-                           const char* ending, const std::string& reported) {
+namespace {
+
+// Gives the new file the permission bits `mode`: 0, or a numbered error. Nothing is set
+// when it has them already (a disk that keeps no modes shows the same bits for every
+// file), and a file system that cannot set modes at all saves without them.
+int keepModeOf(int fd, mode_t mode) {
+  struct stat now;
+  if (sysFstat(fd, &now) == 0 && (now.st_mode & 0777) == (mode & 0777)) return 0;
+  if (sysFchmod(fd, mode & 0777) == 0) return 0;
+  if (errno == ENOSYS || errno == EOPNOTSUPP || errno == ENOTSUP) return 0;
+  return errnoToError(errno, false);
+}
+
+}  // namespace
+
+// A new hidden file beside `target` (".<base>.<pid>.<n><ending>"), its content written
+// by `fill`, flushed and synced; its name is returned: the same folder keeps the rename
+// in one file system, and a stray file left by a crash is recognisable. On failure the
+// file is removed and FileError (for `reported`) thrown.
+std::string writeTemporaryWith(const std::string& target, const char* ending, const std::string& reported,
+                               const std::function<int(int fd)>& fill) {
   auto [folder, base] = splitName(target);
   // The new file keeps the permissions of the file it replaces (a private roster stays
   // private, a read-only one read-only); it is made writable to us only, and given
@@ -251,25 +283,38 @@ std::string writeTemporary(const std::string& target, const std::vector<unsigned
   // EEXIST here only means no free temporary name was found, not the target's 64.
   if (fd < 0) fail(openErr == EEXIST ? kErrAccess : errnoToError(openErr, false), reported);
 
-  WriteFault fault = takeWriteFault();
   int number = 0;
-  if (fault.error != 0) {
-    size_t n = std::min(fault.afterBytes, bytes.size());
-    int e = writeAll(fd, bytes.data(), n);
-    number = e != 0 ? errnoToError(e, false) : fault.error;
-  } else if (int e = writeAll(fd, bytes.data(), bytes.size()); e != 0) {
-    number = errnoToError(e, false);
-  } else if (keepMode && sysFchmod(fd, old.st_mode & 0777) != 0) {
-    number = errnoToError(errno, false);
-  } else if (sysFsync(fd) != 0) {
-    number = errnoToError(errno, false);
+  try {
+    number = fill(fd);
+  } catch (...) {
+    ::close(fd);
+    sysUnlink(tmp.c_str());
+    throw;
   }
+  if (number == 0 && keepMode) number = keepModeOf(fd, old.st_mode);
+  if (number == 0 && sysFsync(fd) != 0) number = errnoToError(errno, false);
   if (int e = closeFd(fd); e != 0 && number == 0) number = errnoToError(e, false);
   if (number != 0) {
     sysUnlink(tmp.c_str());
     fail(number, reported);
   }
   return tmp;
+}
+
+// Writes `bytes` to a new hidden file beside `target`, as writeTemporaryWith does. Takes
+// the injected write fault.
+std::string writeTemporary(const std::string& target, const std::vector<unsigned char>& bytes,
+                           const char* ending, const std::string& reported) {
+  return writeTemporaryWith(target, ending, reported, [&bytes](int fd) {
+    WriteFault fault = takeWriteFault();
+    if (fault.error != 0) {
+      size_t n = std::min(fault.afterBytes, bytes.size());
+      int e = writeAll(fd, bytes.data(), n);
+      return e != 0 ? errnoToError(e, false) : fault.error;
+    }
+    const int e = writeAll(fd, bytes.data(), bytes.size());
+    return e != 0 ? errnoToError(e, false) : 0;
+  });
 }
 
 }  // namespace fsys
@@ -297,8 +342,9 @@ void removeLeftovers(const std::vector<std::string>& names) {
   }
 }
 
-void writeFileAtomic(const std::string& name, const std::vector<unsigned char>& bytes,
-                     bool replace) {
+namespace {
+
+void writeWhole(const std::string& name, const std::vector<unsigned char>& bytes, bool replace) {
   {
     auto base = splitName(name).second;
     if (base.empty() || base == "." || base == "..") fail(kErrAccess, name);
@@ -319,6 +365,18 @@ void writeFileAtomic(const std::string& name, const std::vector<unsigned char>& 
   }
   noteOwnSave(target);
   syncFolder(splitName(target).first);
+}
+
+}  // namespace
+
+void writeFileAtomic(const std::string& name, const std::vector<unsigned char>& bytes, bool replace) {
+  // Memory that cannot be had fails the save as a disk that fails does: the old file
+  // stays, and the program goes on with its work.
+  try {
+    writeWhole(name, bytes, replace);
+  } catch (const std::bad_alloc&) {
+    fail(errnoToError(ENOMEM, false), name);
+  }
 }
 
 }  // namespace con

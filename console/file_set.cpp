@@ -9,13 +9,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <optional>
+#include <string_view>
 
 #include "console/content_hash.h"
 #include "console/file_calls.h"
@@ -384,22 +387,90 @@ unsigned long long largestOf(const std::string& name, const FileSizeRule& larges
   return largest ? largest(name) : kDefaultReadLimit;
 }
 
+// `a` and `b` differ at most in the letter case of ASCII letters.
+bool sameFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// Whether the disk of `folder` folds letter case, as `bare` shows it: the exact look
+// finds it, and the folder's listing holds it only under another spelling. A look that
+// fails is FileError: it tells nothing either way.
+bool foldedByDisk(const std::string& folder, const std::string& bare, Listings& listings) {
+  struct stat st;
+  if (sysLstat((folder + bare).c_str(), &st) != 0) {
+    if (isNoSuchFile(errno)) return false;
+    fail(errnoToError(errno, false), folder + bare);
+  }
+  std::vector<std::string_view> variants;
+  if (const int e = listings.caseVariants(folder, bare, variants); e != 0) fail(errnoToError(e, false), folder + bare);
+  bool other = false;
+  for (std::string_view v : variants) {
+    if (v == bare) return false;
+    other = other || sameFolded(v, bare);
+  }
+  return other;
+}
+
+// A spelling of `name` that differs from it only in the case of ASCII letters and that
+// `mayName` takes; empty when there is none. Names of ours hold a few letters only.
+std::string spellingTaken(const std::string& name, const FileNameRule& mayName) {
+  std::vector<size_t> letters;
+  for (size_t i = 0; i < name.size(); ++i)
+    if (std::isalpha(static_cast<unsigned char>(name[i])) && static_cast<unsigned char>(name[i]) < 0x80)
+      letters.push_back(i);
+  if (letters.size() > 12) return {};
+  for (unsigned long m = 0; m < (1ul << letters.size()); ++m) {
+    std::string v = name;
+    for (size_t k = 0; k < letters.size(); ++k) {
+      const auto c = static_cast<unsigned char>(v[letters[k]]);
+      v[letters[k]] = static_cast<char>((m >> k & 1) ? std::toupper(c) : std::tolower(c));
+    }
+    if (mayName(v)) return v;
+  }
+  return {};
+}
+
 // Finds each entry's target as a save of its name finds it, and checks that the record
 // names only what a set of the caller's could have made: false when it does not. A set
 // names each file once and stages none larger than a file of its name can be, so a
 // record naming very many files, or a staged file of any size, costs no more than one
-// of ours.
+// of ours. On a disk that folds letter case (a USB stick, a share), the record found
+// under the caller's name may have been written under another spelling of it, naming
+// its files so spelt: there they are the caller's own files, one file for both
+// spellings. That is learnt from the disk's own looks (FileError when one fails), never
+// assumed; where the disk tells the spellings apart they are another owner's.
 bool placeEntries(Record& r, const std::string& record, const FileNameRule& mayName, const FileSizeRule& largest) {
   const auto [recordFolder, recordBase] = splitName(record);
-  if (!r.twin.empty() && !isTemporaryOf(r.twin, recordBase, ".set")) return false;
+  Listings own;
+  Listings& listings = listingsFor(nullptr, own);
+  std::optional<bool> recordFolded;
+  auto diskFolds = [&](const std::string& ours) {
+    if (!recordFolded) recordFolded = foldedByDisk(recordFolder, recordBase, listings);
+    return *recordFolded || foldedByDisk(recordFolder, ours, listings);
+  };
+  if (!r.twin.empty() && !isTemporaryOf(r.twin, recordBase, ".set")) {
+    const std::string spelt = r.twin.substr(1, recordBase.size());
+    if (r.twin.size() <= recordBase.size() || !sameFolded(spelt, recordBase) ||
+        !isTemporaryOf(r.twin, spelt, ".set") || !diskFolds(recordBase))
+      return false;
+  }
   std::vector<std::string> names;
   for (const SetEntry& e : r.entries) names.push_back(e.name);
   std::sort(names.begin(), names.end());
   if (std::adjacent_find(names.begin(), names.end()) != names.end()) return false;
-  for (const SetEntry& e : r.entries)
-    if (!isBareName(e.name) || !defaultMayName(e.name) || (mayName && !mayName(e.name))) return false;
-  Listings own;
-  Listings& listings = listingsFor(nullptr, own);
+  for (const SetEntry& e : r.entries) {
+    if (!isBareName(e.name) || !defaultMayName(e.name)) return false;
+    if (!mayName || mayName(e.name)) continue;
+    const std::string ours = spellingTaken(e.name, mayName);
+    if (ours.empty() || !diskFolds(ours)) return false;
+  }
   for (SetEntry& e : r.entries) {
     e.largest = largestOf(e.name, largest);
     if (e.stagedId.size > e.largest) return false;
@@ -704,9 +775,75 @@ std::string ownerLine() {
   return "OWNER " + std::to_string(::getpid()) + " " + std::to_string(nonce);
 }
 
+// A copy of the plain file `target` beside it, read and written a block at a time, as
+// the old file's backup where the disk has no hard links: its name, and in `id` what it
+// holds. A file larger than `largest` (no file of its name can be that large) is told by
+// its size alone, as a backup by a link tells it, and is neither read nor copied: the
+// name is empty then, the set keeps no backup of it.
+std::string copyBackup(const std::string& target, const std::string& reported, unsigned long long largest,
+                       Identity& id) {
+  int src;
+  do {
+    src = sysOpen(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (src < 0 && errno == EINTR);
+  if (src < 0) fail(errno == ELOOP || isNoSuchFile(errno) ? kErrAccess : errnoToError(errno, false), reported);
+  struct stat st;
+  if (sysFstat(src, &st) != 0) {
+    const int e = errno;
+    ::close(src);
+    fail(errnoToError(e, false), reported);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(src);
+    fail(kErrAccess, reported);
+  }
+  const auto statSize = static_cast<unsigned long long>(st.st_size);
+  id = Identity{};
+  id.present = true;
+  if (statSize > largest) {
+    ::close(src);
+    id.size = statSize;
+    id.hashed = false;
+    return {};
+  }
+  uint64_t h = kHashStart;
+  unsigned long long size = 0;
+  std::string name;
+  try {
+    name = writeTemporaryWith(target, ".bak", reported, [&](int fd) {
+      unsigned char buf[65536];
+      for (;;) {
+        const ssize_t r = sysRead(src, buf, sizeof buf);
+        if (r < 0) {
+          if (errno == EINTR) continue;
+          return errnoToError(errno, false);
+        }
+        if (r == 0) break;
+        size += static_cast<unsigned long long>(r);
+        // A file that grows past what its name can hold while it is copied is no file
+        // of ours: the save is refused rather than copy without end.
+        if (size > largest) return static_cast<int>(kErrAccess);
+        h = hashOn(h, buf, static_cast<size_t>(r));
+        if (const int e = writeAll(fd, buf, static_cast<size_t>(r)); e != 0) return errnoToError(e, false);
+      }
+      // Our files are replaced whole, never written in place: an end before the size the
+      // open file had is the disk failing to give it back.
+      return size < statSize ? errnoToError(EIO, false) : 0;
+    });
+  } catch (...) {
+    ::close(src);
+    throw;
+  }
+  ::close(src);
+  id.size = size;
+  id.hash = h;
+  return name;
+}
+
 // A backup of `target` beside it: a hard link, or a copy where links cannot be made.
 // `id` is what it holds, read from the backup itself (so from the old file); an old
-// file larger than `largest` is told by its size alone, as a finish tells it.
+// file larger than `largest` is told by its size alone, as a finish tells it (without
+// links it gets no backup: the name is empty).
 std::string makeBackup(const std::string& target, const std::string& reported, unsigned long long largest,
                        Identity& id) {
   auto [folder, base] = splitName(target);
@@ -729,12 +866,7 @@ std::string makeBackup(const std::string& target, const std::string& reported, u
     if (errno == EEXIST || errno == EINTR) continue;
     break;
   }
-  std::vector<unsigned char> bytes;
-  const Identity old = readPlain(target, &bytes);
-  if (!old.present || !old.plain) fail(kErrAccess, reported);
-  std::string name = writeTemporary(target, bytes, ".bak", reported);
-  id = old;
-  return name;
+  return copyBackup(target, reported, largest, id);
 }
 
 }  // namespace
@@ -782,6 +914,17 @@ bool finishFileSet(const std::string& record, const FileNameRule& mayName, const
 }
 
 void FileSet::commit() {
+  // Memory that cannot be had while a set is made fails the save, as a disk that fails
+  // does: the files stay as they were (or the next opening finishes the set), the work
+  // in memory is kept.
+  try {
+    commitWhole();
+  } catch (const std::bad_alloc&) {
+    fail(errnoToError(ENOMEM, false), record_);
+  }
+}
+
+void FileSet::commitWhole() {
   if (!endsWith(record_, kRecordEnding) || splitName(record_).second.size() <= std::strlen(kRecordEnding))
     fail(kErrIllegal, record_);
   const std::string folder = recordFolderOf(record_);
@@ -849,8 +992,15 @@ void FileSet::commit() {
       struct stat st;
       if (sysLstat(e.target.c_str(), &st) == 0) {
         if (S_ISREG(st.st_mode)) {
-          e.backup = splitName(makeBackup(e.target, files_[i].first, e.largest, e.backupId)).second;
-          e.oldId = e.backupId;
+          Identity old;
+          const std::string backup = makeBackup(e.target, files_[i].first, e.largest, old);
+          e.oldId = old;
+          // A file too large to be one of ours, on a disk without links, has no backup:
+          // it is no file the readers take, and a put-back leaves the new one there.
+          if (!backup.empty()) {
+            e.backup = splitName(backup).second;
+            e.backupId = old;
+          }
         }
       } else if (errno != ENOENT) {
         fail(errnoToError(errno, false), files_[i].first);
@@ -864,6 +1014,9 @@ void FileSet::commit() {
     // The commit point: once the record is in place the set goes in whole.
     writeExact(record_, recordBytes(r));
   } catch (const FileError&) {
+    dropAll();
+    throw;
+  } catch (const std::bad_alloc&) {
     dropAll();
     throw;
   }

@@ -84,6 +84,8 @@ class FileSet {
   void commit();
 
  private:
+  void commitWhole();
+
   std::string record_;
   FileNameRule mayName_;
   FileSizeRule largest_;

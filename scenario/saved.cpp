@@ -37,7 +37,8 @@ Found readWhole(const std::string& name) {
     out.bytes = con::readFile(name, kMaxBytes);
     out.hash = contentHash(out.bytes);
   } catch (const con::FileError& e) {
-    if (e.number == con::kErrNotFound) return out;
+    // Only a missing file is not there: a look that failed says nothing of the file.
+    if (e.number == con::kErrNotFound && !e.disksOwn()) return out;
     if (e.number != con::kErrTooLarge) throw;
     out.tooLarge = true;
     out.hash = kUnreadable;

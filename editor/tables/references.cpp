@@ -133,7 +133,7 @@ std::string floorRefusal(State& s, int n, bool monsters, bool deleting) {
       bytes = con::readFile(name);
     } catch (const con::FileError& e) {
       // Only a floor that is not there names nothing: one that cannot be looked at may.
-      if (e.number == con::kErrNotFound) continue;
+      if (e.number == con::kErrNotFound && !e.disksOwn()) continue;
       return line("地下%d階のファイルが読めないので", f) + verb(deleting) + "できません";
     }
     const scenario::Check c = scenario::parseFloorFile(bytes, *scratch, f, false);

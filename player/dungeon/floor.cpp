@@ -69,7 +69,8 @@ void FLREAD(State& st, LoadFrom from) {
   try {
     check = scenario::readFloorFile(*scratch, floor);
   } catch (const con::FileError& e) {
-    offerSaveAndEnd(st, from, e.number == con::kErrNotFound ? std::string() : readFailureText(e.number));
+    offerSaveAndEnd(st, from,
+                    e.number == con::kErrNotFound && !e.disksOwn() ? std::string() : readFailureText(e.number));
   }
   if (check != scenario::Check::Ok) offerSaveAndEnd(st, from, "ＤＡＴＡが違います");
   st.F = scratch->F;

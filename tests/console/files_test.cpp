@@ -74,7 +74,7 @@ TEST(FileErrors, ErrnoTable) {
       {EILSEQ, 63, 75},   {EISDIR, 63, 75},  {EEXIST, 64, 64},       {ENOSPC, 67, 67},
       {EDQUOT, 67, 67},   {EFBIG, 67, 67},   {EROFS, 73, 73},        {EACCES, 70, 70},
       {EPERM, 70, 70},    {EBUSY, 70, 70},   {ETXTBSY, 70, 70},      {EIO, 72, 72},
-      {ENXIO, 63, 72},    {ENODEV, 63, 72},  {ENOMEDIUM, 63, 72},    {EMFILE, 75, 75},
+      {ENXIO, 72, 72},    {ENODEV, 72, 72},  {ENOMEDIUM, 72, 72},    {EMFILE, 75, 75},
       {ENOMEM, 75, 75},
   };
   for (const Row& r : rows) {
