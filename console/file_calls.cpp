@@ -50,6 +50,25 @@ std::string g_callFaultMarker;
 std::string g_nameFault;
 int g_nameFaultErr = 0;
 
+constexpr int kCallKinds = static_cast<int>(FileCall::List) + 1;
+int g_everyCallFault[kCallKinds] = {};
+
+void takeEveryCallFaults(const char* v) {
+  static const char* const kNames[kCallKinds] = {"any",   "open", "read",  "write", "fsync", "rename", "link",
+                                                 "unlink", "flock", "fchmod", "close", "stat",  "list"};
+  while (*v) {
+    const char* colon = std::strchr(v, ':');
+    if (!colon) return;
+    const std::string kind(v, colon);
+    char* end = nullptr;
+    const long err = std::strtol(colon + 1, &end, 10);
+    for (int k = 1; k < kCallKinds; ++k)
+      if (kind == kNames[k] && err > 0) g_everyCallFault[k] = static_cast<int>(err);
+    if (*end != ',') return;
+    v = end + 1;
+  }
+}
+
 void takeFaultFromEnvironment() {
   g_faultFromEnvironment = true;
   if (const char* v = std::getenv("OSK_NAME_FAULT")) {
@@ -60,6 +79,7 @@ void takeFaultFromEnvironment() {
       g_nameFaultErr = err;
     }
   }
+  if (const char* every = std::getenv("OSK_EVERY_CALL_FAULT")) takeEveryCallFaults(every);
   const char* v = std::getenv("OSK_FILE_FAULT");
   if (!v) return;
   char* end = nullptr;
@@ -80,6 +100,10 @@ void takeFaultFromEnvironment() {
 bool callFails(FileCall kind) {
   if (!g_faultFromEnvironment) takeFaultFromEnvironment();
   ++g_calls;
+  if (const int every = g_everyCallFault[static_cast<int>(kind)]; every != 0) {
+    errno = every;
+    return true;
+  }
   if (g_callFaultIn < 0 || (g_callFaultKind != FileCall::Any && kind != g_callFaultKind) || g_callFaultIn-- > 0)
     return false;
   g_callFaultMet = true;
@@ -391,6 +415,10 @@ void injectNameFault(const std::string& bareName, int err) {
   if (!g_faultFromEnvironment) takeFaultFromEnvironment();
   g_nameFault = bareName;
   g_nameFaultErr = err;
+}
+void injectEveryCallFault(FileCall kind, int err) {
+  if (!g_faultFromEnvironment) takeFaultFromEnvironment();
+  if (kind != FileCall::Any) g_everyCallFault[static_cast<int>(kind)] = err;
 }
 unsigned long fileCallCount() { return g_calls; }
 unsigned long folderListingCount() { return g_listings; }

@@ -24,6 +24,13 @@ bool callFaultMet();
 // off), as a disk that keeps failing on one name. The programs take the same from the
 // environment: OSK_NAME_FAULT="bareName:errno".
 void injectNameFault(const std::string& bareName, int err);
+// Fault injection for tests: every call of `kind` (Link or Fchmod, say) fails with
+// `err` for as long as it is set (0 turns it off), as a disk that has no such call (a
+// FAT disk keeps no hard links and no modes). One setting for each kind. The programs
+// take the same from the environment: OSK_EVERY_CALL_FAULT="kind:errno[,kind:errno...]"
+// with the kinds named open, read, write, fsync, rename, link, unlink, flock, fchmod,
+// close, stat, list.
+void injectEveryCallFault(FileCall kind, int err);
 unsigned long fileCallCount();
 // How many times this layer has listed a folder (looking a name up by the letter case
 // rule, looking for what killed saves left), for tests of what an operation costs.

@@ -465,23 +465,36 @@ bool placeEntries(Record& r, const std::string& record, const FileNameRule& mayN
   for (const SetEntry& e : r.entries) names.push_back(e.name);
   std::sort(names.begin(), names.end());
   if (std::adjacent_find(names.begin(), names.end()) != names.end()) return false;
+  // The name each file is saved under here: the record's, or the caller's spelling of
+  // it on a disk that folds letter case (so that the caller's own looks, which the disk
+  // may answer from what it told of that spelling before, find the finished file).
+  std::vector<std::string> spelt;
   for (const SetEntry& e : r.entries) {
     if (!isBareName(e.name) || !defaultMayName(e.name)) return false;
+    spelt.push_back(e.name);
     if (!mayName || mayName(e.name)) continue;
-    const std::string ours = spellingTaken(e.name, mayName);
-    if (ours.empty() || !diskFolds(ours)) return false;
+    spelt.back() = spellingTaken(e.name, mayName);
+    if (spelt.back().empty() || !diskFolds(spelt.back())) return false;
   }
-  for (SetEntry& e : r.entries) {
-    e.largest = largestOf(e.name, largest);
+  for (size_t i = 0; i < r.entries.size(); ++i) {
+    SetEntry& e = r.entries[i];
+    e.largest = largestOf(spelt[i], largest);
     if (e.stagedId.size > e.largest) return false;
     // Our own set may have been made through a link to a file kept elsewhere: its
     // files are beside that file, and only they are ever moved.
-    e.target = writeTarget(recordFolder + e.name, LinkRule::AnyFile, &listings);
+    e.target = writeTarget(recordFolder + spelt[i], LinkRule::AnyFile, &listings);
     if (e.target.empty()) return false;
     auto [folder, base] = splitName(e.target);
     e.folder = folder;
-    if (!e.stagedId.present || !isTemporaryOf(e.staged, base, ".set")) return false;
-    if (e.backup.empty() ? e.backupId.present : !isTemporaryOf(e.backup, base, ".bak")) return false;
+    // Staged and backed up beside the file as the record spelt it.
+    const bool anyCase = spelt[i] != e.name;
+    auto temporaryOf = [&](const std::string& name, const char* ending) {
+      if (isTemporaryOf(name, base, ending)) return true;
+      return anyCase && name.size() > base.size() && sameFolded(name.substr(1, base.size()), base) &&
+             isTemporaryOf(name, name.substr(1, base.size()), ending);
+    };
+    if (!e.stagedId.present || !temporaryOf(e.staged, ".set")) return false;
+    if (e.backup.empty() ? e.backupId.present : !temporaryOf(e.backup, ".bak")) return false;
   }
   return true;
 }

@@ -1,0 +1,253 @@
+// Both programs on a real exFAT disk, as a USB stick holds one: an image made and
+// mounted through FUSE by the test, where this machine lets it (root, /dev/fuse, a loop
+// device and the exFAT tools), unmounted whatever happens; skipped with the reason
+// elsewhere. Such a disk folds letter case (one file for "z-S.DAT" and "Z-S.DAT"),
+// keeps no hard links and no modes.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "carried_scenario.h"
+#include "console/files.h"
+#include "editor_flow.h"
+#include "player_flow.h"
+#include "scenario/datafiles.h"
+#include "two_programs.h"
+
+using namespace player_flow;
+
+namespace {
+
+constexpr const char8_t* kRefusals[] = {u8"ＤＡＴＡが違います", u8"ＤＩＳＫがセットされてません",
+                                         u8"ＤＩＳＫが書き込み禁止です", u8"ＤＩＳＫにスペースがないです",
+                                         u8"その名のシナリオはありません"};
+
+// What a shell command printed (its first line), or nothing when it failed.
+std::optional<std::string> output(const std::string& command) {
+  FILE* p = ::popen(command.c_str(), "r");
+  if (!p) return std::nullopt;
+  char line[512] = {};
+  const bool got = std::fgets(line, sizeof line, p) != nullptr;
+  if (::pclose(p) != 0 || !got) return std::nullopt;
+  std::string s(line);
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+  return s;
+}
+
+bool runs(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+class ExfatDisk : public two_programs::Fixture {
+ protected:
+  void SetUp() override {
+    Fixture::SetUp();
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a disk image needs root";
+    if (::access("/dev/fuse", R_OK | W_OK) != 0) GTEST_SKIP() << "no /dev/fuse here";
+    for (const char* tool : {"mkfs.exfat", "mount.exfat-fuse", "losetup", "umount"})
+      if (!runs(std::string("command -v ") + tool)) GTEST_SKIP() << tool << " is not installed (exfatprogs, exfat-fuse)";
+    image_ = root / "stick.img";
+    mnt_ = root / "stick";
+    fs::create_directories(mnt_);
+    std::ofstream(image_).close();
+    fs::resize_file(image_, 64 << 20);
+    if (!runs("mkfs.exfat '" + image_.string() + "'")) GTEST_SKIP() << "mkfs.exfat cannot make an image here";
+    const std::optional<std::string> loop = output("losetup -f --show '" + image_.string() + "' 2>/dev/null");
+    if (!loop) GTEST_SKIP() << "no loop device can be had here";
+    loop_ = *loop;
+    // Should this process end before its TearDown (a crash), a watcher unmounts the disk
+    // and lets the loop device go: only while the image still stands, which TearDown
+    // removes once it has done both itself.
+    const std::string watcher = "while kill -0 " + std::to_string(::getpid()) +
+                                " 2>/dev/null; do sleep 1; done; if [ -e '" + image_.string() + "' ]; then umount -l '" +
+                                mnt_.string() + "'; losetup -d '" + loop_ + "'; fi";
+    std::system(("setsid sh -c \"" + watcher + "\" </dev/null >/dev/null 2>&1 &").c_str());
+    if (!runs("mount.exfat-fuse '" + loop_ + "' '" + mnt_.string() + "'")) {
+      runs("losetup -d '" + loop_ + "'");
+      loop_.clear();
+      GTEST_SKIP() << "the exFAT image cannot be mounted here";
+    }
+    mounted_ = true;
+    work = mnt_;
+  }
+  void TearDown() override {
+    if (mounted_) {
+      // Out of the disk before it goes; FUSE lets it go once no one uses it.
+      for (int i = 0; i < 50 && !runs("umount '" + mnt_.string() + "'"); ++i) ::usleep(100000);
+      runs("umount -l '" + mnt_.string() + "'");
+    }
+    if (!loop_.empty()) {
+      for (int i = 0; i < 50 && !runs("losetup -d '" + loop_ + "'"); ++i) ::usleep(100000);
+    }
+    Fixture::TearDown();
+  }
+
+  static bool said(const two_programs::Stopped& r, const char8_t* text) {
+    for (const std::string& line : r.log)
+      if (line.rfind("print ", 0) == 0 && line.find(flow::utf8(text)) != std::string::npos) return true;
+    return false;
+  }
+  static bool refused(const two_programs::Stopped& r) {
+    for (const char8_t* text : kRefusals)
+      if (said(r, text)) return true;
+    return false;
+  }
+  static bool atTheMenu(bool editorRuns, const two_programs::Stopped& r) {
+    const flow::Dump& d = r.stops.back();
+    return editorRuns ? d.has(27, 6, u8"どれを変更しますか ?") : d.has(31, 1, u8"どこへ行きますか ?");
+  }
+  two_programs::Stopped open(bool editorRuns, const std::string& letter) {
+    return editorRuns ? editor({"2" + letter + "{enter}"}, [](size_t) {}) : player({letter + "{enter}"}, [](size_t) {});
+  }
+  // A look through FUSE may be answered for a second from what the disk told of the same
+  // spelling before: the files as a later opening (another process, a moment later)
+  // finds them, after a save made under another spelling.
+  static void aMomentLater() { ::usleep(1100000); }
+  // Whether the folder's listing holds `name` under any spelling.
+  bool listed(const std::string& name) const {
+    for (const auto& e : fs::directory_iterator(work))
+      if (folded(e.path().filename().string()) == folded(name)) return true;
+    return false;
+  }
+  static std::string folded(std::string s) {
+    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  }
+  // Z's definition and roster read by their own layout, from copies of the files under
+  // the spellings the listing gives.
+  carried::OnDisk readBack() {
+    const fs::path scratch = root / "decoded";
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    for (const auto& e : fs::directory_iterator(work)) {
+      const std::string n = folded(e.path().filename().string());
+      if (n == "Z-S.DAT" || n == "Z-C.DAT") fs::copy_file(e.path(), scratch / n);
+    }
+    return carried::read(scratch);
+  }
+  // The hidden names saves leave (the lock aside, which every opening takes).
+  std::vector<std::string> leftovers() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(work)) {
+      const std::string n = e.path().filename().string();
+      if (n[0] == '.' && n.find("-SAVE.lock") == std::string::npos) out.push_back(n);
+    }
+    return out;
+  }
+
+  fs::path image_, mnt_;
+  std::string loop_;
+  bool mounted_ = false;
+};
+
+// The editor's save of Z (inn fee 7, ALICE's gold 5000) stopped between its renames,
+// then opened as "z" by each program: the disk gives the opening Z's files and Z's
+// record, which is this scenario's here. The save is finished whole, never thrown away.
+TEST_F(ExfatDisk, AStoppedSaveOpenedUnderTheOtherLetterCaseIsFinishedWhole) {
+  for (const bool editorRuns : {false, true}) {
+    SCOPED_TRACE(editorRuns ? "the editor's 2z" : "the player's z");
+    for (const auto& e : fs::directory_iterator(work)) fs::remove_all(e.path());
+    carried::makeScenario(work);
+    ASSERT_TRUE(flow::stopAMainSave(work, "Z", [](scenario::Tables& t) {
+      t.S[20] = 7;
+      t.ZC[0][scenario::kZCGold] = 5000;
+    }));
+    const carried::OnDisk stopped = readBack();
+    ASSERT_EQ(stopped.fee, 7);
+    ASSERT_EQ(stopped.gold[0], 100000);  // the old roster still in place
+
+    aMomentLater();
+    const two_programs::Stopped r = open(editorRuns, "z");
+    EXPECT_TRUE(atTheMenu(editorRuns, r)) << r.stops.back().all();
+    EXPECT_FALSE(refused(r)) << r.stops.back().all();
+    EXPECT_FALSE(listed(scenario::commitRecordName("Z")));
+    EXPECT_TRUE(leftovers().empty()) << leftovers().front();
+    const carried::OnDisk now = readBack();
+    EXPECT_EQ(now.fee, 7);
+    EXPECT_EQ(now.gold[0], 5000);
+    // Under either letter the scenario opens, whole.
+    aMomentLater();
+    for (const char* letter : {"Z", "z"}) {
+      scenario::Tables back;
+      EXPECT_EQ(flow::loadScenario(work, letter, back), scenario::Check::Ok) << letter;
+      EXPECT_EQ(back.S[20], 7) << letter;
+    }
+  }
+}
+
+// A new scenario Y stopped with 8 of its 17 files in place, opened as "y" by the editor:
+// all 17 go in and it opens.
+TEST_F(ExfatDisk, AStoppedCreateOpenedUnderTheOtherLetterCaseIsFinishedWhole) {
+  // The seventeen files as a create writes them, made on a local folder first.
+  const fs::path made = root / "made";
+  fs::create_directories(made);
+  auto t = flow::newScenario("Y", 2345);
+  flow::saveScenario(made, *t);
+  two_programs::writeFloors(made, *t);
+  {
+    flow::InFolder in(work);
+    con::FileSet set = scenario::scenarioFileSet("Y");
+    for (const std::string& name : {scenario::definitionFileName("Y"), scenario::rosterFileName("Y")})
+      set.add(name, flow::readBytes(made / name));
+    for (int floor = 1; floor <= scenario::kFloors; ++floor)
+      set.add(scenario::floorFileName("Y", floor), flow::readBytes(made / scenario::floorFileName("Y", floor)));
+    // 17 files: steps 0-16 stage them, 17 writes the record, 18 on rename.
+    con::injectCommitStop(18 + 8);
+    EXPECT_THROW(set.commit(), con::SimulatedKill);
+    con::injectCommitStop(-1);
+  }
+  ASSERT_TRUE(listed(scenario::commitRecordName("Y")));
+  ASSERT_FALSE(listed("Y-FF.DAT"));
+
+  aMomentLater();
+  const two_programs::Stopped r = open(true, "y");
+  EXPECT_TRUE(atTheMenu(true, r)) << r.stops.back().all();
+  EXPECT_FALSE(refused(r)) << r.stops.back().all();
+  EXPECT_FALSE(listed(scenario::commitRecordName("Y")));
+  for (const std::string& name : editor_flow::scenarioFiles("Y")) EXPECT_TRUE(listed(name)) << name;
+  EXPECT_TRUE(leftovers().empty()) << leftovers().front();
+}
+
+// The everyday saves of both programs land on the stick as on a local folder, and a
+// scenario saved under one letter case is the one the other opens.
+TEST_F(ExfatDisk, EverydaySavesLandAndZAndLowerZAreOneScenario) {
+  const two_programs::Stopped create = editor({"1Y{enter}{enter}"}, [](size_t) {});
+  EXPECT_TRUE(atTheMenu(true, create)) << create.stops.back().all();
+  for (const std::string& name : editor_flow::scenarioFiles("Y")) EXPECT_TRUE(fs::exists(work / name)) << name;
+
+  carried::makeScenario(work);
+  const carried::OnDisk start = readBack();
+  // The player's town save (the inn's lobby) and descent, the editor's 0 of a new fee.
+  const two_programs::Stopped town = player({"Z{enter}" "15" "500{enter}" "0" "0"}, [](size_t) {});
+  EXPECT_FALSE(refused(town)) << town.stops.back().all();
+  const two_programs::Stopped descent = player({"Z{enter}" "7"}, [](size_t) {});
+  EXPECT_FALSE(refused(descent)) << descent.stops.back().all();
+  EXPECT_EQ(readBack().floor, 1);
+  aMomentLater();
+  const two_programs::Stopped zero =
+      editor({"2z{enter}" "1" "5" "2" "1" "9{enter}" "0" "0" "0" "00"}, [](size_t) {});
+  EXPECT_FALSE(refused(zero)) << zero.stops.back().all();
+  const carried::OnDisk now = readBack();
+  EXPECT_EQ(now.fee, 9);
+  EXPECT_EQ(now.party, start.party);
+  EXPECT_TRUE(leftovers().empty()) << leftovers().front();
+  // One spelling of each file: the save of "z" replaced Z's.
+  int definitions = 0;
+  for (const auto& e : fs::directory_iterator(work)) {
+    std::string n = e.path().filename().string();
+    for (char& c : n) c = char(std::toupper(static_cast<unsigned char>(c)));
+    definitions += n == "Z-S.DAT";
+  }
+  EXPECT_EQ(definitions, 1);
+  aMomentLater();
+  const two_programs::Stopped upper = open(false, "Z");
+  EXPECT_TRUE(atTheMenu(false, upper)) << upper.stops.back().all();
+  EXPECT_FALSE(refused(upper)) << upper.stops.back().all();
+}
+
+}  // namespace
