@@ -11,7 +11,7 @@ pkgs=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libpng-dev unifont f
 case "$kind" in
   programs) ;;
   all) pkgs+=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev xvfb xauth
-       fcitx5 fcitx5-anthy xdotool) ;;
+       fcitx5 fcitx5-anthy xdotool exfatprogs exfat-fuse) ;;
   *) echo "usage: bash scripts/setup.sh [programs]" >&2; exit 2 ;;
 esac
 missing=()

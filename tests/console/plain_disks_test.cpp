@@ -199,6 +199,8 @@ TEST_F(PlainDisks, WithoutHardLinksAFileFarTooLargeIsToldByItsSizeNeitherReadNor
         c.addressLimit);
     EXPECT_EQ(run.status, 0);
     EXPECT_LT(run.maxResident, 256ll << 20);
+    RecordProperty(c.size > (1ull << 30) ? "max_resident_bytes_2GiB" : "max_resident_bytes_1GiB",
+                   std::to_string(run.maxResident));
     EXPECT_EQ(slurp(path("A-S.DAT")), "new definition");
     EXPECT_EQ(slurp(path("A-C.DAT")), "new roster");
     EXPECT_TRUE(hidden().empty()) << hidden().front();

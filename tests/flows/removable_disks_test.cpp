@@ -195,6 +195,7 @@ TEST_P(MediumGone, NoOpenOrLookThatFailsFreesTheName) {
     }
   }
   const Files start = everything(work);
+  long total = 0;
   const two_programs::Stopped sound = runRoad(road.editorRuns, road.chunks);
   if (road.create) {
     ASSERT_TRUE(said(sound, kNameInUse)) << sound.stops.back().all();
@@ -227,8 +228,10 @@ TEST_P(MediumGone, NoOpenOrLookThatFailsFreesTheName) {
         if (HasFailure()) return;
       }
       EXPECT_GT(runs, 0);
+      total += runs;
     }
   }
+  RecordProperty("runs", std::to_string(total));
 }
 
 INSTANTIATE_TEST_SUITE_P(
