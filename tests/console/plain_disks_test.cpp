@@ -69,8 +69,8 @@ class PlainDisks : public ::testing::Test {
   std::string dir_;
 };
 
-// Runs `work` in a child process: its exit status (128 + signal when it was killed)
-// and the most memory it held, in bytes.
+// Runs `work` in a child process: its exit status (128 + signal when it was killed, 99
+// when an exception escaped) and the most memory it held, in bytes.
 struct ChildRun {
   int status = -1;
   long long maxResident = 0;
@@ -82,7 +82,13 @@ ChildRun inChild(const std::function<int()>& work, rlim_t addressLimit = 0) {
       const rlimit limit{addressLimit, addressLimit};
       if (::setrlimit(RLIMIT_AS, &limit) != 0) _exit(120);
     }
-    _exit(work());
+    // Nothing may leave the child but its status: an exception that escapes ends a
+    // program (as an uncaught one ends the programs), never the test's own run.
+    try {
+      _exit(work());
+    } catch (...) {
+      _exit(99);
+    }
   }
   ChildRun out;
   int status = 0;
