@@ -29,6 +29,12 @@ constexpr const char8_t* kRefusals[] = {u8"ＤＡＴＡが違います", u8"Ｄ�
                                          u8"ＤＩＳＫが書き込み禁止です", u8"ＤＩＳＫにスペースがないです",
                                          u8"その名のシナリオはありません"};
 
+using two_programs::atTheMenu;
+using two_programs::said;
+
+// Whether the run said why something was not done.
+bool refused(const two_programs::Stopped& r) { return two_programs::saidAny(r, kRefusals); }
+
 // What a shell command printed (its first line), or nothing when it failed.
 std::optional<std::string> output(const std::string& command) {
   FILE* p = ::popen(command.c_str(), "r");
@@ -87,20 +93,6 @@ class ExfatDisk : public two_programs::Fixture {
     Fixture::TearDown();
   }
 
-  static bool said(const two_programs::Stopped& r, const char8_t* text) {
-    for (const std::string& line : r.log)
-      if (line.rfind("print ", 0) == 0 && line.find(flow::utf8(text)) != std::string::npos) return true;
-    return false;
-  }
-  static bool refused(const two_programs::Stopped& r) {
-    for (const char8_t* text : kRefusals)
-      if (said(r, text)) return true;
-    return false;
-  }
-  static bool atTheMenu(bool editorRuns, const two_programs::Stopped& r) {
-    const flow::Dump& d = r.stops.back();
-    return editorRuns ? d.has(27, 6, u8"どれを変更しますか ?") : d.has(31, 1, u8"どこへ行きますか ?");
-  }
   two_programs::Stopped open(bool editorRuns, const std::string& letter) {
     return editorRuns ? editor({"2" + letter + "{enter}"}, [](size_t) {}) : player({letter + "{enter}"}, [](size_t) {});
   }

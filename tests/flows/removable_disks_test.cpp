@@ -33,6 +33,12 @@ constexpr const char8_t* kNotReady = u8"ＤＩＳＫがセットされてませ�
 constexpr const char8_t* kRefusals[] = {u8"ＤＡＴＡが違います", u8"ＤＩＳＫがセットされてません",
                                          u8"ＤＩＳＫが書き込み禁止です", u8"ＤＩＳＫにスペースがないです"};
 
+using two_programs::atTheMenu;
+using two_programs::said;
+
+// Whether the run said why something was not done.
+bool refused(const two_programs::Stopped& r) { return two_programs::saidAny(r, kRefusals); }
+
 using two_programs::Files;
 
 // Every regular file of the folder with its bytes; the save lock is left out (every
@@ -75,20 +81,6 @@ class RemovableDisks : public two_programs::Fixture {
       if (i == 0) afterChunkZero();
     };
     return editorRuns ? editor(chunks, between) : player(chunks, between);
-  }
-  static bool said(const two_programs::Stopped& r, const char8_t* text) {
-    for (const std::string& line : r.log)
-      if (line.rfind("print ", 0) == 0 && line.find(flow::utf8(text)) != std::string::npos) return true;
-    return false;
-  }
-  static bool refused(const two_programs::Stopped& r) {
-    for (const char8_t* text : kRefusals)
-      if (said(r, text)) return true;
-    return false;
-  }
-  static bool atTheMenu(bool editorRuns, const two_programs::Stopped& r) {
-    const flow::Dump& d = r.stops.back();
-    return editorRuns ? d.has(27, 6, u8"どれを変更しますか ?") : d.has(31, 1, u8"どこへ行きますか ?");
   }
   // Z's definition and roster as carried::read reads them, from copies under the exact
   // names of the one regular file that stands for each; none when not exactly one does.

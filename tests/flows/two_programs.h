@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,6 +102,24 @@ inline Stopped runStopping(Program program, const fs::path& work, const fs::path
   con::testing::feedScript({});
   out.log = flow::readLines(log);
   return out;
+}
+
+// Whether the run printed `text` (in a print of its log, wherever on the screen).
+inline bool said(const Stopped& r, const char8_t* text) {
+  for (const std::string& line : r.log)
+    if (line.rfind("print ", 0) == 0 && line.find(flow::utf8(text)) != std::string::npos) return true;
+  return false;
+}
+// Whether the run printed any of `texts`.
+inline bool saidAny(const Stopped& r, std::span<const char8_t* const> texts) {
+  for (const char8_t* text : texts)
+    if (said(r, text)) return true;
+  return false;
+}
+// Whether the run ended at its program's menu: the editor's edit menu, the player's town.
+inline bool atTheMenu(bool editorRuns, const Stopped& r) {
+  const flow::Dump& d = r.stops.back();
+  return editorRuns ? d.has(27, 6, u8"どれを変更しますか ?") : d.has(31, 1, u8"どこへ行きますか ?");
 }
 
 // Files of a folder by name, with their bytes.
