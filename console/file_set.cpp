@@ -447,7 +447,9 @@ std::string spellingTaken(const std::string& name, const FileNameRule& mayName) 
 // spellings. That is learnt from the disk's own looks (FileError when one fails), never
 // assumed; where the disk tells the spellings apart they are another owner's.
 bool placeEntries(Record& r, const std::string& record, const FileNameRule& mayName, const FileSizeRule& largest) {
-  const auto [recordFolder, recordBase] = splitName(record);
+  const auto split = splitName(record);
+  const std::string& recordFolder = split.first;
+  const std::string& recordBase = split.second;
   Listings own;
   Listings& listings = listingsFor(nullptr, own);
   std::optional<bool> recordFolded;
@@ -484,8 +486,9 @@ bool placeEntries(Record& r, const std::string& record, const FileNameRule& mayN
     // files are beside that file, and only they are ever moved.
     e.target = writeTarget(recordFolder + spelt[i], LinkRule::AnyFile, &listings);
     if (e.target.empty()) return false;
-    auto [folder, base] = splitName(e.target);
-    e.folder = folder;
+    const auto place = splitName(e.target);
+    const std::string& base = place.second;
+    e.folder = place.first;
     // Staged and backed up beside the file as the record spelt it.
     const bool anyCase = spelt[i] != e.name;
     auto temporaryOf = [&](const std::string& name, const char* ending) {
