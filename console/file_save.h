@@ -11,12 +11,16 @@ namespace con {
 // failure the old file is untouched, the temporary file removed and FileError is
 // thrown. The temporary file is ".<name>.<pid>.<n>.tmp" beside the target, created
 // exclusively: it gets the permission bits of the file it replaces (made writable to
-// us only until it is written), or, for a new file, mode 0666 less the umask. Syncing
+// us only until it is written; nothing is set when it has them already, and a file
+// system that cannot set modes at all saves without), or, for a new file, mode 0666
+// less the umask. Syncing
 // the folder after the rename is best effort (the new content is complete in place by
 // then) and is not reported.
 // The file replaced (the target):
-//  - when the name is missing but a file matching it by the letter case rule is
-//    there (the one reads take for the name), that file;
+//  - when the name is missing, or holds nothing a read takes for a file (a FIFO, a
+//    device, a dangling link, a link to no file; a folder stays in the way), but a file
+//    matching it by the letter case rule is there (the one reads take for the name),
+//    that file;
 //  - a symbolic link (or a chain of them, each relative to its own folder) that this
 //    process loaded a file through (readFile with ReadFor::Loading) is followed to that
 //    file, which is replaced in its own folder: the link stays. It stays followed after

@@ -18,7 +18,9 @@ namespace con {
 //   1. every new file is written and synced beside its target, as writeFileAtomic
 //      does, under a temporary name ".<target>.<pid>.<n>.set", and every file it will
 //      replace gets a backup beside it, ".<target>.<pid>.<n>.bak" (a hard link, or a
-//      copy where the file system has no links);
+//      copy made a block at a time where the file system has no links; there a file
+//      larger than its size rule allows, which no reader takes, is told by its size
+//      and gets none);
 //   2. the commit record is written atomically: from here on the set goes in whole,
 //      one way or the other;
 //   3. each temporary file is renamed over its target; when one cannot be, the set is
@@ -77,7 +79,7 @@ class FileSet {
   // the record). A file not in the record's folder, or one
   // the rule refuses, is error 75 before anything is written, one larger than its size
   // rule allows error 7; a lock that another process holds beyond the wait is error
-  // 90. The record's name and its lock's hold nothing but a plain file: an empty folder
+  // 90; memory that cannot be had is the disk's error (75), as a failed call is. The record's name and its lock's hold nothing but a plain file: an empty folder
   // under either is removed as a leftover, and anything else there that is no file (or
   // link to one) is error 75 before anything is written or removed, the name given on
   // standard error. Syncing folders is best effort.
