@@ -243,15 +243,22 @@ TEST_F(PlainDisks, AMediumGoneAtAnOpenOrALookIsTheDisksErrorNeverAMissingFile) {
         for (long n = 0;; ++n) {
           con::injectCallFault(n, err, kind);
           int number = 0;
+          std::vector<unsigned char> read;
           try {
-            con::readFile(path(name));
+            read = con::readFile(path(name));
           } catch (const con::FileError& e) {
             number = e.number;
           }
           const bool met = con::callFaultMet();
           con::injectCallFault(-1, 0);
           if (!met) break;
-          EXPECT_EQ(number, con::kErrNotReady) << "call " << n;
+          // A look that only tidies up (a link remembered by an earlier load, say) may
+          // fail without harm: the read is whole then. Never a missing file.
+          if (number != 0) {
+            EXPECT_EQ(number, con::kErrNotReady) << "call " << n;
+          } else {
+            EXPECT_EQ(read, bytesOf(name[0] == 'A' ? "definition" : "spelt otherwise")) << "call " << n;
+          }
         }
       }
     }
