@@ -163,6 +163,10 @@ Listings& listingsFor(Listings* listings, Listings& own);
 
 // ---- names (file_names.cpp) ----
 
+// `a` and `b` differ at most in the letter case of ASCII letters (a disk that folds
+// letter case takes them for one name).
+bool sameFolded(std::string_view a, std::string_view b);
+
 // resolveForReading (file_names.h), looking through `listings` when the exact name is
 // missing (a listing of its own when null). `forReading` numbers a failed look as a
 // read's (errnoToError); `exactMissing`: the caller's own look found nothing under the

@@ -41,6 +41,13 @@ bool matchesByCaseRule(const char* entry, const std::string& base) {
 
 namespace fsys {
 
+bool sameFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (foldAscii(static_cast<unsigned char>(a[i])) != foldAscii(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
 namespace {
 // A look that cannot tell whether the file is there: the disk's error.
 [[noreturn]] void lookFailed(int err, bool forReading, const std::string& name) {

@@ -387,16 +387,12 @@ unsigned long long largestOf(const std::string& name, const FileSizeRule& larges
   return largest ? largest(name) : kDefaultReadLimit;
 }
 
-// `a` and `b` differ at most in the letter case of ASCII letters.
-bool sameFolded(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
+// `name` is a file this layer makes for a spelling of `base` that differs from it at
+// most in letter case (isTemporaryOf for that spelling).
+bool isTemporaryOfSpelling(const std::string& name, const std::string& base, const char* ending) {
+  if (name.size() <= base.size()) return false;
+  const std::string spelt = name.substr(1, base.size());
+  return sameFolded(spelt, base) && isTemporaryOf(name, spelt, ending);
 }
 
 // Whether the disk of `folder` folds letter case, as `bare` shows it: the exact look
@@ -457,12 +453,9 @@ bool placeEntries(Record& r, const std::string& record, const FileNameRule& mayN
     if (!recordFolded) recordFolded = foldedByDisk(recordFolder, recordBase, listings);
     return *recordFolded || foldedByDisk(recordFolder, ours, listings);
   };
-  if (!r.twin.empty() && !isTemporaryOf(r.twin, recordBase, ".set")) {
-    const std::string spelt = r.twin.substr(1, recordBase.size());
-    if (r.twin.size() <= recordBase.size() || !sameFolded(spelt, recordBase) ||
-        !isTemporaryOf(r.twin, spelt, ".set") || !diskFolds(recordBase))
-      return false;
-  }
+  if (!r.twin.empty() && !isTemporaryOf(r.twin, recordBase, ".set") &&
+      !(isTemporaryOfSpelling(r.twin, recordBase, ".set") && diskFolds(recordBase)))
+    return false;
   std::vector<std::string> names;
   for (const SetEntry& e : r.entries) names.push_back(e.name);
   std::sort(names.begin(), names.end());
@@ -492,9 +485,7 @@ bool placeEntries(Record& r, const std::string& record, const FileNameRule& mayN
     // Staged and backed up beside the file as the record spelt it.
     const bool anyCase = spelt[i] != e.name;
     auto temporaryOf = [&](const std::string& name, const char* ending) {
-      if (isTemporaryOf(name, base, ending)) return true;
-      return anyCase && name.size() > base.size() && sameFolded(name.substr(1, base.size()), base) &&
-             isTemporaryOf(name, name.substr(1, base.size()), ending);
+      return isTemporaryOf(name, base, ending) || (anyCase && isTemporaryOfSpelling(name, base, ending));
     };
     if (!e.stagedId.present || !temporaryOf(e.staged, ".set")) return false;
     if (e.backup.empty() ? e.backupId.present : !temporaryOf(e.backup, ".bak")) return false;
