@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "console/file_errors.h"
 #include "console/file_faults.h"
@@ -131,21 +132,36 @@ int sysUnlink(const char* path) { return callFails(FileCall::Unlink) ? -1 : ::un
 int sysRmdir(const char* path) { return callFails(FileCall::Unlink) ? -1 : ::rmdir(path); }
 int sysFlock(int fd, int op) { return callFails(FileCall::Flock) ? -1 : ::flock(fd, op); }
 namespace {
+const char* lastComponent(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash ? slash + 1 : path;
+}
 // Whether a look at `path` meets the injected fault of its name (errno is set then).
 bool nameFails(const char* path) {
   if (g_nameFault.empty()) return false;
-  const char* slash = std::strrchr(path, '/');
-  if (g_nameFault != (slash ? slash + 1 : path)) return false;
+  if (g_nameFault != lastComponent(path)) return false;
   errno = g_nameFaultErr;
   return true;
+}
+
+std::string g_afterLookName;
+std::function<void()> g_afterLook;
+
+// A look at `path` that is done: the test's function for looks at its name runs.
+int looked(const char* path, int result) {
+  if (!g_afterLook || g_afterLookName != lastComponent(path)) return result;
+  const int e = errno;
+  g_afterLook();
+  errno = e;
+  return result;
 }
 }  // namespace
 
 int sysStat(const char* path, struct stat* st) {
-  return callFails(FileCall::Stat) || nameFails(path) ? -1 : ::stat(path, st);
+  return callFails(FileCall::Stat) || nameFails(path) ? -1 : looked(path, ::stat(path, st));
 }
 int sysLstat(const char* path, struct stat* st) {
-  return callFails(FileCall::Stat) || nameFails(path) ? -1 : ::lstat(path, st);
+  return callFails(FileCall::Stat) || nameFails(path) ? -1 : looked(path, ::lstat(path, st));
 }
 int sysFstat(int fd, struct stat* st) { return callFails(FileCall::Stat) ? -1 : ::fstat(fd, st); }
 int sysFchmod(int fd, mode_t mode) { return callFails(FileCall::Fchmod) ? -1 : ::fchmod(fd, mode); }
@@ -220,11 +236,22 @@ int listFolder(const std::string& folder, FolderNames& names) {
 
 Listings::Folder& Listings::folder(const std::string& name) {
   for (Folder& f : folders_)
-    if (f.name == name) return f;
+    if (f.name == name && !f.stale) return f;
   Folder& f = folders_.emplace_back();
   f.name = name;
   f.error = listFolder(name, f.entries);
   return f;
+}
+
+bool Listings::has(const std::string& name) const {
+  for (const Folder& f : folders_)
+    if (f.name == name && !f.stale) return true;
+  return false;
+}
+
+void Listings::forget(const std::string& name) {
+  for (Folder& f : folders_)
+    if (f.name == name) f.stale = true;
 }
 
 const Listings::LeftoversIn* Listings::leftoversIn(const std::string& name) {
@@ -411,6 +438,11 @@ void injectCallFault(long n, int err, FileCall only) {
   g_callFaultMet = false;
 }
 bool callFaultMet() { return g_callFaultMet; }
+void injectAfterLook(const std::string& bareName, std::function<void()> then) {
+  g_afterLookName = then ? bareName : std::string();
+  g_afterLook = std::move(then);
+}
+
 void injectNameFault(const std::string& bareName, int err) {
   if (!g_faultFromEnvironment) takeFaultFromEnvironment();
   g_nameFault = bareName;

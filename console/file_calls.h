@@ -136,6 +136,11 @@ class Listings {
   // strings, valid while this object lives): 0, or listFolder's error when it cannot
   // be listed (the same error for every look of the operation).
   int caseVariants(const std::string& folder, const std::string& base, std::vector<std::string_view>& out);
+  // Whether `folder` has been listed in this operation.
+  bool has(const std::string& folder) const;
+  // The next look into `folder` lists it anew. The names of the earlier listing stay
+  // valid while this object lives (a caller may still hold them).
+  void forget(const std::string& folder);
 
  private:
   // The names by the hash of their folded spelling, in chains of indexes (an index
@@ -151,6 +156,7 @@ class Listings {
     FolderNames entries;
     std::optional<LeftoversIn> leftovers;
     std::optional<FoldedIndex> folded;
+    bool stale = false;  // forgotten: kept only for the names handed out
   };
   Folder& folder(const std::string& name);
   std::deque<Folder> folders_;
@@ -170,11 +176,43 @@ bool sameFolded(std::string_view a, std::string_view b);
 // resolveForReading (file_names.h), looking through `listings` when the exact name is
 // missing (a listing of its own when null). `forReading` numbers a failed look as a
 // read's (errnoToError); `exactMissing`: the caller's own look found nothing under the
-// exact name, which is not looked at again.
+// exact name, which is not looked at again. `nameOnly` (when given) is set when the name
+// is given back only because its look says no file can have it (left to the open, which
+// finds none): any other name given back is a regular file the look found.
 std::string resolveForReading(const std::string& name, Listings* listings, bool forReading = true,
-                              bool exactMissing = false);
+                              bool exactMissing = false, bool* nameOnly = nullptr);
+
+// ---- disks that fold letter case (file_fold.cpp) ----
+
+// What looks at a name tell of its folder's disk: it folds letter case, it does not,
+// or the looks disagree (a name went or came between them: another program at work).
+enum class Fold { No, Yes, Disagrees };
+// Whether the disk of `folder` folds letter case, as `bare` shows it: the exact name is
+// there, a listing made after that look holds it only under one other spelling, and a
+// look at the exact name after that listing finds the same file. The listing at hand in
+// `listings` is made anew for it. A look or listing that fails is FileError: it tells
+// nothing either way. Yes is remembered for the folder (knownToFold).
+Fold foldShownBy(const std::string& folder, const std::string& bare, Listings& listings);
+// Whether this process has seen the disk of `folder` fold letter case.
+bool knownToFold(const std::string& folder);
+// The spelling `path` is used under: on a disk that folds letter case, the one its
+// folder lists for it (what the kernel remembers of another spelling may be from
+// before another program's save); else `path` itself. The folder is listed (through
+// `listings`, else those of the operation under way) only where the disk is known to
+// fold, where this operation has listed it already, or with `list`; a folder listed
+// that holds the name only under another spelling is proved to fold first
+// (foldShownBy). `nowhere`: set when the folder was listed and the listing holds no
+// spelling of the name (on a disk that folds, it is not there, whatever the kernel
+// still remembers of the exact one). FileError when a look or the listing fails.
+std::string listedSpelling(const std::string& path, Listings* listings = nullptr, bool list = false,
+                           bool* nowhere = nullptr);
+// For tests: the process forgets which folders it has seen fold.
+void forgetFolding();
 
 // ---- saving (file_save.cpp) ----
+
+// `name` as an absolute name (the current folder's before a relative one).
+std::string absoluteName(const std::string& name);
 
 // The ending every commit record's name has, and the save lock's.
 constexpr const char kRecordEnding[] = ".commit";
@@ -206,8 +244,10 @@ bool leftoverNumbers(const char* rest, long long& pid, unsigned long long& n, bo
 // A fresh number for a temporary name of this process.
 unsigned nextTemporaryNumber();
 // Removes what killed saves of `target` left beside it (removeLeftovers, for the target
-// itself), found in `listings` (null: a listing of its own).
-void removeLeftoversOf(const std::string& target, Listings* listings = nullptr);
+// itself), found in `listings` (null: a listing of its own). `saved`: the name the caller
+// saves it under, when that is another spelling of the target (on a disk that folds
+// letter case), which tells whether its saves are all made under a lock held here.
+void removeLeftoversOf(const std::string& target, Listings* listings = nullptr, const std::string& saved = {});
 // Writes `bytes` to a new hidden file beside `target` (".<base>.<pid>.<n><ending>"),
 // flushed and synced, and returns its name. On failure the file is removed and
 // FileError (for `reported`) thrown. Takes the injected write fault.
@@ -221,6 +261,8 @@ std::string writeTemporaryWith(const std::string& target, const char* ending, co
 
 // ---- the save lock (save_lock.cpp) ----
 
+// The save lock's file of a record: its name with ".lock" for ".commit", the letters
+// of its owner part (up to the first "-") in upper case.
 std::string lockPathOf(const std::string& record);
 // Whether this process holds the record's save lock.
 bool saveLockHeld(const std::string& record);

@@ -1,6 +1,7 @@
 // Fault injection for tests: failed file-system calls and writes that stop half-way.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace con {
@@ -24,6 +25,10 @@ bool callFaultMet();
 // off), as a disk that keeps failing on one name. The programs take the same from the
 // environment: OSK_NAME_FAULT="bareName:errno".
 void injectNameFault(const std::string& bareName, int err);
+// For tests: `then` runs right after each look (stat or lstat) at a name whose last
+// component is `bareName`, for as long as it is set (an empty function turns it off):
+// another program's work between that look and this layer's next call.
+void injectAfterLook(const std::string& bareName, std::function<void()> then);
 // Fault injection for tests: every call of `kind` (Link or Fchmod, say) fails with
 // `err` for as long as it is set (0 turns it off), as a disk that has no such call (a
 // FAT disk keeps no hard links and no modes). One setting for each kind. The programs

@@ -21,7 +21,8 @@ namespace {
 
 // readFile, or with `startOnly` the first `maxBytes` bytes of a longer file.
 std::vector<unsigned char> readBounded(const std::string& name, size_t maxBytes, bool startOnly, ReadFor purpose) {
-  std::string path = resolveForReading(name);
+  bool nameOnly = false;
+  std::string path = fsys::resolveForReading(name, nullptr, true, false, &nameOnly);
   if (path.empty()) fail(kErrNotFound, name);
   // Not blocking: a FIFO put in the file's place would hold the open until a writer
   // came. The type is checked on the open file itself, so nothing can be swapped in
@@ -30,7 +31,19 @@ std::vector<unsigned char> readBounded(const std::string& name, size_t maxBytes,
   do {
     fd = sysOpen(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) fail(errnoToError(errno, true), name);
+  if (fd < 0) {
+    const int e = errno;
+    // Where the look found the file, only "no such file" may mean that it went away
+    // since: a name error (as some network and FUSE disks give for a file they have)
+    // is the disk's then, and the file keeps its name. Every other error is numbered
+    // alike for a read and a write, and is never a missing file.
+    if (!nameOnly && isNameError(e) && !isNoSuchFile(e)) {
+      FileError err{errnoToError(e, false), name};
+      err.looking = true;
+      throw err;
+    }
+    fail(errnoToError(e, true), name);
+  }
 
   struct stat st;
   if (sysFstat(fd, &st) != 0) {

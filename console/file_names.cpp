@@ -57,10 +57,28 @@ namespace {
 }
 }  // namespace
 
-std::string resolveForReading(const std::string& name, Listings* listings, bool forReading, bool exactMissing) {
+std::string resolveForReading(const std::string& name, Listings* listings, bool forReading, bool exactMissing,
+                              bool* nameOnly) {
+  if (nameOnly) *nameOnly = false;
   if (name.empty()) return {};
   struct stat st;
   if (!exactMissing) {
+    // On a disk that folds letter case, the spelling the folder lists: what the kernel
+    // remembers of another may be from before another program's save.
+    std::string spelt;
+    try {
+      spelt = listedSpelling(name, listings);
+    } catch (FileError& e) {
+      e.looking = true;
+      throw;
+    }
+    if (spelt != name) {
+      if (sysStat(spelt.c_str(), &st) == 0) {
+        if (S_ISREG(st.st_mode)) return spelt;
+      } else if (!isNameError(errno)) {
+        lookFailed(errno, forReading, name);
+      }
+    }
     if (sysStat(name.c_str(), &st) == 0) {
       if (S_ISREG(st.st_mode)) return name;
       // A folder, FIFO or device is no file; a file spelt otherwise may still be there.
@@ -70,6 +88,7 @@ std::string resolveForReading(const std::string& name, Listings* listings, bool 
     } else if (isNameError(errno)) {
       // A name no file can have (a chain of links that never ends, one too long) is
       // left to the open to report, as a missing file.
+      if (nameOnly) *nameOnly = true;
       return name;
     } else {
       lookFailed(errno, forReading, name);
@@ -110,12 +129,10 @@ std::string resolveForReading(const std::string& name, Listings* listings, bool 
 std::string resolveForReading(const std::string& name) { return fsys::resolveForReading(name, nullptr); }
 
 bool fileExists(const std::string& name) {
-  std::string path = resolveForReading(name);
-  struct stat st;
-  if (path.empty()) return false;
-  if (sysStat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode);
-  if (isNameError(errno)) return false;
-  fail(errnoToError(errno, true), name);
+  // The look-up's own look tells it. A second look could only take a disk that fails
+  // for a missing file.
+  bool nameOnly = false;
+  return !fsys::resolveForReading(name, nullptr, true, false, &nameOnly).empty() && !nameOnly;
 }
 
 void deleteFile(const std::string& name) {

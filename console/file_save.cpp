@@ -76,14 +76,14 @@ struct ReadThroughLink {
 };
 std::map<std::string, ReadThroughLink> g_readThroughLinks;
 
+}  // namespace
+
 std::string absoluteName(const std::string& name) {
   if (!name.empty() && name[0] == '/') return name;
   char cwd[4096];
   if (!::getcwd(cwd, sizeof cwd)) return name;
   return std::string(cwd) + "/" + name;
 }
-
-}  // namespace
 
 unsigned nextTemporaryNumber() { return g_tmpCounter.fetch_add(1); }
 
@@ -130,16 +130,19 @@ std::string writeTarget(const std::string& name, LinkRule rule, Listings* listin
   // file to a read (a FIFO, a device, a dangling link, a link to no file): the reads
   // look past it. A folder there stays in the way, for the save to refuse.
   // A name that cannot be looked at is the disk's error, never taken for a missing file.
+  // On a disk that folds letter case, the file is renamed in under the spelling its
+  // folder lists, the one every look of every program goes by there.
   struct stat st;
-  std::string target = name;
+  std::string target = listedSpelling(name, listings);
+  const std::string spelt = target;
   bool missing = false, lookPast = false;
-  if (sysLstat(name.c_str(), &st) != 0) {
+  if (sysLstat(spelt.c_str(), &st) != 0) {
     if (errno == ENOTDIR) return target;
     if (errno != ENOENT) fail(errnoToError(errno, false), name);
     missing = lookPast = true;
   } else if (S_ISLNK(st.st_mode)) {
     struct stat to;
-    if (sysStat(name.c_str(), &to) == 0) lookPast = !S_ISREG(to.st_mode);
+    if (sysStat(spelt.c_str(), &to) == 0) lookPast = !S_ISREG(to.st_mode);
     else if (isNoSuchFile(errno)) lookPast = true;
     else if (errno != ELOOP) fail(errnoToError(errno, false), name);
   } else {
@@ -148,7 +151,7 @@ std::string writeTarget(const std::string& name, LinkRule rule, Listings* listin
   if (lookPast) {
     // Only a whole look tells that no other spelling is there: one that fails is the
     // disk's error, never a reason to write a second spelling beside the first.
-    std::string other = resolveForReading(name, listings, false, true);
+    std::string other = resolveForReading(spelt, listings, false, true);
     if (!other.empty()) {
       target = std::move(other);
       if (sysLstat(target.c_str(), &st) != 0) {
@@ -220,16 +223,30 @@ bool asLeftover(std::string_view entry, std::string& target, Leftover& out) {
   return true;
 }
 
-void removeLeftoversOf(const std::string& target, Listings* listings) {
+void removeLeftoversOf(const std::string& target, Listings* listings, const std::string& saved) {
   auto [folder, base] = splitName(target);
   if (base.empty()) return;
   Listings own;
   const Listings::LeftoversIn* in = listingsFor(listings, own).leftoversIn(folder);
   if (!in) return;
-  auto found = in->ofTarget.find(base);
-  if (found == in->ofTarget.end()) return;
-  const bool onlyOurs = saveOnlyUnderHeldLock(target);
-  for (const Leftover& left : found->second) {
+  // On a disk that folds letter case, what a save under another spelling of the target
+  // left is this target's too.
+  std::vector<const Leftover*> lefts;
+  if (knownToFold(folder)) {
+    for (const auto& [of, found] : in->ofTarget)
+      if (sameFolded(of, base))
+        for (const Leftover& left : found) lefts.push_back(&left);
+  } else if (auto found = in->ofTarget.find(base); found != in->ofTarget.end()) {
+    for (const Leftover& left : found->second) lefts.push_back(&left);
+  }
+  if (lefts.empty()) return;
+  // Only another spelling of the same name in the same folder is the same file: one
+  // reached through a link is another folder's, saved under another lock (or none).
+  const bool spelt = !saved.empty() && saved != target && knownToFold(folder) &&
+                     splitName(saved).first == folder && sameFolded(splitName(saved).second, base);
+  const bool onlyOurs = saveOnlyUnderHeldLock(target) || (spelt && saveOnlyUnderHeldLock(saved));
+  for (const Leftover* leftover : lefts) {
+    const Leftover& left = *leftover;
     // A set's files are kept while any commit record stands in the folder: the record
     // may name them, and only finishing it may put them in place.
     if ((left.ofSet && in->recordStands) || maybeInFlight(left.pid, left.n, onlyOurs)) continue;
@@ -329,16 +346,21 @@ void removeLeftovers(const std::vector<std::string>& names) {
   // through the link tidies there once it is read).
   Listings own;
   Listings& listings = listingsFor(nullptr, own);
+  // Every target is found before anything is removed: one of them may show that the disk
+  // folds letter case, which makes what saves under other spellings left the others' too.
+  std::vector<std::string> targets;
   for (const std::string& name : names) {
+    targets.emplace_back();
     if (name.empty()) continue;
-    std::string target;
     try {
-      target = writeTarget(name, LinkRule::ReadThrough, &listings);
+      targets.back() = writeTarget(name, LinkRule::ReadThrough, &listings);
     } catch (const FileError&) {
       // Best effort: what cannot be looked at now is tidied another time.
     }
-    if (!target.empty()) removeLeftoversOf(target, &listings);
-    if (endsWith(name, kRecordEnding)) removeStaleLock(name);
+  }
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (!targets[i].empty()) removeLeftoversOf(targets[i], &listings, names[i]);
+    if (endsWith(names[i], kRecordEnding)) removeStaleLock(names[i]);
   }
 }
 
@@ -355,7 +377,7 @@ void writeWhole(const std::string& name, const std::vector<unsigned char>& bytes
   if (target.empty()) fail(errnoToError(ELOOP, false), name);
   struct stat st;
   if (!replace && sysLstat(target.c_str(), &st) == 0) fail(kErrExists, name);
-  removeLeftoversOf(target, &listings);
+  removeLeftoversOf(target, &listings, name);
   const std::string tmp = writeTemporary(target, bytes, ".tmp", name);
   int e = replace ? (sysRename(tmp.c_str(), target.c_str()) == 0 ? 0 : errno)
                   : placeNoReplace(tmp, target);

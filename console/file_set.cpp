@@ -22,6 +22,7 @@
 
 #include "console/content_hash.h"
 #include "console/file_calls.h"
+#include "console/file_content.h"
 #include "console/file_errors.h"
 #include "console/file_lines.h"
 #include "console/save_lock.h"
@@ -59,207 +60,6 @@ constexpr const char kRecordFirstLine[] = "FILESET 3";
 constexpr const char kForwards[] = "STATE FORWARDS";
 constexpr const char kBackwards[] = "STATE BACKWARDS";
 
-// How a record tells that a file is still the one the set staged, backed up or
-// replaced. By its content (size and hash) in the current form, so that a folder copied
-// elsewhere (a backup, an archive) is finished exactly as the original; by its place on
-// the disk in the second form, which only the original folder can match.
-enum class Form { Content, Place };
-
-// What a file is. `plain` false: something under the name that is no plain file (a
-// link, a folder, a FIFO), which no record names: it matches no identity recorded.
-// `hashed` false: a file told by its size alone, not read: one of a size that no
-// identity it is compared with has, or one larger than any file of its name can be
-// (which the readers take for a damaged file, whatever it holds).
-struct Identity {
-  bool present = false;
-  bool plain = true;
-  unsigned long long size = 0;
-  uint64_t hash = 0;                        // Content
-  bool hashed = true;                       // Content
-  unsigned long long dev = 0, ino = 0;      // Place
-  long long mtime = 0;                      // Place, nanoseconds
-  bool operator==(const Identity& o) const {
-    if (present != o.present || plain != o.plain) return false;
-    if (!present) return true;
-    return size == o.size && dev == o.dev && ino == o.ino && mtime == o.mtime &&
-           (hash == o.hash || !hashed || !o.hashed);
-  }
-};
-
-Identity notPlain() {
-  Identity id;
-  id.present = true;
-  id.plain = false;
-  return id;
-}
-
-// The content hash with the size beside it in the identity: enough to tell a file from
-// another by accident, and a record can name nothing but the folder's own files.
-
-Identity contentOf(const std::vector<unsigned char>& bytes) {
-  Identity id;
-  id.present = true;
-  id.size = bytes.size();
-  id.hash = hashOn(kHashStart, bytes.data(), bytes.size());
-  return id;
-}
-
-// Whether a file of this size is worth reading to tell it (see look).
-using SizeTest = std::function<bool(unsigned long long size)>;
-
-// Reads the plain file of exactly this name, never through a link: its identity by
-// content, and (with `keep`) its bytes, at most `limit` of them (more: not plain for
-// this purpose, reported as such, found by its size before anything is read). Not
-// there: not present. With `worth`, a file of a size it refuses is told by its size
-// alone and not read. Any failure of a call is FileError: what cannot be looked at is
-// never taken for missing or changed.
-Identity readPlain(const std::string& path, std::vector<unsigned char>* keep = nullptr,
-                   size_t limit = SIZE_MAX, const SizeTest& worth = {}) {
-  int fd;
-  do {
-    fd = sysOpen(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    const int e = errno;
-    struct stat st;
-    const bool there = sysLstat(path.c_str(), &st) == 0;
-    if (!there && errno == ENOENT && (e == ENOENT || e == ENOTDIR)) return {};
-    if (there && !S_ISREG(st.st_mode) && (e == ELOOP || e == ENXIO || e == EWOULDBLOCK)) return notPlain();
-    fail(errnoToError(e, false), path);
-  }
-  struct stat st;
-  if (sysFstat(fd, &st) != 0) {
-    const int e = errno;
-    ::close(fd);
-    fail(errnoToError(e, false), path);
-  }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return notPlain();
-  }
-  Identity id;
-  id.present = true;
-  const auto statSize = static_cast<unsigned long long>(st.st_size);
-  if (keep && statSize > limit) {
-    ::close(fd);
-    return notPlain();
-  }
-  if (!keep && worth && !worth(statSize)) {
-    ::close(fd);
-    id.size = statSize;
-    id.hashed = false;
-    return id;
-  }
-  uint64_t h = kHashStart;
-  unsigned long long size = 0;
-  unsigned char buf[65536];
-  for (;;) {
-    const ssize_t r = sysRead(fd, buf, sizeof buf);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      const int e = errno;
-      ::close(fd);
-      fail(errnoToError(e, false), path);
-    }
-    if (r == 0) break;
-    h = hashOn(h, buf, static_cast<size_t>(r));
-    size += static_cast<unsigned long long>(r);
-    if (keep) {
-      if (size > limit) {
-        ::close(fd);
-        return notPlain();
-      }
-      keep->insert(keep->end(), buf, buf + r);
-    }
-  }
-  ::close(fd);
-  // Our files are replaced whole, never written in place: an end before the size the
-  // open file had is the disk failing to give it back, not the file.
-  if (size < statSize) fail(errnoToError(EIO, false), path);
-  id.size = size;
-  id.hash = h;
-  return id;
-}
-
-// Where a file is (the second form), without following a link.
-Identity placeOf(const std::string& path) {
-  struct stat st;
-  if (sysLstat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT) return {};
-    fail(errnoToError(errno, false), path);
-  }
-  if (!S_ISREG(st.st_mode)) return notPlain();
-  Identity id;
-  id.present = true;
-  id.size = static_cast<unsigned long long>(st.st_size);
-  id.dev = static_cast<unsigned long long>(st.st_dev);
-  id.ino = static_cast<unsigned long long>(st.st_ino);
-  id.mtime = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-  return id;
-}
-
-// What a file under a name the record gives is, to be compared with `a` and `b` (what
-// the record says it held): judged by its size first, so that only a file of a size
-// one of them has, and none larger than `largest` (the most a file of its name can
-// be), is read; any other cannot be either of them, whatever it holds.
-Identity look(const std::string& path, Form form, unsigned long long largest, const Identity& a,
-              const Identity* b = nullptr) {
-  if (form == Form::Place) return placeOf(path);
-  return readPlain(path, nullptr, SIZE_MAX, [&](unsigned long long size) {
-    return size <= largest && ((a.present && a.size == size) || (b && b->present && b->size == size));
-  });
-}
-
-// What stands under a target's name: something that is no plain file there (a FIFO, a
-// link to a device) is no file to the readers, and a set replaces it as it would
-// create the file.
-Identity lookTarget(const std::string& path, Form form, unsigned long long largest, const Identity& a,
-                    const Identity* b = nullptr) {
-  Identity id = look(path, form, largest, a, b);
-  return id.plain ? id : Identity{};
-}
-
-bool isRegularFile(const std::string& path) {
-  struct stat st;
-  return sysLstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::string identityText(const Identity& id) {
-  if (!id.present) return "-";
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016" PRIx64, id.hash);
-  return std::to_string(id.size) + " " + hex;
-}
-
-std::string placeText(const Identity& id) {
-  if (!id.present) return "-";
-  return std::to_string(id.dev) + " " + std::to_string(id.ino) + " " + std::to_string(id.size) + " " +
-         std::to_string(id.mtime);
-}
-
-bool parseIdentity(const std::string& text, Form form, Identity& out) {
-  out = {};
-  if (text == "-") return true;
-  char tail = 0;
-  if (form == Form::Content) {
-    unsigned long long size = 0;
-    uint64_t hash = 0;
-    if (std::sscanf(text.c_str(), "%llu %16" SCNx64 "%c", &size, &hash, &tail) != 2) return false;
-    out.present = true;
-    out.size = size;
-    out.hash = hash;
-    return identityText(out) == text;
-  }
-  unsigned long long dev = 0, ino = 0, size = 0;
-  long long mtime = 0;
-  if (std::sscanf(text.c_str(), "%llu %llu %llu %lld%c", &dev, &ino, &size, &mtime, &tail) != 4) return false;
-  out.present = true;
-  out.dev = dev;
-  out.ino = ino;
-  out.size = size;
-  out.mtime = mtime;
-  return placeText(out) == text;
-}
 
 // A name the record may hold: one component, nothing the folder reader would take for
 // the folder itself or its parent.
@@ -395,25 +195,6 @@ bool isTemporaryOfSpelling(const std::string& name, const std::string& base, con
   return sameFolded(spelt, base) && isTemporaryOf(name, spelt, ending);
 }
 
-// Whether the disk of `folder` folds letter case, as `bare` shows it: the exact look
-// finds it, and the folder's listing holds it only under another spelling. A look that
-// fails is FileError: it tells nothing either way.
-bool foldedByDisk(const std::string& folder, const std::string& bare, Listings& listings) {
-  struct stat st;
-  if (sysLstat((folder + bare).c_str(), &st) != 0) {
-    if (isNoSuchFile(errno)) return false;
-    fail(errnoToError(errno, false), folder + bare);
-  }
-  std::vector<std::string_view> variants;
-  if (const int e = listings.caseVariants(folder, bare, variants); e != 0) fail(errnoToError(e, false), folder + bare);
-  bool other = false;
-  for (std::string_view v : variants) {
-    if (v == bare) return false;
-    other = other || sameFolded(v, bare);
-  }
-  return other;
-}
-
 // A spelling of `name` that differs from it only in the case of ASCII letters and that
 // `mayName` takes; empty when there is none. Names of ours hold a few letters only.
 std::string spellingTaken(const std::string& name, const FileNameRule& mayName) {
@@ -448,10 +229,18 @@ bool placeEntries(Record& r, const std::string& record, const FileNameRule& mayN
   const std::string& recordBase = split.second;
   Listings own;
   Listings& listings = listingsFor(nullptr, own);
+  // Looks that disagree on it show another program at work on the folder: nothing is
+  // acted on, nor removed, on such a proof; the record waits for the next opening.
+  auto folds = [&](const std::string& bare) {
+    const Fold f = foldShownBy(recordFolder, bare, listings);
+    if (f == Fold::Disagrees) fail(kErrBeingSaved, recordFolder + bare);
+    return f == Fold::Yes;
+  };
   std::optional<bool> recordFolded;
   auto diskFolds = [&](const std::string& ours) {
-    if (!recordFolded) recordFolded = foldedByDisk(recordFolder, recordBase, listings);
-    return *recordFolded || foldedByDisk(recordFolder, ours, listings);
+    if (knownToFold(recordFolder)) return true;
+    if (!recordFolded) recordFolded = folds(recordBase);
+    return *recordFolded || folds(ours);
   };
   if (!r.twin.empty() && !isTemporaryOf(r.twin, recordBase, ".set") &&
       !(isTemporaryOfSpelling(r.twin, recordBase, ".set") && diskFolds(recordBase)))
@@ -782,98 +571,14 @@ std::string ownerLine() {
   return "OWNER " + std::to_string(::getpid()) + " " + std::to_string(nonce);
 }
 
-// A copy of the plain file `target` beside it, read and written a block at a time, as
-// the old file's backup where the disk has no hard links: its name, and in `id` what it
-// holds. A file larger than `largest` (no file of its name can be that large) is told by
-// its size alone, as a backup by a link tells it, and is neither read nor copied: the
-// name is empty then, the set keeps no backup of it.
-std::string copyBackup(const std::string& target, const std::string& reported, unsigned long long largest,
-                       Identity& id) {
-  int src;
-  do {
-    src = sysOpen(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  } while (src < 0 && errno == EINTR);
-  if (src < 0) fail(errno == ELOOP || isNoSuchFile(errno) ? kErrAccess : errnoToError(errno, false), reported);
-  struct stat st;
-  if (sysFstat(src, &st) != 0) {
-    const int e = errno;
-    ::close(src);
-    fail(errnoToError(e, false), reported);
-  }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(src);
-    fail(kErrAccess, reported);
-  }
-  const auto statSize = static_cast<unsigned long long>(st.st_size);
-  id = Identity{};
-  id.present = true;
-  if (statSize > largest) {
-    ::close(src);
-    id.size = statSize;
-    id.hashed = false;
-    return {};
-  }
-  uint64_t h = kHashStart;
-  unsigned long long size = 0;
-  std::string name;
-  try {
-    name = writeTemporaryWith(target, ".bak", reported, [&](int fd) {
-      unsigned char buf[65536];
-      for (;;) {
-        const ssize_t r = sysRead(src, buf, sizeof buf);
-        if (r < 0) {
-          if (errno == EINTR) continue;
-          return errnoToError(errno, false);
-        }
-        if (r == 0) break;
-        size += static_cast<unsigned long long>(r);
-        // A file that grows past what its name can hold while it is copied is no file
-        // of ours: the save is refused rather than copy without end.
-        if (size > largest) return static_cast<int>(kErrAccess);
-        h = hashOn(h, buf, static_cast<size_t>(r));
-        if (const int e = writeAll(fd, buf, static_cast<size_t>(r)); e != 0) return errnoToError(e, false);
-      }
-      // Our files are replaced whole, never written in place: an end before the size the
-      // open file had is the disk failing to give it back.
-      return size < statSize ? errnoToError(EIO, false) : 0;
-    });
-  } catch (...) {
-    ::close(src);
-    throw;
-  }
-  ::close(src);
-  id.size = size;
-  id.hash = h;
-  return name;
-}
 
-// A backup of `target` beside it: a hard link, or a copy where links cannot be made.
-// `id` is what it holds, read from the backup itself (so from the old file); an old
-// file larger than `largest` is told by its size alone, as a finish tells it (without
-// links it gets no backup: the name is empty).
-std::string makeBackup(const std::string& target, const std::string& reported, unsigned long long largest,
-                       Identity& id) {
-  auto [folder, base] = splitName(target);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = folder + "." + base + "." + std::to_string(::getpid()) + "." +
-                       std::to_string(nextTemporaryNumber()) + ".bak";
-    if (sysLink(target.c_str(), name.c_str()) == 0) {
-      try {
-        id = readPlain(name, nullptr, SIZE_MAX, [largest](unsigned long long size) { return size <= largest; });
-      } catch (const FileError& e) {
-        sysUnlink(name.c_str());
-        fail(e.number, reported);
-      }
-      if (!id.present || !id.plain) {
-        if (id.present) sysUnlink(name.c_str());
-        fail(kErrAccess, reported);
-      }
-      return name;
-    }
-    if (errno == EEXIST || errno == EINTR) continue;
-    break;
-  }
-  return copyBackup(target, reported, largest, id);
+// finishLocked, then the folder's listing of the operation made anew at its next look:
+// a finish renames and removes the files it lists.
+bool finishedLocked(const std::string& record, const FileNameRule& mayName, const FileSizeRule& largest) {
+  const bool found = finishLocked(record, mayName, largest);
+  Listings own;
+  if (found) listingsFor(nullptr, own).forget(recordFolderOf(record));
+  return found;
 }
 
 }  // namespace
@@ -897,11 +602,24 @@ void FileSet::add(const std::string& name, std::vector<unsigned char> bytes) {
   files_.emplace_back(name, std::move(bytes));
 }
 
-bool finishFileSet(const std::string& record, const FileNameRule& mayName, const FileSizeRule& largest) {
-  if (record.empty() || !isBareName(splitName(record).second)) return false;
+bool finishFileSet(const std::string& typed, const FileNameRule& mayName, const FileSizeRule& largest) {
+  if (typed.empty() || !isBareName(splitName(typed).second)) return false;
   try {
     struct stat st;
-    if (sysLstat(record.c_str(), &st) != 0) {
+    if (sysLstat(typed.c_str(), &st) != 0) {
+      if (isNoSuchFile(errno)) return false;
+      fail(errnoToError(errno, false), typed);
+    }
+    // The record as the folder lists it: on a disk that folds letter case it may have
+    // been written under another spelling, and what the kernel remembers of this one
+    // may be from before it was removed (a name no listing holds is not there).
+    Listings own;
+    Listings& listings = listingsFor(nullptr, own);
+    listings.forget(recordFolderOf(typed));
+    bool nowhere = false;
+    const std::string record = listedSpelling(typed, &listings, true, &nowhere);
+    if (nowhere) return false;
+    if (record != typed && sysLstat(record.c_str(), &st) != 0) {
       if (isNoSuchFile(errno)) return false;
       fail(errnoToError(errno, false), record);
     }
@@ -911,7 +629,7 @@ bool finishFileSet(const std::string& record, const FileNameRule& mayName, const
     const OwnName there = makeWayForOwnFile(record, false);
     if (there == OwnName::Free || there == OwnName::InTheWay) return false;
     SaveLock lock(record, false, mayName);
-    return finishLocked(record, mayName, largest);
+    return finishedLocked(record, mayName, largest);
   } catch (FileError& e) {
     // Whatever call failed, the files read are whole: it is a save that cannot be
     // finished yet, told as a write's failure.
@@ -947,7 +665,12 @@ void FileSet::commitWhole() {
   // The record's name must be free for this set's record, or hold the record of a set
   // that goes in (or back) first: its files are older than ours.
   makeWayForOwnFile(record_, true);
-  finishLocked(record_, mayName_, largest_);
+  {
+    Listings own;
+    bool nowhere = false;
+    const std::string standing = listedSpelling(record_, &listingsFor(nullptr, own), true, &nowhere);
+    if (!nowhere) finishedLocked(standing, mayName_, largest_);
+  }
 
   Record r;
   r.owner = ownerLine();
@@ -983,7 +706,7 @@ void FileSet::commitWhole() {
       } else if (errno != ENOENT) {
         fail(errnoToError(errno, false), name);
       }
-      removeLeftoversOf(e.target, &listings);
+      removeLeftoversOf(e.target, &listings, name);
       stopPoint(step++);
       // Added before it is written: a failure below still drops what was made of it.
       r.entries.push_back(std::move(e));

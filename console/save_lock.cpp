@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <vector>
 
 #include "console/file_calls.h"
 #include "console/file_errors.h"
@@ -20,13 +22,17 @@ namespace con {
 
 namespace {
 
+// A record's folder and bare name, and the files saved only under its lock.
+struct LockedRecord {
+  std::string folder, record;
+  std::function<bool(const std::string&)> savedOnlyUnderIt;
+};
 struct HeldLock {
   int fd = -1;
   int depth = 0;
   fsys::Listings listings;
-  // The record's folder and bare name, and the files saved only under the lock.
-  std::string folder, record;
-  std::function<bool(const std::string&)> savedOnlyUnderIt;
+  // Each record the lock is held for (the spellings of one owner share a lock).
+  std::vector<LockedRecord> records;
 };
 std::map<std::string, HeldLock> g_locks;
 double g_lockWait = 3.0;
@@ -43,6 +49,16 @@ const char* kindInTheWay(const std::string& path, const struct stat& st) {
   return S_ISDIR(to.st_mode) ? "a symbolic link to a folder" : "a symbolic link to no regular file";
 }
 
+// Removes the lock file open at `fd` when no process holds it and it still stands under
+// `path`. Whoever opened it meanwhile finds, once it holds the lock, that the name holds
+// no file of its lock, and takes the one that stands then.
+void removeUnheld(int fd, const std::string& path) {
+  struct stat held, st;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && fsys::sysFstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+      fsys::sysLstat(path.c_str(), &st) == 0 && held.st_dev == st.st_dev && held.st_ino == st.st_ino)
+    ::unlink(path.c_str());
+}
+
 double monotonicSeconds() {
   timespec t{};
   ::clock_gettime(CLOCK_MONOTONIC, &t);
@@ -54,8 +70,16 @@ double monotonicSeconds() {
 namespace fsys {
 
 std::string lockPathOf(const std::string& record) {
-  if (endsWith(record, kRecordEnding)) return record.substr(0, record.size() - std::strlen(kRecordEnding)) + kLockEnding;
-  return record + kLockEnding;
+  std::string path =
+      endsWith(record, kRecordEnding) ? record.substr(0, record.size() - std::strlen(kRecordEnding)) : record;
+  // One lock whatever letter case the owner part was typed in: on a disk that folds
+  // letter case "z" and "Z" are one scenario, and each spelling of a name is a file of
+  // its own to flock there (through FUSE), so two spellings of the lock would not
+  // exclude each other. Where the disk tells them apart, the two share only the lock.
+  const size_t bare = path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1;
+  for (size_t i = bare; i < path.size() && path[i] != '-'; ++i)
+    if (path[i] >= 'a' && path[i] <= 'z') path[i] = static_cast<char>(path[i] - 'a' + 'A');
+  return path + kLockEnding;
 }
 
 bool saveLockHeld(const std::string& record) { return g_locks.count(lockPathOf(record)) != 0; }
@@ -65,8 +89,8 @@ bool saveOnlyUnderHeldLock(const std::string& target) {
   // folder is that folder's, saved under another lock (or none).
   auto [folder, base] = splitName(target);
   for (const auto& [path, held] : g_locks)
-    if (held.folder == folder && (base == held.record || (held.savedOnlyUnderIt && held.savedOnlyUnderIt(base))))
-      return true;
+    for (const LockedRecord& r : held.records)
+      if (r.folder == folder && (base == r.record || (r.savedOnlyUnderIt && r.savedOnlyUnderIt(base)))) return true;
   return false;
 }
 
@@ -128,10 +152,7 @@ void removeStaleLock(const std::string& record) {
   }
   int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return;
-  struct stat held, st;
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && sysFstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
-      sysLstat(path.c_str(), &st) == 0 && held.st_dev == st.st_dev && held.st_ino == st.st_ino)
-    ::unlink(path.c_str());
+  removeUnheld(fd, path);
   ::close(fd);
 }
 
@@ -144,9 +165,14 @@ void setSaveLockWait(double seconds) { g_lockWait = seconds; }
 SaveLock::SaveLock(const std::string& recordName, bool forReading,
                    std::function<bool(const std::string& bareName)> savedOnlyUnderIt) {
   const std::string path = lockPathOf(recordName);
+  auto [folder, record] = splitName(recordName);
   if (auto it = g_locks.find(path); it != g_locks.end()) {
     ++it->second.depth;
-    if (!it->second.savedOnlyUnderIt) it->second.savedOnlyUnderIt = std::move(savedOnlyUnderIt);
+    std::vector<LockedRecord>& records = it->second.records;
+    auto same = std::find_if(records.begin(), records.end(),
+                             [&](const LockedRecord& r) { return r.folder == folder && r.record == record; });
+    if (same == records.end()) records.push_back({folder, record, std::move(savedOnlyUnderIt)});
+    else if (!same->savedOnlyUnderIt) same->savedOnlyUnderIt = std::move(savedOnlyUnderIt);
     path_ = path;
     return;
   }
@@ -185,10 +211,14 @@ SaveLock::SaveLock(const std::string& recordName, bool forReading,
         ::nanosleep(&nap, nullptr);
         continue;
       }
-      ::close(fd);
       // A file system that cannot lock at all: the files are used without the lock,
       // as they were before there was one.
-      if (forReading || e == ENOLCK || e == EOPNOTSUPP) return;
+      const bool cannotLock = e == ENOLCK || e == EOPNOTSUPP;
+      const bool withoutLock = forReading || cannotLock;
+      // A lock that failed otherwise leaves no lock file of its own making behind.
+      if (!cannotLock && there == OwnName::Free) removeUnheld(fd, path);
+      ::close(fd);
+      if (withoutLock) return;
       fail(errnoToError(e, false), path);
     }
     // The lock is ours when the file locked is still the one under the name. A look
@@ -205,8 +235,10 @@ SaveLock::SaveLock(const std::string& recordName, bool forReading,
       fail(errnoToError(e, false), path);
     }
     if (!gone && held.st_dev == st.st_dev && held.st_ino == st.st_ino) {
-      auto [folder, record] = splitName(recordName);
-      g_locks[path] = HeldLock{fd, 1, {}, folder, record, std::move(savedOnlyUnderIt)};
+      HeldLock& lock = g_locks[path];
+      lock.fd = fd;
+      lock.depth = 1;
+      lock.records.push_back({folder, record, std::move(savedOnlyUnderIt)});
       path_ = path;
       return;
     }

@@ -7,7 +7,8 @@
 namespace con {
 
 // The save lock of a record's saves: an exclusive lock on the record's ".lock" file
-// (created when missing), held for the object's life and shared by the nested locks of
+// (created when missing; spelt with the owner part's letters in upper case, so that
+// every spelling of the owner shares it), held for the object's life and shared by the nested locks of
 // one process. A lock another process holds is waited for at most the lock wait
 // (setSaveLockWait, 3 s unless set), then FileError 90 (kErrBeingSaved) is thrown: a process stopped
 // while it holds the lock never holds up the others for ever. `forReading`: a lock

@@ -77,8 +77,10 @@ std::string floorFileName(std::string_view letter, int floor);
 
 // The commit record of the scenario's saves of several files (con::FileSet): "." +
 // letter + "-SAVE.commit", hidden beside the files. Its save lock (con::SaveLock) is
-// "." + letter + "-SAVE.lock": every save of the scenario's files and every open of
-// the scenario holds it, so that two of them never interleave.
+// "." + the letter in upper case + "-SAVE.lock": every save of the scenario's files and
+// every open of the scenario holds it, so that two of them never interleave, whatever
+// letter case each program was given ("z" and "Z" are one scenario where the disk folds
+// letter case; elsewhere they share only the lock).
 std::string commitRecordName(std::string_view letter);
 // The names a record of the scenario may name: its definition, roster and fifteen
 // floor files, by the exact names the programs write.

@@ -71,17 +71,17 @@ inline scenario::Check loadScenario(const fs::path& work, const char* letter, sc
 // The main save of scenario `letter` in `work`, its tables as `change` leaves them,
 // stopped as a kill would stop it: its record and its new definition in place, its
 // roster still staged, so that an opening that does not finish it reads the new
-// definition beside the old roster. False when the scenario does not open or the
-// save did not stop there.
+// definition beside the old roster (`step` 3: stopped before its first rename, nothing
+// renamed in). False when the scenario does not open or the save did not stop there.
 inline bool stopAMainSave(const fs::path& work, const char* letter,
-                          const std::function<void(scenario::Tables&)>& change) {
+                          const std::function<void(scenario::Tables&)>& change, int step = 4) {
   InFolder in(work);
   auto t = std::make_unique<scenario::Tables>();
   t->DA1 = letter;
   if (scenario::loadMainData(*t) != scenario::Check::Ok) return false;
   change(*t);
   // Two files: steps 0 and 1 stage them, 2 writes the record, 3 and 4 rename.
-  con::injectCommitStop(4);
+  con::injectCommitStop(step);
   bool stopped = false;
   try {
     scenario::saveMainData(*t, 0);

@@ -1,9 +1,13 @@
 // The scenario letter's case is part of the name, in both programs: "z" and "Z" are two
 // scenarios, whatever other spellings of their files' fixed parts are on the disk.
+#include <map>
 #include <string>
 
+#include "carried_scenario.h"
+#include "console/files.h"
 #include "editor_flow.h"
 #include "player_flow.h"
+#include "two_programs.h"
 
 using namespace player_flow;
 
@@ -77,6 +81,48 @@ TEST_F(LetterCaseFlow, BothCasesThereEachNameOpensAndSavesItsOwn) {
   EXPECT_EQ(back.SN[0], "lower");
   ASSERT_EQ(reload("Z", back), scenario::Check::Ok);
   EXPECT_EQ(back.SN[0], "UPPER");
+}
+
+// Z's main save stopped before its first rename, and a copy of its record under z's name
+// (as a copy or sync tool may leave one), removed while z is opened, right after each
+// look the opening makes at that name: the folder is never taken for one that folds
+// letter case on that. The opening opens z or says that another program is saving; z's
+// files and everything of Z's stay as they were, and Z's next opening finishes Z's save.
+TEST_F(LetterCaseFlow, ARecordCopyGoneWhileZIsOpenedNeverTakesZsSaveForZs) {
+  scenarioNamed("z", 5678, "lower");
+  carried::makeScenario(work);
+  ASSERT_TRUE(flow::stopAMainSave(work, "Z", [](scenario::Tables& t) { t.S[20] = 77; }, 3));
+  const two_programs::Files start = [&] {
+    two_programs::Files out;
+    for (const auto& e : fs::directory_iterator(work)) out[e.path().filename().string()] = flow::readBytes(e.path());
+    return out;
+  }();
+  const std::string copy = scenario::commitRecordName("z");
+  long runs = 0;
+  for (int k = 0;; ++k) {
+    SCOPED_TRACE("the copy removed after look " + std::to_string(k));
+    two_programs::putBack(work, start);
+    fs::copy_file(work / scenario::commitRecordName("Z"), work / copy);
+    int looks = 0;
+    con::injectAfterLook(copy, [&] {
+      if (looks++ == k) fs::remove(work / copy);
+    });
+    const two_programs::Stopped r = two_programs::runStopping(editor::run, work, root, {"2z{enter}"}, [](size_t) {});
+    con::injectAfterLook(copy, {});
+    if (looks <= k) break;
+    ++runs;
+    EXPECT_TRUE(two_programs::atTheMenu(true, r) || two_programs::said(r, u8"他のプログラムがＳＡＶＥ中です"))
+        << r.stops.back().all();
+    for (const auto& [name, bytes] : start) {
+      ASSERT_TRUE(fs::exists(work / name)) << name;
+      EXPECT_EQ(flow::readBytes(work / name), bytes) << name;
+    }
+    scenario::Tables back;
+    EXPECT_EQ(flow::loadScenario(work, "Z", back), scenario::Check::Ok);
+    EXPECT_EQ(back.S[20], 77);
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(runs, 0);
 }
 
 }  // namespace

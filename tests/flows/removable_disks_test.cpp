@@ -1,7 +1,9 @@
 // Scenarios on USB sticks and shares, by the fault layer: a disk that keeps no hard links
 // and no modes (every link and every mode set refused, as on FAT through FUSE), a medium
-// that goes away (ENXIO, ENODEV, ENOMEDIUM at an open or a look), and a name that holds
-// no file (a dangling link, a FIFO) beside the scenario file spelt otherwise.
+// that goes away (ENXIO, ENODEV, ENOMEDIUM at an open or a look), an open that fails with
+// a name error where the file was just seen (as a FUSE or network file system may
+// answer), and a name that holds no file (a dangling link, a FIFO) beside the scenario
+// file spelt otherwise.
 #include <sys/stat.h>
 
 #include <cctype>
@@ -30,6 +32,7 @@ constexpr const char8_t* kMissing = u8"その名のシナリオはありませ�
 constexpr const char8_t* kNameInUse = u8"その名のシナリオは既に存在しています";
 constexpr const char8_t* kPinPrompt = u8"暗証番号は ?  ";
 constexpr const char8_t* kNotReady = u8"ＤＩＳＫがセットされてません";
+constexpr const char8_t* kWriteProtected = u8"ＤＩＳＫが書き込み禁止です";
 constexpr const char8_t* kRefusals[] = {u8"ＤＡＴＡが違います", u8"ＤＩＳＫがセットされてません",
                                          u8"ＤＩＳＫが書き込み禁止です", u8"ＤＩＳＫにスペースがないです"};
 
@@ -165,76 +168,96 @@ struct OpenRoad {
 };
 void PrintTo(const OpenRoad& r, std::ostream* os) { *os << r.name; }
 
-class MediumGone : public RemovableDisks,
-                   public ::testing::WithParamInterface<std::tuple<OpenRoad, bool>> {};
-
-// ENXIO, ENODEV and ENOMEDIUM at each open and each look that the road makes: the
-// scenario is never taken for missing, a create never for a free name (it would write
-// a new scenario over Z), and nothing is written; the disk's message is said, or the
-// road reaches its menu when the call was no decisive one.
-TEST_P(MediumGone, NoOpenOrLookThatFailsFreesTheName) {
-  const OpenRoad& road = std::get<0>(GetParam());
-  const bool spelt = std::get<1>(GetParam());
-  carried::makeScenario(work);
-  if (spelt) {
-    // As another system may have spelt the fixed parts.
-    for (const auto& e : fs::directory_iterator(work)) {
-      const std::string name = e.path().filename().string();
-      if (name.rfind("Z-", 0) != 0) continue;
-      std::string rest = name.substr(2);
-      for (char& c : rest) c = char(std::tolower(static_cast<unsigned char>(c)));
-      fs::rename(e.path(), work / ("Z-" + rest));
-    }
-  }
-  const Files start = everything(work);
-  long total = 0;
-  const two_programs::Stopped sound = runRoad(road.editorRuns, road.chunks);
-  if (road.create) {
-    ASSERT_TRUE(said(sound, kNameInUse)) << sound.stops.back().all();
-  } else {
-    ASSERT_TRUE(atTheMenu(road.editorRuns, sound)) << sound.stops.back().all();
-  }
-  ASSERT_EQ(everything(work), start);
-
-  for (const int err : {ENXIO, ENODEV, ENOMEDIUM}) {
-    for (const con::FileCall kind : {con::FileCall::Open, con::FileCall::Stat}) {
-      long runs = 0;
-      for (long n = 0;; ++n) {
-        SCOPED_TRACE(std::string(strerror(err)) + " at " + (kind == con::FileCall::Open ? "open " : "look ") +
-                     std::to_string(n));
-        two_programs::putBack(work, start);
-        const two_programs::Stopped r =
-            runRoad(road.editorRuns, road.chunks, [&] { con::injectCallFault(n, err, kind); });
-        const bool met = con::callFaultMet();
-        con::injectCallFault(-1, 0);
-        if (!met) break;
-        ++runs;
-        EXPECT_EQ(everything(work), start);
-        EXPECT_FALSE(said(r, kMissing)) << r.stops.back().all();
-        if (road.create) {
-          EXPECT_FALSE(said(r, kPinPrompt)) << r.stops.back().all();
-          EXPECT_TRUE(said(r, kNameInUse) || said(r, kNotReady)) << r.stops.back().all();
-        } else {
-          EXPECT_TRUE(atTheMenu(road.editorRuns, r) || said(r, kNotReady)) << r.stops.back().all();
-        }
-        if (HasFailure()) return;
+// A road walked with one failing call: the scenario as it stands (its fixed parts spelt
+// otherwise by the second parameter, as another system may have spelt them), then the
+// road once for each of `errors` at each call of each of `kinds` it makes after its
+// first chunk. The scenario is never taken for missing, a create never for a free name
+// (it would write a new scenario over Z), and nothing is written; `diskMessage` is
+// said, or the road reaches its menu (or, for a create, refuses the name) when the
+// call was no decisive one.
+class OpenFaults : public RemovableDisks, public ::testing::WithParamInterface<std::tuple<OpenRoad, bool>> {
+ protected:
+  void walk(std::initializer_list<int> errors, std::initializer_list<con::FileCall> kinds,
+            const char8_t* diskMessage) {
+    const OpenRoad& road = std::get<0>(GetParam());
+    carried::makeScenario(work);
+    if (std::get<1>(GetParam())) {
+      for (const auto& e : fs::directory_iterator(work)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("Z-", 0) != 0) continue;
+        std::string rest = name.substr(2);
+        for (char& c : rest) c = char(std::tolower(static_cast<unsigned char>(c)));
+        fs::rename(e.path(), work / ("Z-" + rest));
       }
-      EXPECT_GT(runs, 0);
-      total += runs;
     }
+    const Files start = everything(work);
+    long total = 0;
+    const two_programs::Stopped sound = runRoad(road.editorRuns, road.chunks);
+    if (road.create) {
+      ASSERT_TRUE(said(sound, kNameInUse)) << sound.stops.back().all();
+    } else {
+      ASSERT_TRUE(atTheMenu(road.editorRuns, sound)) << sound.stops.back().all();
+    }
+    ASSERT_EQ(everything(work), start);
+
+    for (const int err : errors) {
+      for (const con::FileCall kind : kinds) {
+        long runs = 0;
+        for (long n = 0;; ++n) {
+          SCOPED_TRACE(std::string(strerror(err)) + " at " + (kind == con::FileCall::Open ? "open " : "look ") +
+                       std::to_string(n));
+          two_programs::putBack(work, start);
+          const two_programs::Stopped r =
+              runRoad(road.editorRuns, road.chunks, [&] { con::injectCallFault(n, err, kind); });
+          const bool met = con::callFaultMet();
+          con::injectCallFault(-1, 0);
+          if (!met) break;
+          ++runs;
+          EXPECT_EQ(everything(work), start);
+          EXPECT_FALSE(said(r, kMissing)) << r.stops.back().all();
+          if (road.create) {
+            EXPECT_FALSE(said(r, kPinPrompt)) << r.stops.back().all();
+            EXPECT_TRUE(said(r, kNameInUse) || said(r, diskMessage)) << r.stops.back().all();
+          } else {
+            EXPECT_TRUE(atTheMenu(road.editorRuns, r) || said(r, diskMessage)) << r.stops.back().all();
+          }
+          if (HasFailure()) return;
+        }
+        EXPECT_GT(runs, 0);
+        total += runs;
+      }
+    }
+    RecordProperty("runs", std::to_string(total));
   }
-  RecordProperty("runs", std::to_string(total));
+};
+
+class MediumGone : public OpenFaults {};
+
+// ENXIO, ENODEV and ENOMEDIUM at each open and each look that the road makes.
+TEST_P(MediumGone, NoOpenOrLookThatFailsFreesTheName) {
+  walk({ENXIO, ENODEV, ENOMEDIUM}, {con::FileCall::Open, con::FileCall::Stat}, kNotReady);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CreateAndOpenings, MediumGone,
+class NameErrorAtOpen : public OpenFaults {};
+
+// An open that fails with an error of a name no file can have, where the look before it
+// found the file (or at any other open the road makes): the file is there, so this is
+// the disk failing, told as a disk that may not be used, never as no such file.
+TEST_P(NameErrorAtOpen, OnlyNoSuchFileFreesTheName) {
+  walk({EINVAL, EILSEQ, ENAMETOOLONG, ELOOP}, {con::FileCall::Open}, kWriteProtected);
+}
+
+const auto kOpenRoads =
     ::testing::Combine(::testing::Values(OpenRoad{"PlayerOpening", false, false, {"Z", "{enter}"}},
                                          OpenRoad{"EditorOpening", true, false, {"2Z", "{enter}"}},
                                          OpenRoad{"EditorCreate", true, true, {"1Z", "{enter}{enter}"}}),
-                       ::testing::Bool()),
-    [](const ::testing::TestParamInfo<std::tuple<OpenRoad, bool>>& i) {
-      return std::string(std::get<0>(i.param).name) + (std::get<1>(i.param) ? "SpeltOtherwise" : "ExactNames");
-    });
+                       ::testing::Bool());
+std::string openRoadName(const ::testing::TestParamInfo<std::tuple<OpenRoad, bool>>& i) {
+  return std::string(std::get<0>(i.param).name) + (std::get<1>(i.param) ? "SpeltOtherwise" : "ExactNames");
+}
+
+INSTANTIATE_TEST_SUITE_P(CreateAndOpenings, MediumGone, kOpenRoads, openRoadName);
+INSTANTIATE_TEST_SUITE_P(CreateAndOpenings, NameErrorAtOpen, kOpenRoads, openRoadName);
 
 // ---- no file at the exact name, the file spelt otherwise beside it --------------------
 

@@ -255,8 +255,9 @@ TEST(SaveFaults, AnOpenActsOnNoRecordThatNamesMoreThanTheScenariosOwnFiles) {
 
 // A received folder whose record names a staged file of 8 GiB (sparse: it costs no disk
 // space), its size written in the record or not: the open refuses or puts back the
-// record without reading that file, at the cost of a normal open, counted in
-// file-system calls (reading the file would be some 130 000 of them).
+// record without reading that file, at the cost of a normal open and a listing of the
+// folder before the record is acted on, counted in file-system calls (reading the file
+// would be some 130 000 of them).
 TEST(SaveFaults, AnOpenOfARecordNamingAHugeFileCostsWhatANormalOpenDoes) {
   testsupport::TempDir root;
   auto t = testsupport::variedTables();
@@ -279,7 +280,7 @@ TEST(SaveFaults, AnOpenOfARecordNamingAHugeFileCostsWhatANormalOpenDoes) {
     fs::resize_file(staged, huge);
     before = con::fileCallCount();
     EXPECT_EQ(openAll("Z", true), "");
-    EXPECT_LT(con::fileCallCount() - before, normal + 40);
+    EXPECT_LT(con::fileCallCount() - before, normal + 50);
     EXPECT_FALSE(fs::exists(scenario::commitRecordName("Z")));
     fs::remove(staged);
     EXPECT_EQ(visible(folder()), visible(saved));
