@@ -1,5 +1,6 @@
 // The scenario letter's case is part of the name, in both programs: "z" and "Z" are two
 // scenarios, whatever other spellings of their files' fixed parts are on the disk.
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -123,6 +124,32 @@ TEST_F(LetterCaseFlow, ARecordCopyGoneWhileZIsOpenedNeverTakesZsSaveForZs) {
     if (HasFailure()) return;
   }
   EXPECT_GT(runs, 0);
+}
+
+// A stopped save's record that names Z's definition spelt otherwise ("Z-s.dat"), on a
+// folder that tells letter cases apart: not a record of Z's, so nothing is acted on, and
+// the same opening (another process's) removes it with the staged files, backups and
+// twin its save left.
+TEST_F(LetterCaseFlow, ARecordNamingAFileSpeltOtherwiseGoesWithItsFilesAtOneOpening) {
+  carried::makeScenario(work);
+  const auto definition = raw("Z-S.DAT"), roster = raw("Z-C.DAT");
+  ASSERT_TRUE(flow::stopAMainSave(work, "Z", [](scenario::Tables& t) { t.S[20] = 77; }, 3));
+  const fs::path record = work / scenario::commitRecordName("Z");
+  std::vector<unsigned char> text = flow::readBytes(record);
+  const std::string exact = "\nZ-S.DAT\n";
+  std::string s(text.begin(), text.end());
+  ASSERT_NE(s.find(exact), std::string::npos);
+  s.replace(s.find(exact), exact.size(), "\nZ-s.dat\n");
+  std::ofstream(record, std::ios::binary | std::ios::trunc) << s;
+
+  const Played open = run("Z{enter}");
+  EXPECT_TRUE(townShown(open.screen)) << open.screen.dump();
+  EXPECT_EQ(raw("Z-S.DAT"), definition);
+  EXPECT_EQ(raw("Z-C.DAT"), roster);
+  for (const auto& e : fs::directory_iterator(work)) {
+    const std::string n = e.path().filename().string();
+    EXPECT_TRUE(n[0] != '.' || n == ".Z-SAVE.lock") << n << " left behind";
+  }
 }
 
 }  // namespace

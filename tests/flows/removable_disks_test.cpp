@@ -259,6 +259,33 @@ std::string openRoadName(const ::testing::TestParamInfo<std::tuple<OpenRoad, boo
 INSTANTIATE_TEST_SUITE_P(CreateAndOpenings, MediumGone, kOpenRoads, openRoadName);
 INSTANTIATE_TEST_SUITE_P(CreateAndOpenings, NameErrorAtOpen, kOpenRoads, openRoadName);
 
+// A create whose lock cannot be taken (the medium gone at a flock, at each one the create
+// makes): refused with the disk's message and nothing left, the lock file it made
+// included; or, where that flock was no decisive one, the new scenario whole. Either way
+// no hidden file stays.
+TEST_F(RemovableDisks, ACreateRefusedAtItsLockLeavesNoLockFile) {
+  long refusals = 0;
+  for (long n = 0;; ++n) {
+    SCOPED_TRACE("ENOMEDIUM at flock " + std::to_string(n));
+    for (const auto& e : fs::directory_iterator(work)) fs::remove_all(e.path());
+    const two_programs::Stopped r =
+        runRoad(true, {"1Z", "{enter}{enter}"}, [&] { con::injectCallFault(n, ENOMEDIUM, con::FileCall::Flock); });
+    const bool met = con::callFaultMet();
+    con::injectCallFault(-1, 0);
+    if (!met) break;
+    for (const auto& e : fs::directory_iterator(work))
+      EXPECT_NE(e.path().filename().string()[0], '.') << e.path().filename() << " left behind";
+    if (said(r, kNotReady)) {
+      ++refusals;
+      EXPECT_TRUE(fs::is_empty(work));
+    } else {
+      EXPECT_TRUE(atTheMenu(true, r)) << r.stops.back().all();
+    }
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(refusals, 0);
+}
+
 // ---- no file at the exact name, the file spelt otherwise beside it --------------------
 
 // A dangling link or a FIFO under the exact name, the scenario file beside it spelt
