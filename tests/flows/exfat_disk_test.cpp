@@ -4,14 +4,18 @@
 // elsewhere. Such a disk folds letter case (one file for "z-S.DAT" and "Z-S.DAT"),
 // keeps no hard links and no modes.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "carried_scenario.h"
@@ -29,11 +33,34 @@ constexpr const char8_t* kRefusals[] = {u8"ＤＡＴＡが違います", u8"Ｄ�
                                          u8"ＤＩＳＫが書き込み禁止です", u8"ＤＩＳＫにスペースがないです",
                                          u8"その名のシナリオはありません"};
 
+constexpr const char8_t* kBeingSaved = u8"他のプログラムがＳＡＶＥ中です";
+
 using two_programs::atTheMenu;
 using two_programs::said;
 
 // Whether the run said why something was not done.
 bool refused(const two_programs::Stopped& r) { return two_programs::saidAny(r, kRefusals); }
+
+// The same of a program run whole in a process of its own.
+bool says(const Played& r, const char8_t* text) {
+  for (const std::string& line : r.log)
+    if (line.rfind("print ", 0) == 0 && line.find(flow::utf8(text)) != std::string::npos) return true;
+  return false;
+}
+bool refused(const Played& r) {
+  for (const char8_t* text : kRefusals)
+    if (says(r, text)) return true;
+  return false;
+}
+bool atTheMenu(bool editorRuns, const Played& r) { return editorRuns ? editMenuShown(r.screen) : townShown(r.screen); }
+// What such a run said of the disk and of the save lock, for a failure's message.
+std::string sayings(const Played& r) {
+  std::string out = "said:";
+  for (const char8_t* text : kRefusals)
+    if (says(r, text)) out += " " + flow::utf8(text);
+  if (says(r, kBeingSaved)) out += " " + flow::utf8(kBeingSaved);
+  return out + "\n" + r.screen.dump();
+}
 
 // What a shell command printed (its first line), or nothing when it failed.
 std::optional<std::string> output(const std::string& command) {
@@ -130,6 +157,21 @@ class ExfatDisk : public two_programs::Fixture {
       if (n[0] == '.' && n.find("-SAVE.lock") == std::string::npos) out.push_back(n);
     }
     return out;
+  }
+
+  // One program's opening of `letter`, run whole in a process of its own.
+  Played elsewhere(bool editorRuns, const std::string& letter) {
+    return editorRuns ? runEditor("2" + letter + "{enter}") : run(letter + "{enter}");
+  }
+  // An opening of `letter` by each program, at once: both reach their menu, neither says
+  // a word of the disk.
+  void opensAtOnce(const std::string& letter) {
+    for (const bool editorRuns : {false, true}) {
+      const Played r = elsewhere(editorRuns, letter);
+      SCOPED_TRACE(std::string(editorRuns ? "then the editor's 2" : "then the player's ") + letter);
+      EXPECT_TRUE(atTheMenu(editorRuns, r)) << sayings(r);
+      EXPECT_FALSE(refused(r)) << sayings(r);
+    }
   }
 
   fs::path image_, mnt_;
@@ -241,5 +283,203 @@ TEST_F(ExfatDisk, EverydaySavesLandAndZAndLowerZAreOneScenario) {
   EXPECT_TRUE(atTheMenu(false, upper)) << upper.stops.back().all();
   EXPECT_FALSE(refused(upper)) << upper.stops.back().all();
 }
+
+// ---- the other letter case at once: each case on a stick of its own ----------------
+
+// A save held alive at a step of its commit under one letter case, and in that moment
+// each program opening the other, which is the same scenario on this disk.
+struct HeldSave {
+  const char* name;
+  const char* saved;   // the letter the saving program types
+  const char* opened;  // the letter the other programs type meanwhile
+};
+void PrintTo(const HeldSave& c, std::ostream* os) { *os << c.name; }
+
+class ExfatDiskHeldSave : public ExfatDisk, public ::testing::WithParamInterface<HeldSave> {
+ protected:
+  // The editor run in this process with `keys`, its commit held at `step` while each
+  // program opens the other letter case in a process of its own: those openings.
+  std::vector<Played> openedWhileHeld(int step, const std::string& keys, two_programs::Stopped& saving) {
+    std::vector<Played> kept;
+    con::injectCommitPause(step, [&] {
+      for (const bool editorRuns : {false, true}) kept.push_back(elsewhere(editorRuns, GetParam().opened));
+    });
+    saving = editor({keys}, [](size_t) {});
+    con::injectCommitPause(-1, {});
+    return kept;
+  }
+  // Each opening waited for the save lock and heard that another program is saving.
+  static void keptOut(const std::vector<Played>& kept) {
+    EXPECT_EQ(kept.size(), 2u) << "the save never reached the step it is held at";
+    for (const Played& r : kept) {
+      EXPECT_TRUE(says(r, kBeingSaved)) << sayings(r);
+      EXPECT_FALSE(refused(r)) << sayings(r);
+    }
+  }
+};
+
+// A create held between its renames (8 of its 17 files in place) keeps both programs'
+// openings of the other spelling out. The create then ends whole, and the stick still
+// answers: the scenario opens under either spelling at once.
+TEST_P(ExfatDiskHeldSave, ACreateHeldBetweenItsRenamesKeepsOutOpeningsOfTheOtherLetterCase) {
+  const HeldSave& c = GetParam();
+  two_programs::Stopped create;
+  // 17 files: steps 0-16 stage them, 17 writes the record, 18 on rename.
+  keptOut(openedWhileHeld(18 + 8, std::string("1") + c.saved + "{enter}{enter}", create));
+  EXPECT_TRUE(atTheMenu(true, create)) << create.stops.back().all();
+  EXPECT_FALSE(refused(create)) << create.stops.back().all();
+  for (const std::string& name : editor_flow::scenarioFiles(c.saved)) EXPECT_TRUE(listed(name)) << name;
+  EXPECT_FALSE(listed(scenario::commitRecordName(c.saved)));
+  EXPECT_TRUE(leftovers().empty()) << leftovers().front();
+  opensAtOnce(c.opened);
+  opensAtOnce(c.saved);
+}
+
+// The editor's 0 (inn fee 9) held after its second rename, its record still standing:
+// the other spelling's openings are kept out as from a create, and the save ends whole,
+// the roster as it was.
+TEST_P(ExfatDiskHeldSave, AnEditorSaveHeldAfterItsRenamesKeepsOutOpeningsOfTheOtherLetterCase) {
+  const HeldSave& c = GetParam();
+  carried::makeScenario(work);
+  carried::OnDisk expected = readBack();
+  ASSERT_NE(expected.fee, 9);
+  expected.fee = 9;
+  two_programs::Stopped zero;
+  // Two files: steps 0 and 1 stage them, 2 writes the record, 3 and 4 rename, 5
+  // removes the record.
+  keptOut(openedWhileHeld(5, std::string("2") + c.saved + "{enter}" "1" "5" "2" "1" "9{enter}" "0" "0" "0" "00", zero));
+  EXPECT_FALSE(refused(zero)) << zero.stops.back().all();
+  EXPECT_FALSE(listed(scenario::commitRecordName(c.saved)));
+  EXPECT_TRUE(leftovers().empty()) << leftovers().front();
+  EXPECT_EQ(readBack(), expected);
+  opensAtOnce(c.opened);
+}
+
+INSTANTIATE_TEST_SUITE_P(, ExfatDiskHeldSave,
+                         ::testing::Values(HeldSave{"UpperHeldLowerOpened", "Z", "z"},
+                                           HeldSave{"LowerHeldUpperOpened", "z", "Z"}),
+                         [](const ::testing::TestParamInfo<HeldSave>& i) { return std::string(i.param.name); });
+
+// One program's save under "z" and, at once, the other's opening and save under "Z";
+// on a stick where a program under "Z" may have been killed while it held the save
+// lock, whose file then stays for the next opening to take away.
+struct SavesInTurn {
+  const char* name;
+  bool editorFirst;
+};
+void PrintTo(const SavesInTurn& c, std::ostream* os) { *os << c.name; }
+
+class ExfatDiskSavesInTurn : public ExfatDisk,
+                             public ::testing::WithParamInterface<std::tuple<SavesInTurn, bool>> {
+ protected:
+  // A program killed while it held Z's save lock: its lock file stays.
+  void killedHoldingTheLock() {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      flow::InFolder in(work);
+      con::SaveLock held(scenario::commitRecordName("Z"));
+      ::_exit(9);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << status;
+    ASSERT_TRUE(fs::exists(work / ".Z-SAVE.lock"));
+  }
+};
+
+// The second reads what the first wrote, so both changes are kept (the editor's inn
+// fee 9 in the definition, the player's message pause 500 in the roster), and neither
+// says a word of the disk.
+TEST_P(ExfatDiskSavesInTurn, BothChangesAreKeptAndNeitherSaysAWordOfTheDisk) {
+  const bool editorFirst = std::get<0>(GetParam()).editorFirst;
+  carried::makeScenario(work);
+  carried::OnDisk expected = readBack();
+  ASSERT_NE(expected.fee, 9);
+  ASSERT_NE(expected.pause, 500);
+  expected.fee = 9;
+  expected.pause = 500;
+  const bool lockLeft = std::get<1>(GetParam());
+  if (lockLeft) {
+    ASSERT_NO_FATAL_FAILURE(killedHoldingTheLock());
+  }
+  const auto save = [&](bool editorRuns, const std::string& letter) {
+    return editorRuns ? editor({"2" + letter + "{enter}" "1" "5" "2" "1" "9{enter}" "0" "0" "0" "00"}, [](size_t) {})
+                      : player({letter + "{enter}" "15" "500{enter}" "0" "0"}, [](size_t) {});
+  };
+  const two_programs::Stopped first = save(editorFirst, "z");
+  const two_programs::Stopped second = save(!editorFirst, "Z");
+  EXPECT_FALSE(refused(first)) << first.stops.back().all();
+  EXPECT_FALSE(refused(second)) << second.stops.back().all();
+  EXPECT_EQ(readBack(), expected);
+  EXPECT_TRUE(leftovers().empty()) << leftovers().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ExfatDiskSavesInTurn,
+    ::testing::Combine(::testing::Values(SavesInTurn{"EditorZeroThenPlayerTownSave", true},
+                                         SavesInTurn{"PlayerTownSaveThenEditorZero", false}),
+                       ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<SavesInTurn, bool>>& i) {
+      return std::string(std::get<0>(i.param).name) + (std::get<1>(i.param) ? "AfterAKilledLockHolder" : "");
+    });
+
+// Z's editor save (inn fee 7, ALICE's gold 5000) killed before a step of its commit.
+struct KilledSave {
+  const char* name;
+  int step;     // two files: steps 0 and 1 stage them, 2 writes the record, 3 and 4 rename
+  bool lands;   // whether the opening finishes it (else the old files stay)
+};
+void PrintTo(const KilledSave& c, std::ostream* os) { *os << c.name; }
+
+class ExfatDiskKilledSave : public ExfatDisk,
+                            public ::testing::WithParamInterface<std::tuple<KilledSave, bool>> {};
+
+// Opened as "z" at once by each program (a process of its own, as a program started
+// after the kill is): the opening reaches its menu without a word of the disk and
+// leaves no hidden file of the save, which is there whole or not at all; and then
+// both programs open "Z" at once.
+TEST_P(ExfatDiskKilledSave, AnOpeningUnderTheOtherLetterCaseAtOnceLeavesNothingBehind) {
+  const KilledSave& c = std::get<0>(GetParam());
+  const bool editorRuns = std::get<1>(GetParam());
+  carried::makeScenario(work);
+  carried::OnDisk expected = readBack();
+  {
+    flow::InFolder in(work);
+    auto t = std::make_unique<scenario::Tables>();
+    t->DA1 = "Z";
+    ASSERT_EQ(scenario::loadMainData(*t), scenario::Check::Ok);
+    t->S[20] = 7;
+    t->ZC[0][scenario::kZCGold] = 5000;
+    con::injectCommitStop(c.step);
+    EXPECT_THROW(scenario::saveMainData(*t, 0), con::SimulatedKill);
+    con::injectCommitStop(-1);
+  }
+  // Looked at by its name alone, as the killed program left it: a listing of the folder
+  // here would refresh what the disk remembers of the names, which nothing does between
+  // a kill and the next opening.
+  ASSERT_EQ(fs::exists(work / scenario::commitRecordName("Z")), c.lands);
+  if (c.lands) {
+    expected.fee = 7;
+    expected.gold[0] = 5000;
+  }
+
+  const Played r = elsewhere(editorRuns, "z");
+  EXPECT_TRUE(atTheMenu(editorRuns, r)) << sayings(r);
+  EXPECT_FALSE(refused(r)) << sayings(r);
+  EXPECT_FALSE(listed(scenario::commitRecordName("Z")));
+  EXPECT_TRUE(leftovers().empty()) << leftovers().front();
+  EXPECT_EQ(readBack(), expected);
+  // What the opening took away under "z" is gone for an opening under "Z" too.
+  opensAtOnce("Z");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ExfatDiskKilledSave,
+    ::testing::Combine(::testing::Values(KilledSave{"BetweenItsRenames", 4, true},
+                                         KilledSave{"BeforeItsRecord", 2, false}),
+                       ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<KilledSave, bool>>& i) {
+      return std::string(std::get<0>(i.param).name) + (std::get<1>(i.param) ? "EditorOpens" : "PlayerOpens");
+    });
 
 }  // namespace
