@@ -165,7 +165,9 @@ void setSaveLockWait(double seconds) { g_lockWait = seconds; }
 SaveLock::SaveLock(const std::string& recordName, bool forReading,
                    std::function<bool(const std::string& bareName)> savedOnlyUnderIt) {
   const std::string path = lockPathOf(recordName);
-  auto [folder, record] = splitName(recordName);
+  const auto split = splitName(recordName);
+  const std::string& folder = split.first;
+  const std::string& record = split.second;
   if (auto it = g_locks.find(path); it != g_locks.end()) {
     ++it->second.depth;
     std::vector<LockedRecord>& records = it->second.records;
