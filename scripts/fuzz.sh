@@ -18,7 +18,7 @@ runs=${FUZZ_RUNS:-0}
 cxx=${FUZZ_CXX:-clang++}
 out=build/fuzz
 mkdir -p "$out"
-src=(scenario/basic.cpp scenario/digits.cpp scenario/datafiles.cpp scenario/defaults.cpp console/file_calls.cpp console/file_names.cpp console/file_lines.cpp console/file_save.cpp console/file_set.cpp console/save_lock.cpp console/file_handlers.cpp console/sjis.cpp)
+src=(scenario/basic.cpp scenario/digits.cpp scenario/datafiles.cpp scenario/defaults.cpp console/file_calls.cpp console/file_content.cpp console/file_fold.cpp console/file_names.cpp console/file_lines.cpp console/file_save.cpp console/file_set.cpp console/save_lock.cpp console/file_handlers.cpp console/sjis.cpp)
 # The warnings of the other builds; OSK_WERROR=ON (the test command sets it) makes them
 # errors here too.
 warn=(-Wall -Wextra)
