@@ -206,8 +206,6 @@ bool knownToFold(const std::string& folder);
 // still remembers of the exact one). FileError when a look or the listing fails.
 std::string listedSpelling(const std::string& path, Listings* listings = nullptr, bool list = false,
                            bool* nowhere = nullptr);
-// For tests: the process forgets which folders it has seen fold.
-void forgetFolding();
 
 // ---- saving (file_save.cpp) ----
 

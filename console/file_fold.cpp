@@ -112,6 +112,4 @@ std::string listedSpelling(const std::string& path, Listings* listings, bool lis
   return foldShownBy(folder, bare, at) == Fold::Yes ? folder + other : path;
 }
 
-void forgetFolding() { g_foldingFolders.clear(); }
-
 }  // namespace con::fsys
