@@ -51,6 +51,19 @@ std::string g_callFaultMarker;
 std::string g_nameFault;
 int g_nameFaultErr = 0;
 
+std::vector<std::string> g_leftOut;
+
+void takeLeftOut(const char* v) {
+  g_leftOut.clear();
+  for (const char* p = v; *p;) {
+    const char* comma = std::strchr(p, ',');
+    const std::string name = comma ? std::string(p, comma) : std::string(p);
+    if (!name.empty()) g_leftOut.push_back(name);
+    if (!comma) break;
+    p = comma + 1;
+  }
+}
+
 constexpr int kCallKinds = static_cast<int>(FileCall::List) + 1;
 int g_everyCallFault[kCallKinds] = {};
 
@@ -81,6 +94,7 @@ void takeFaultFromEnvironment() {
     }
   }
   if (const char* every = std::getenv("OSK_EVERY_CALL_FAULT")) takeEveryCallFaults(every);
+  if (const char* out = std::getenv("OSK_LISTING_LEAVES_OUT")) takeLeftOut(out);
   const char* v = std::getenv("OSK_FILE_FAULT");
   if (!v) return;
   char* end = nullptr;
@@ -226,6 +240,7 @@ int listFolder(const std::string& folder, FolderNames& names) {
       }
       const char* n = ent->d_name;
       if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
+      if (!g_leftOut.empty() && std::find(g_leftOut.begin(), g_leftOut.end(), n) != g_leftOut.end()) continue;
       names.add(n);
     }
   }
@@ -244,9 +259,26 @@ Listings::Folder& Listings::folder(const std::string& name) {
 }
 
 bool Listings::has(const std::string& name) const {
+  // A listing that could not be made is never at hand: the looks that do not need one
+  // go by the exact names, as where no listing was made.
   for (const Folder& f : folders_)
-    if (f.name == name && !f.stale) return true;
+    if (f.name == name && !f.stale) return f.error == 0;
   return false;
+}
+
+std::optional<bool> Listings::folds(const std::string& name) const {
+  for (const auto& [folder, answer] : folds_)
+    if (folder == name) return answer;
+  return std::nullopt;
+}
+
+void Listings::noteFolds(const std::string& name, bool answer) {
+  for (auto& [folder, known] : folds_)
+    if (folder == name) {
+      known = answer;
+      return;
+    }
+  folds_.emplace_back(name, answer);
 }
 
 void Listings::forget(const std::string& name) {
@@ -441,6 +473,11 @@ bool callFaultMet() { return g_callFaultMet; }
 void injectAfterLook(const std::string& bareName, std::function<void()> then) {
   g_afterLookName = then ? bareName : std::string();
   g_afterLook = std::move(then);
+}
+
+void injectListingLeavesOut(const std::vector<std::string>& bareNames) {
+  if (!g_faultFromEnvironment) takeFaultFromEnvironment();
+  g_leftOut = bareNames;
 }
 
 void injectNameFault(const std::string& bareName, int err) {

@@ -136,8 +136,14 @@ class Listings {
   // strings, valid while this object lives): 0, or listFolder's error when it cannot
   // be listed (the same error for every look of the operation).
   int caseVariants(const std::string& folder, const std::string& base, std::vector<std::string_view>& out);
-  // Whether `folder` has been listed in this operation.
+  // Whether `folder` has been listed in this operation, and the listing was made (one
+  // that failed is never at hand).
   bool has(const std::string& folder) const;
+  // What the disk of `folder` answered this operation when asked whether it folds letter
+  // case (diskFoldsLetterCase); nothing when it was not asked. Kept when a listing is
+  // forgotten: the disk does not change.
+  std::optional<bool> folds(const std::string& folder) const;
+  void noteFolds(const std::string& folder, bool answer);
   // The next look into `folder` lists it anew. The names of the earlier listing stay
   // valid while this object lives (a caller may still hold them).
   void forget(const std::string& folder);
@@ -160,6 +166,7 @@ class Listings {
   };
   Folder& folder(const std::string& name);
   std::deque<Folder> folders_;
+  std::vector<std::pair<std::string, bool>> folds_;
 };
 
 // `listings`, or else those of the operation under way while this process holds a
@@ -184,14 +191,19 @@ std::string resolveForReading(const std::string& name, Listings* listings, bool 
 
 // ---- disks that fold letter case (file_fold.cpp) ----
 
-// What looks at a name tell of its folder's disk: it folds letter case, it does not,
-// or the looks disagree (a name went or came between them: another program at work).
-enum class Fold { No, Yes, Disagrees };
-// Whether the disk of `folder` folds letter case, as `bare` shows it: the exact name is
-// there, a listing made after that look holds it only under one other spelling, and a
-// look at the exact name after that listing finds the same file. The listing at hand in
-// `listings` is made anew for it. A look or listing that fails is FileError: it tells
-// nothing either way. Yes is remembered for the folder (knownToFold).
+// Whether the disk of `folder` folds letter case, as the disk itself answers it: a new
+// file made there under a temporary name of `bare`, found by a look under another
+// spelling, then removed (a listing may be older than the looks, as a share's is, and
+// proves nothing). Where no file may be made there (a folder that may not be written,
+// a full disk) it cannot be asked: false, and the exact names are used. Yes is
+// remembered for the process (knownToFold), no for the operation (`listings`). A call
+// that fails otherwise is FileError: it tells nothing either way.
+bool diskFoldsLetterCase(const std::string& folder, const std::string& bare, Listings& listings);
+enum class Fold { No, Yes };
+// Whether `bare` shows the disk of `folder` fold letter case: the exact name is there,
+// the listing at hand holds it only under one other spelling, and the disk answers that
+// it folds (diskFoldsLetterCase). FileError when a look, the listing or the question
+// fails.
 Fold foldShownBy(const std::string& folder, const std::string& bare, Listings& listings);
 // Whether this process has seen the disk of `folder` fold letter case.
 bool knownToFold(const std::string& folder);
@@ -200,12 +212,9 @@ bool knownToFold(const std::string& folder);
 // before another program's save); else `path` itself. The folder is listed (through
 // `listings`, else those of the operation under way) only where the disk is known to
 // fold, where this operation has listed it already, or with `list`; a folder listed
-// that holds the name only under another spelling is proved to fold first
-// (foldShownBy). `nowhere`: set when the folder was listed and the listing holds no
-// spelling of the name (on a disk that folds, it is not there, whatever the kernel
-// still remembers of the exact one). FileError when a look or the listing fails.
-std::string listedSpelling(const std::string& path, Listings* listings = nullptr, bool list = false,
-                           bool* nowhere = nullptr);
+// that holds the name only under another spelling is asked whether it folds first
+// (foldShownBy). FileError when a look, the listing or the question fails.
+std::string listedSpelling(const std::string& path, Listings* listings = nullptr, bool list = false);
 
 // ---- saving (file_save.cpp) ----
 
@@ -270,7 +279,9 @@ bool saveLockHeld(const std::string& record);
 bool saveOnlyUnderHeldLock(const std::string& target);
 // Removes the save lock file of this record when no process holds it (a holder that
 // was killed leaves it), and an empty folder under its name.
-void removeStaleLock(const std::string& record);
+// Also the lock file of the record's name as typed that earlier programs used, where the
+// disk tells letter cases apart and `listings` holds it.
+void removeStaleLock(const std::string& record, Listings* listings = nullptr);
 
 // What stands under the name of a commit record or of a save lock: this layer only
 // ever puts a plain file there.

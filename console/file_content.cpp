@@ -31,13 +31,14 @@ Identity contentOf(const std::vector<unsigned char>& bytes) {
 }
 
 Identity readPlain(const std::string& path, std::vector<unsigned char>* keep,
-                   size_t limit, const SizeTest& worth) {
+                   size_t limit, const SizeTest& worth, bool openDecides) {
   int fd;
   do {
     fd = sysOpen(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     const int e = errno;
+    if (openDecides && e == ENOENT) return {};
     struct stat st;
     const bool there = sysLstat(path.c_str(), &st) == 0;
     if (!there && errno == ENOENT && (e == ENOENT || e == ENOTDIR)) return {};

@@ -52,8 +52,10 @@ using SizeTest = std::function<bool(unsigned long long size)>;
 // there: not present. With `worth`, a file of a size it refuses is told by its size
 // alone and not read. Any failure of a call is FileError: what cannot be looked at is
 // never taken for missing or changed.
+// `openDecides`: an open that finds no such file says the file is not there, whatever a
+// look at the name still answers.
 Identity readPlain(const std::string& path, std::vector<unsigned char>* keep = nullptr,
-                   size_t limit = SIZE_MAX, const SizeTest& worth = {});
+                   size_t limit = SIZE_MAX, const SizeTest& worth = {}, bool openDecides = false);
 
 // Where a file is (the second form), without following a link.
 Identity placeOf(const std::string& path);

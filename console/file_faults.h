@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace con {
 
@@ -36,6 +37,12 @@ void injectAfterLook(const std::string& bareName, std::function<void()> then);
 // with the kinds named open, read, write, fsync, rename, link, unlink, flock, fchmod,
 // close, stat, list.
 void injectEveryCallFault(FileCall kind, int err);
+// For tests: every listing of a folder leaves out the names in `bareNames` (exact
+// names, the last component), for as long as they are set (an empty list turns it off),
+// as a share's listing does that was taken before those files came, while a look at
+// each of them finds it. The programs take the same from the environment:
+// OSK_LISTING_LEAVES_OUT="name[,name...]".
+void injectListingLeavesOut(const std::vector<std::string>& bareNames);
 unsigned long fileCallCount();
 // How many times this layer has listed a folder (looking a name up by the letter case
 // rule, looking for what killed saves left), for tests of what an operation costs.

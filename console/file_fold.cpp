@@ -1,11 +1,18 @@
-// Disks that fold letter case (a USB stick, a share): how one is told from a folder
-// that tells the spellings apart, and the spelling its files are used under there.
+// Disks that fold letter case (a USB stick, a share of a system that folds): how one is
+// told from a folder that tells the spellings apart, and the spelling its files are
+// used under there.
 //
 // Through FUSE each spelling of a name is a file of its own to the kernel: what it
 // remembers of "Z-C.DAT" (its attributes, its content, that it is there at all) is
 // not changed by a save under "z-C.DAT", and may answer for a while after it. Every
 // program therefore looks, reads and renames by the one spelling the folder lists,
 // which is the one every save put there.
+//
+// A listing alone proves nothing: a network share may list a folder as it was seconds
+// ago while a look at a name asks the server, so a file copied in since is found by its
+// look and missing from the listing, as a file of another spelling would be. Only the
+// disk's answer about a name no cache has seen tells a fold.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,29 +36,66 @@ std::set<std::string> g_foldingFolders;
 
 std::string folderKey(const std::string& folder) { return absoluteName(folder.empty() ? "." : folder); }
 
-bool sameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mode == b.st_mode && a.st_size == b.st_size &&
-         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
-         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
-}
-
 // The one other spelling of `bare` in `listings`: empty when the listing holds the exact
 // name, none, or more than one (which no disk that folds can hold).
-std::string loneOtherSpelling(const std::string& folder, const std::string& bare, Listings& listings,
-                              bool& nowhere) {
+std::string loneOtherSpelling(const std::string& folder, const std::string& bare, Listings& listings) {
   std::vector<std::string_view> variants;
   if (const int e = listings.caseVariants(folder, bare, variants); e != 0) fail(errnoToError(e, false), folder + bare);
   std::string other;
   int others = 0;
-  nowhere = true;
   for (std::string_view v : variants) {
     if (!sameFolded(v, bare)) continue;
-    nowhere = false;
     if (v == bare) return {};
     other.assign(v);
     ++others;
   }
   return others == 1 ? other : std::string();
+}
+
+// `bare` with the case of every ASCII letter turned.
+std::string turnedCase(const std::string& bare) {
+  std::string out = bare;
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+// Errors of a create that say only that no file may be made here.
+bool mayNotMake(int err) {
+  return err == EACCES || err == EPERM || err == EROFS || err == ENOSPC || err == EDQUOT;
+}
+
+// Asks the disk: a new file under a temporary name of `bare` (".<bare>.<pid>.<n>.tmp",
+// which the tidying of `bare` removes should the process be killed meanwhile), a look
+// under the name with every letter's case turned, the file removed under its own
+// spelling. Nothing is cached for a name never used: the look goes to the disk. False
+// where no file may be made (the folder may not be written, the disk is full).
+bool askDisk(const std::string& folder, const std::string& bare) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name =
+        "." + bare + "." + std::to_string(::getpid()) + "." + std::to_string(nextTemporaryNumber()) + ".tmp";
+    const std::string made = folder + name;
+    int fd;
+    do {
+      fd = sysOpen(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      if (mayNotMake(errno)) return false;
+      fail(errnoToError(errno, false), folder + bare);
+    }
+    ::close(fd);
+    const std::string turned = folder + turnedCase(name);
+    struct stat st;
+    const int looked = sysLstat(turned.c_str(), &st) == 0 ? 0 : errno;
+    sysUnlink(made.c_str());
+    if (looked == 0) return S_ISREG(st.st_mode);
+    if (isNoSuchFile(looked)) return false;
+    fail(errnoToError(looked, false), folder + bare);
+  }
+  return false;
 }
 
 }  // namespace
@@ -60,35 +104,30 @@ bool knownToFold(const std::string& folder) {
   return !g_foldingFolders.empty() && g_foldingFolders.count(folderKey(folder)) != 0;
 }
 
+bool diskFoldsLetterCase(const std::string& folder, const std::string& bare, Listings& listings) {
+  if (knownToFold(folder)) return true;
+  if (const std::optional<bool> asked = listings.folds(folder)) return *asked;
+  const bool folds = askDisk(folder, bare);
+  listings.noteFolds(folder, folds);
+  if (folds) g_foldingFolders.insert(folderKey(folder));
+  return folds;
+}
+
 Fold foldShownBy(const std::string& folder, const std::string& bare, Listings& listings) {
+  if (knownToFold(folder)) return Fold::Yes;
   const std::string path = folder + bare;
-  struct stat first;
-  if (sysLstat(path.c_str(), &first) != 0) {
+  struct stat st;
+  if (sysLstat(path.c_str(), &st) != 0) {
     if (isNoSuchFile(errno)) return Fold::No;
     fail(errnoToError(errno, false), path);
   }
-  bool nowhere = false;
-  if (loneOtherSpelling(folder, bare, listings, nowhere).empty()) return Fold::No;
-  // The listing at hand may be older than the look, and a name may go or come between
-  // two looks: only a listing made after the look, without the exact name, and the
-  // exact name looked at again after it, still the same file, prove that the disk
-  // answers the exact name with a file it lists under another spelling. A case that
-  // tells the spellings apart cannot show that: there a file left alone is listed.
-  listings.forget(folder);
-  const std::string listed = loneOtherSpelling(folder, bare, listings, nowhere);
-  if (listed.empty()) return Fold::Disagrees;
-  struct stat again;
-  if (sysLstat(path.c_str(), &again) != 0) {
-    if (isNoSuchFile(errno)) return Fold::Disagrees;
-    fail(errnoToError(errno, false), path);
-  }
-  if (!sameFile(first, again)) return Fold::Disagrees;
-  g_foldingFolders.insert(folderKey(folder));
-  return Fold::Yes;
+  // Only a name the look finds and the listing holds under another spelling alone is
+  // worth asking the disk about; the answer is the disk's.
+  if (loneOtherSpelling(folder, bare, listings).empty()) return Fold::No;
+  return diskFoldsLetterCase(folder, bare, listings) ? Fold::Yes : Fold::No;
 }
 
-std::string listedSpelling(const std::string& path, Listings* listings, bool list, bool* nowhere) {
-  if (nowhere) *nowhere = false;
+std::string listedSpelling(const std::string& path, Listings* listings, bool list) {
   auto [folder, bare] = splitName(path);
   if (bare.empty()) return path;
   const bool folds = knownToFold(folder);
@@ -98,9 +137,7 @@ std::string listedSpelling(const std::string& path, Listings* listings, bool lis
   // operation has the folder's listing at hand (or asks for one): what a local folder
   // costs stays what it was.
   if (!folds && !list && !at.has(folder)) return path;
-  bool none = false;
-  const std::string other = loneOtherSpelling(folder, bare, at, none);
-  if (nowhere) *nowhere = none;
+  const std::string other = loneOtherSpelling(folder, bare, at);
   if (other.empty()) return path;
   if (folds) {
     // Another spelling is listed, and the exact name is there too: one file.

@@ -45,11 +45,14 @@ std::vector<unsigned char> readBounded(const std::string& name, size_t maxBytes,
     fail(errnoToError(e, true), name);
   }
 
+  // Once the file is open it is there: whatever its look answers, or a read, is the
+  // disk's error, never a missing file (a FUSE or network disk may answer any error).
   struct stat st;
   if (sysFstat(fd, &st) != 0) {
-    int e = errno;
+    FileError err{errnoToError(errno, false), name};
+    err.looking = true;
     ::close(fd);
-    fail(errnoToError(e, true), name);
+    throw err;
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);

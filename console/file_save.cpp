@@ -270,6 +270,17 @@ int keepModeOf(int fd, mode_t mode) {
   return errnoToError(errno, false);
 }
 
+// Gives the new file the owner and group of the file it replaces, where this process may
+// set them (a save made by root in another user's folder leaves the user's files the
+// user's). Elsewhere the new file is the saver's, as any new file is; a disk that keeps
+// no owners keeps none.
+void keepOwnerOf(int fd, const struct stat& old) {
+  if (::geteuid() != 0) return;
+  struct stat now;
+  if (sysFstat(fd, &now) != 0 || (now.st_uid == old.st_uid && now.st_gid == old.st_gid)) return;
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0) return;
+}
+
 }  // namespace
 
 // A new hidden file beside `target` (".<base>.<pid>.<n><ending>"), its content written
@@ -308,6 +319,7 @@ std::string writeTemporaryWith(const std::string& target, const char* ending, co
     sysUnlink(tmp.c_str());
     throw;
   }
+  if (number == 0 && keepMode) keepOwnerOf(fd, old);
   if (number == 0 && keepMode) number = keepModeOf(fd, old.st_mode);
   if (number == 0 && sysFsync(fd) != 0) number = errnoToError(errno, false);
   if (int e = closeFd(fd); e != 0 && number == 0) number = errnoToError(e, false);
@@ -360,7 +372,7 @@ void removeLeftovers(const std::vector<std::string>& names) {
   }
   for (size_t i = 0; i < names.size(); ++i) {
     if (!targets[i].empty()) removeLeftoversOf(targets[i], &listings, names[i]);
-    if (endsWith(names[i], kRecordEnding)) removeStaleLock(names[i]);
+    if (endsWith(names[i], kRecordEnding)) removeStaleLock(names[i], &listings);
   }
 }
 

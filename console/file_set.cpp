@@ -93,8 +93,11 @@ struct SetEntry {
   std::string target;   // the file a save of `name` replaces
   std::string folder;   // its folder ("dir/" or "")
   unsigned long long largest = 0;  // the most a file of `name` can hold (FileSizeRule)
-  std::string stagedPath() const { return folder + staged; }
-  std::string backupPath() const { return folder + backup; }
+  // The spellings the folder has them under (another system may have spelt the hidden
+  // files otherwise on a disk that folds letter case): every call on them goes by it.
+  std::string stagedAt, backupAt;
+  std::string stagedPath() const { return folder + (stagedAt.empty() ? staged : stagedAt); }
+  std::string backupPath() const { return folder + (backupAt.empty() ? backup : backupAt); }
 };
 
 struct Record {
@@ -102,6 +105,8 @@ struct Record {
   std::string owner;    // "OWNER <pid> <nonce>": the process that wrote it
   bool backwards = false;
   std::string twin;     // the bare name of the same record rolling back ("": none)
+  std::string twinAt;   // its spelling in the folder, when the record is acted on
+  std::string twinName() const { return twinAt.empty() ? twin : twinAt; }
   std::vector<SetEntry> entries;
 };
 
@@ -214,6 +219,21 @@ std::string spellingTaken(const std::string& name, const FileNameRule& mayName) 
   return {};
 }
 
+// The spelling `bare` has in `folder`: on a disk that folds letter case the one its
+// listing holds (another system may have left any), else `bare` itself. FileError when
+// the listing fails.
+std::string spellingIn(const std::string& folder, const std::string& bare, Listings& listings) {
+  if (!knownToFold(folder)) return bare;
+  std::vector<std::string_view> variants;
+  if (const int e = listings.caseVariants(folder, bare, variants); e != 0) fail(errnoToError(e, false), folder + bare);
+  std::string other;
+  for (std::string_view v : variants) {
+    if (v == bare) return bare;
+    if (sameFolded(v, bare)) other.assign(v);
+  }
+  return other.empty() ? bare : other;
+}
+
 // Finds each entry's target as a save of its name finds it, and checks that the record
 // names only what a set of the caller's could have made: false when it does not. A set
 // names each file once and stages none larger than a file of its name can be, so a
@@ -221,21 +241,18 @@ std::string spellingTaken(const std::string& name, const FileNameRule& mayName) 
 // of ours. On a disk that folds letter case (a USB stick, a share), the record found
 // under the caller's name may have been written under another spelling of it, naming
 // its files so spelt: there they are the caller's own files, one file for both
-// spellings. That is learnt from the disk's own looks (FileError when one fails), never
-// assumed; where the disk tells the spellings apart they are another owner's.
+// spellings. That is learnt from the disk's own answer (FileError when a call fails),
+// never assumed; where the disk tells the spellings apart they are another owner's.
+// Each file is then found as the readers find it, whatever spelling another system
+// left: the targets by the letter case rule, and on a disk that folds, the staged
+// files, the backups and the twin by the spelling the folder lists.
 bool placeEntries(Record& r, const std::string& record, const FileNameRule& mayName, const FileSizeRule& largest) {
   const auto split = splitName(record);
   const std::string& recordFolder = split.first;
   const std::string& recordBase = split.second;
   Listings own;
   Listings& listings = listingsFor(nullptr, own);
-  // Looks that disagree on it show another program at work on the folder: nothing is
-  // acted on, nor removed, on such a proof; the record waits for the next opening.
-  auto folds = [&](const std::string& bare) {
-    const Fold f = foldShownBy(recordFolder, bare, listings);
-    if (f == Fold::Disagrees) fail(kErrBeingSaved, recordFolder + bare);
-    return f == Fold::Yes;
-  };
+  auto folds = [&](const std::string& bare) { return foldShownBy(recordFolder, bare, listings) == Fold::Yes; };
   std::optional<bool> recordFolded;
   auto diskFolds = [&](const std::string& ours) {
     if (knownToFold(recordFolder)) return true;
@@ -250,8 +267,7 @@ bool placeEntries(Record& r, const std::string& record, const FileNameRule& mayN
   std::sort(names.begin(), names.end());
   if (std::adjacent_find(names.begin(), names.end()) != names.end()) return false;
   // The name each file is saved under here: the record's, or the caller's spelling of
-  // it on a disk that folds letter case (so that the caller's own looks, which the disk
-  // may answer from what it told of that spelling before, find the finished file).
+  // it on a disk that folds letter case.
   std::vector<std::string> spelt;
   for (const SetEntry& e : r.entries) {
     if (!isBareName(e.name) || !defaultMayName(e.name)) return false;
@@ -271,14 +287,20 @@ bool placeEntries(Record& r, const std::string& record, const FileNameRule& mayN
     const auto place = splitName(e.target);
     const std::string& base = place.second;
     e.folder = place.first;
-    // Staged and backed up beside the file as the record spelt it.
-    const bool anyCase = spelt[i] != e.name;
+    // Staged and backed up beside the file, named after it as the record or the folder
+    // spells it (a copy may have spelt the file otherwise since): on a disk that folds
+    // letter case, after any spelling of it.
+    const bool anyCase = knownToFold(e.folder) || spelt[i] != e.name;
     auto temporaryOf = [&](const std::string& name, const char* ending) {
-      return isTemporaryOf(name, base, ending) || (anyCase && isTemporaryOfSpelling(name, base, ending));
+      return isTemporaryOf(name, base, ending) || isTemporaryOf(name, e.name, ending) ||
+             (anyCase && isTemporaryOfSpelling(name, base, ending));
     };
     if (!e.stagedId.present || !temporaryOf(e.staged, ".set")) return false;
     if (e.backup.empty() ? e.backupId.present : !temporaryOf(e.backup, ".bak")) return false;
+    e.stagedAt = spellingIn(e.folder, e.staged, listings);
+    if (!e.backup.empty()) e.backupAt = spellingIn(e.folder, e.backup, listings);
   }
+  if (!r.twin.empty()) r.twinAt = spellingIn(recordFolder, r.twin, listings);
   return true;
 }
 
@@ -306,10 +328,13 @@ void removeExact(const std::string& path) {
 constexpr size_t kRecordLimit = size_t(1) << 20;
 
 // The record's text as it stands: nothing when it is not there, empty when it is no
-// plain file or larger than any record. FileError when it cannot be read.
+// plain file or larger than any record. FileError when it cannot be read. Its open
+// decides whether it is there: a disk may still answer a look at a name removed a
+// moment ago (FUSE remembers what it told), and a share may list a folder without a
+// record that is there.
 std::optional<std::vector<unsigned char>> recordText(const std::string& record) {
   std::vector<unsigned char> bytes;
-  const Identity id = readPlain(record, &bytes, kRecordLimit);
+  const Identity id = readPlain(record, &bytes, kRecordLimit, {}, true);
   if (!id.present) return std::nullopt;
   if (!id.plain) bytes.clear();
   return bytes;
@@ -348,7 +373,7 @@ void dropSetFiles(const Record& r, const std::string& recordFolder) {
     if (!e.backup.empty() && isRegularFile(e.backupPath())) sysUnlink(e.backupPath().c_str());
   }
   if (!r.twin.empty()) {
-    const std::string twin = recordFolder + r.twin;
+    const std::string twin = recordFolder + r.twinName();
     if (isRegularFile(twin)) sysUnlink(twin.c_str());
   }
 }
@@ -389,15 +414,17 @@ void syncFoldersOf(const Record& r, const std::string& recordFolder, bool strict
 // it was), or, `strict` (a finish), when the folder cannot be synced after it.
 void turnBackwards(Record& r, const std::string& record, bool strict = false) {
   const std::string folder = recordFolderOf(record);
-  if (!r.twin.empty() && isRegularFile(folder + r.twin)) {
-    if (sysRename((folder + r.twin).c_str(), record.c_str()) != 0) fail(errnoToError(errno, false), record);
+  if (!r.twin.empty() && isRegularFile(folder + r.twinName())) {
+    if (sysRename((folder + r.twinName()).c_str(), record.c_str()) != 0) fail(errnoToError(errno, false), record);
   } else {
     Record back = r;
     back.backwards = true;
     back.twin.clear();
+    back.twinAt.clear();
     writeExact(record, recordBytes(back));
   }
   r.twin.clear();
+  r.twinAt.clear();
   r.backwards = true;
   strict ? syncFolderOrFail(folder) : syncFolder(folder);
 }
@@ -474,8 +501,10 @@ void dropEarlier(const std::string& record, const std::vector<std::pair<std::str
   syncFolder(folder);
 }
 
-// finishFileSet with the lock held.
-bool finishLocked(const std::string& record, const FileNameRule& mayName, const FileSizeRule& largest) {
+// finishFileSet with the lock of `typed` held (the record's name as the caller spells
+// it; `record` is its spelling in the folder).
+bool finishLocked(const std::string& typed, const std::string& record, const FileNameRule& mayName,
+                  const FileSizeRule& largest) {
   struct stat st;
   if (record.empty()) return false;
   if (sysLstat(record.c_str(), &st) != 0) {
@@ -502,7 +531,7 @@ bool finishLocked(const std::string& record, const FileNameRule& mayName, const 
   }
   // Without the lock (a file system that cannot lock), a record whose writer is still
   // running is that writer's to finish: its renames may be under way.
-  if (form == RecordForm::Current && !saveLockHeld(record)) {
+  if (form == RecordForm::Current && !saveLockHeld(typed)) {
     long long pid = 0;
     if (std::sscanf(r.owner.c_str(), "OWNER %lld", &pid) == 1 && pid != ::getpid() && pid > 0 &&
         pid <= 0x7fffffff && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM))
@@ -574,8 +603,9 @@ std::string ownerLine() {
 
 // finishLocked, then the folder's listing of the operation made anew at its next look:
 // a finish renames and removes the files it lists.
-bool finishedLocked(const std::string& record, const FileNameRule& mayName, const FileSizeRule& largest) {
-  const bool found = finishLocked(record, mayName, largest);
+bool finishedLocked(const std::string& typed, const std::string& record, const FileNameRule& mayName,
+                    const FileSizeRule& largest) {
+  const bool found = finishLocked(typed, record, mayName, largest);
   Listings own;
   if (found) listingsFor(nullptr, own).forget(recordFolderOf(record));
   return found;
@@ -602,6 +632,22 @@ void FileSet::add(const std::string& name, std::vector<unsigned char> bytes) {
   files_.emplace_back(name, std::move(bytes));
 }
 
+namespace {
+
+// The spelling a stopped save's record stands under, its exact name having been found
+// by a look: on a disk that folds letter case, the one the folder lists (what the
+// kernel remembers of another may be from before it was removed); elsewhere the exact
+// name, whatever a listing shows (a share may list a folder as it was before the record
+// came). FileError when the listing or a look fails.
+std::string recordSpelling(const std::string& typed) {
+  Listings own;
+  Listings& listings = listingsFor(nullptr, own);
+  listings.forget(recordFolderOf(typed));
+  return listedSpelling(typed, &listings, true);
+}
+
+}  // namespace
+
 bool finishFileSet(const std::string& typed, const FileNameRule& mayName, const FileSizeRule& largest) {
   if (typed.empty() || !isBareName(splitName(typed).second)) return false;
   try {
@@ -610,15 +656,7 @@ bool finishFileSet(const std::string& typed, const FileNameRule& mayName, const 
       if (isNoSuchFile(errno)) return false;
       fail(errnoToError(errno, false), typed);
     }
-    // The record as the folder lists it: on a disk that folds letter case it may have
-    // been written under another spelling, and what the kernel remembers of this one
-    // may be from before it was removed (a name no listing holds is not there).
-    Listings own;
-    Listings& listings = listingsFor(nullptr, own);
-    listings.forget(recordFolderOf(typed));
-    bool nowhere = false;
-    const std::string record = listedSpelling(typed, &listings, true, &nowhere);
-    if (nowhere) return false;
+    const std::string record = recordSpelling(typed);
     if (record != typed && sysLstat(record.c_str(), &st) != 0) {
       if (isNoSuchFile(errno)) return false;
       fail(errnoToError(errno, false), record);
@@ -628,8 +666,9 @@ bool finishFileSet(const std::string& typed, const FileNameRule& mayName, const 
     // the lock: there is nothing to finish, and the lock's own name may be in the way too.
     const OwnName there = makeWayForOwnFile(record, false);
     if (there == OwnName::Free || there == OwnName::InTheWay) return false;
-    SaveLock lock(record, false, mayName);
-    return finishedLocked(record, mayName, largest);
+    // The lock goes by its own name only: one spelling of it in every operation.
+    SaveLock lock(typed, false, mayName);
+    return finishedLocked(typed, record, mayName, largest);
   } catch (FileError& e) {
     // Whatever call failed, the files read are whole: it is a save that cannot be
     // finished yet, told as a write's failure.
@@ -664,13 +703,11 @@ void FileSet::commitWhole() {
   SaveLock lock(record_, false, mayName_);
   // The record's name must be free for this set's record, or hold the record of a set
   // that goes in (or back) first: its files are older than ours.
-  makeWayForOwnFile(record_, true);
-  {
-    Listings own;
-    bool nowhere = false;
-    const std::string standing = listedSpelling(record_, &listingsFor(nullptr, own), true, &nowhere);
-    if (!nowhere) finishedLocked(standing, mayName_, largest_);
-  }
+  // Only a record found by its look needs the folder's listing (for its spelling): a
+  // save beside no record goes on by the exact names, as a folder that may not be
+  // listed allows.
+  if (makeWayForOwnFile(record_, true) != OwnName::Free)
+    finishedLocked(record_, recordSpelling(record_), mayName_, largest_);
 
   Record r;
   r.owner = ownerLine();

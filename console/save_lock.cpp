@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "console/file_calls.h"
@@ -140,11 +141,12 @@ OwnName makeWayForOwnFile(const std::string& path, bool forSave) {
   return OwnName::InTheWay;
 }
 
-void removeStaleLock(const std::string& record) {
-  const std::string path = lockPathOf(record);
-  if (g_locks.count(path)) return;
-  // Only a plain file is opened to be tried; an empty folder goes as a leftover. Best
-  // effort: a name that cannot be looked at stays as it is.
+namespace {
+
+// Removes the lock file `path` when no process holds it. Only a plain file is opened
+// to be tried; an empty folder goes as a leftover. Best effort: a name that cannot be
+// looked at stays as it is.
+void removeIfUnheld(const std::string& path) {
   try {
     if (makeWayForOwnFile(path, false) != OwnName::PlainFile) return;
   } catch (const FileError&) {
@@ -154,6 +156,38 @@ void removeStaleLock(const std::string& record) {
   if (fd < 0) return;
   removeUnheld(fd, path);
   ::close(fd);
+}
+
+// Whether the listing at hand holds exactly `bare` in `folder`.
+bool listsExactly(const std::string& folder, const std::string& bare, Listings& listings) {
+  std::vector<std::string_view> variants;
+  if (listings.caseVariants(folder, bare, variants) != 0) return false;
+  return std::find(variants.begin(), variants.end(), bare) != variants.end();
+}
+
+}  // namespace
+
+void removeStaleLock(const std::string& record, Listings* listings) {
+  const std::string path = lockPathOf(record);
+  if (!g_locks.count(path)) removeIfUnheld(path);
+  // Earlier programs named the lock after the record as typed (".z-SAVE.lock"). Where
+  // the disk tells letter cases apart that is a file of its own, which goes like the
+  // rest when no process holds it; where it folds, it is this lock's own file under
+  // another spelling, and stays: the lock is used by its own name only.
+  const std::string earlier =
+      (endsWith(record, kRecordEnding) ? record.substr(0, record.size() - std::strlen(kRecordEnding)) : record) +
+      kLockEnding;
+  if (earlier == path || !listings || g_locks.count(earlier)) return;
+  const auto [folder, bare] = splitName(earlier);
+  if (!listsExactly(folder, bare, *listings)) return;
+  try {
+    // A folder that lists both spellings holds two files; else the disk is asked.
+    if (!listsExactly(folder, splitName(path).second, *listings) && diskFoldsLetterCase(folder, bare, *listings))
+      return;
+  } catch (const FileError&) {
+    return;
+  }
+  removeIfUnheld(earlier);
 }
 
 }  // namespace fsys
@@ -192,9 +226,10 @@ SaveLock::SaveLock(const std::string& recordName, bool forReading,
     int fd;
     do {
       fd = sysOpen(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
-    } while (fd < 0 && errno == EINTR);
+    } while (fd < 0 && errno == EINTR && monotonicSeconds() < deadline);
     if (fd < 0) {
       const int e = errno;
+      if (e == EINTR) fail(kErrBeingSaved, path);
       // A lock file that may not be made here (a folder that may not be written, a
       // full disk) leaves the files to be read without it; a disk that fails does not.
       if (forReading && (e == EACCES || e == EPERM || e == EROFS || e == ENOSPC || e == EDQUOT)) return;
@@ -203,8 +238,9 @@ SaveLock::SaveLock(const std::string& recordName, bool forReading,
     for (;;) {
       if (sysFlock(fd, LOCK_EX | LOCK_NB) == 0) break;
       const int e = errno;
-      if (e == EINTR) continue;
-      if (e == EWOULDBLOCK) {
+      // An interrupted try is tried again within the same wait: a disk (or a signal)
+      // that keeps interrupting it never holds the program up for longer.
+      if (e == EWOULDBLOCK || e == EINTR) {
         if (monotonicSeconds() >= deadline) {
           ::close(fd);
           fail(kErrBeingSaved, path);

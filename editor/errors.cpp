@@ -141,8 +141,12 @@ Screen missingFloor(State& s) {
   for (auto& message : s.MSX) message.clear();
   s.TT[kTTFloorNumber] = static_cast<float>(s.currentFloor);
   {
+    // The name is looked at again under the save lock, as a new scenario's is: a floor
+    // file that is there after all (a look that met a disk's passing error, another
+    // editor's save meanwhile) is never written over by an empty floor. The author asks
+    // for the floor again and it opens.
     WriteUnderWay writing(s, Screen::MapEditorFloorPrompt);
-    writeFloorFile(s);
+    if (!writeFloorFile(s, std::optional<uint64_t>(0))) return Screen::MapEditorFloorPrompt;
   }
   // The empty floor as a read of its file gives it: messages of 28 NUL bytes.
   for (auto& message : s.MSX) message = scenario::floorMessageAsStored(message);

@@ -1,8 +1,10 @@
-// How a folder is taken for one on a disk that folds letter case: only on looks that
-// agree. Here, on a folder that tells letter cases apart, names that come or go between
-// the looks (another program at work) must never prove a fold.
+// How a folder is taken for one on a disk that folds letter case: only on the disk's own
+// answer. Here, on a folder that tells letter cases apart, a listing older than the looks
+// (a share's), or names that come or go between the looks (another program at work),
+// must never prove a fold; and a folder where no file may be made is never asked.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -45,7 +47,7 @@ TEST_F(FoldProof, ANameThatComesOrGoesBetweenTheLooksProvesNothing) {
     con::fsys::Listings listings;
     listNow(listings);
     file_helpers::put(folder_ + "z-S.DAT", "z's");
-    EXPECT_EQ(con::fsys::foldShownBy(folder_, "z-S.DAT", listings), Fold::Disagrees);
+    EXPECT_EQ(con::fsys::foldShownBy(folder_, "z-S.DAT", listings), Fold::No);
   }
   // Made after the listing and gone again right after the first look: the second look
   // does not find it.
@@ -55,7 +57,7 @@ TEST_F(FoldProof, ANameThatComesOrGoesBetweenTheLooksProvesNothing) {
     listNow(listings);
     file_helpers::put(folder_ + "z-S.DAT", "z's");
     con::injectAfterLook("z-S.DAT", [&] { fs::remove(folder_ + "z-S.DAT"); });
-    EXPECT_EQ(con::fsys::foldShownBy(folder_, "z-S.DAT", listings), Fold::Disagrees);
+    EXPECT_EQ(con::fsys::foldShownBy(folder_, "z-S.DAT", listings), Fold::No);
     con::injectAfterLook("", {});
   }
   // Both there, listed: no fold, and none with nothing under the exact name.
@@ -69,6 +71,50 @@ TEST_F(FoldProof, ANameThatComesOrGoesBetweenTheLooksProvesNothing) {
   EXPECT_FALSE(con::fsys::knownToFold(folder_));
   // And the spelling z's looks go by stays z's own.
   EXPECT_EQ(con::fsys::listedSpelling(folder_ + "z-S.DAT", nullptr, true), folder_ + "z-S.DAT");
+}
+
+TEST_F(FoldProof, AListingThatLagsBehindTheLooksProvesNothing) {
+  // z's files copied in after the listing a share keeps: the look finds them, every
+  // listing still holds only Z's.
+  file_helpers::put(folder_ + "z-S.DAT", "z's");
+  con::injectListingLeavesOut({"z-S.DAT"});
+  const unsigned long before = con::folderListingCount();
+  con::fsys::Listings listings;
+  EXPECT_EQ(con::fsys::foldShownBy(folder_, "z-S.DAT", listings), Fold::No);
+  EXPECT_EQ(con::fsys::listedSpelling(folder_ + "z-S.DAT", &listings, true), folder_ + "z-S.DAT");
+  con::injectListingLeavesOut({});
+  EXPECT_EQ(con::folderListingCount() - before, 1u);
+  EXPECT_FALSE(con::fsys::knownToFold(folder_));
+  // The question left nothing behind.
+  for (const auto& e : fs::directory_iterator(dir_)) {
+    const std::string n = e.path().filename().string();
+    EXPECT_TRUE(n == "Z-S.DAT" || n == "z-S.DAT") << n;
+  }
+}
+
+TEST_F(FoldProof, AFolderWhereNoFileMayBeMadeGoesByTheExactNames) {
+  file_helpers::put(folder_ + "z-S.DAT", "z's");
+  con::injectListingLeavesOut({"z-S.DAT"});
+  for (int err : {EACCES, EROFS, ENOSPC}) {
+    SCOPED_TRACE(err);
+    con::fsys::Listings listings;
+    std::vector<std::string_view> variants;
+    ASSERT_EQ(listings.caseVariants(folder_, "z-S.DAT", variants), 0);
+    // The next open is the question's create.
+    con::injectCallFault(0, err, con::FileCall::Open);
+    EXPECT_EQ(con::fsys::foldShownBy(folder_, "z-S.DAT", listings), Fold::No);
+    EXPECT_TRUE(con::callFaultMet());
+    con::injectCallFault(-1, 0);
+  }
+  // Any other failure of the question is the disk's error: it tells nothing.
+  con::fsys::Listings listings;
+  std::vector<std::string_view> variants;
+  ASSERT_EQ(listings.caseVariants(folder_, "z-S.DAT", variants), 0);
+  con::injectCallFault(0, EIO, con::FileCall::Open);
+  EXPECT_THROW(con::fsys::foldShownBy(folder_, "z-S.DAT", listings), con::FileError);
+  con::injectCallFault(-1, 0);
+  con::injectListingLeavesOut({});
+  EXPECT_FALSE(con::fsys::knownToFold(folder_));
 }
 
 }  // namespace
