@@ -53,6 +53,19 @@ int g_nameFaultErr = 0;
 
 std::vector<std::string> g_leftOut;
 
+std::string g_openedFault;
+int g_openedFaultErr = 0;
+std::vector<int> g_openedFaultFds;
+
+// "bareName:errno" into a name and an error (false when it is not that).
+bool takeNameAndError(const char* v, std::string& name, int& err) {
+  const char* colon = std::strrchr(v, ':');
+  err = colon ? std::atoi(colon + 1) : 0;
+  if (!colon || colon == v || err <= 0) return false;
+  name.assign(v, colon);
+  return true;
+}
+
 void takeLeftOut(const char* v) {
   g_leftOut.clear();
   for (const char* p = v; *p;) {
@@ -95,6 +108,7 @@ void takeFaultFromEnvironment() {
   }
   if (const char* every = std::getenv("OSK_EVERY_CALL_FAULT")) takeEveryCallFaults(every);
   if (const char* out = std::getenv("OSK_LISTING_LEAVES_OUT")) takeLeftOut(out);
+  if (const char* opened = std::getenv("OSK_OPENED_FAULT")) takeNameAndError(opened, g_openedFault, g_openedFaultErr);
   const char* v = std::getenv("OSK_FILE_FAULT");
   if (!v) return;
   char* end = nullptr;
@@ -130,8 +144,22 @@ bool callFails(FileCall kind) {
   return true;
 }
 
+namespace {
+const char* lastComponent(const char* path);
+// An open file that the injected fault of its name follows (a number given again by a
+// later open is another file's).
+void noteOpened(const char* path, int fd) {
+  if (g_openedFault.empty() || fd < 0) return;
+  std::erase(g_openedFaultFds, fd);
+  if (g_openedFault == lastComponent(path)) g_openedFaultFds.push_back(fd);
+}
+}  // namespace
+
 int sysOpen(const char* path, int flags, mode_t mode) {
-  return callFails(FileCall::Open) ? -1 : ::open(path, flags, mode);
+  if (callFails(FileCall::Open)) return -1;
+  const int fd = ::open(path, flags, mode);
+  noteOpened(path, fd);
+  return fd;
 }
 ssize_t sysRead(int fd, void* buf, size_t n) {
   // An error of 0 is a read that ends early: the end of the file where there is more.
@@ -177,7 +205,15 @@ int sysStat(const char* path, struct stat* st) {
 int sysLstat(const char* path, struct stat* st) {
   return callFails(FileCall::Stat) || nameFails(path) ? -1 : looked(path, ::lstat(path, st));
 }
-int sysFstat(int fd, struct stat* st) { return callFails(FileCall::Stat) ? -1 : ::fstat(fd, st); }
+int sysFstat(int fd, struct stat* st) {
+  if (callFails(FileCall::Stat)) return -1;
+  if (!g_openedFaultFds.empty() &&
+      std::find(g_openedFaultFds.begin(), g_openedFaultFds.end(), fd) != g_openedFaultFds.end()) {
+    errno = g_openedFaultErr;
+    return -1;
+  }
+  return ::fstat(fd, st);
+}
 int sysFchmod(int fd, mode_t mode) { return callFails(FileCall::Fchmod) ? -1 : ::fchmod(fd, mode); }
 // A failed close still releases the descriptor (Linux), as a real one does.
 int sysClose(int fd) {
@@ -473,6 +509,13 @@ bool callFaultMet() { return g_callFaultMet; }
 void injectAfterLook(const std::string& bareName, std::function<void()> then) {
   g_afterLookName = then ? bareName : std::string();
   g_afterLook = std::move(then);
+}
+
+void injectOpenedFault(const std::string& bareName, int err) {
+  if (!g_faultFromEnvironment) takeFaultFromEnvironment();
+  g_openedFault = err > 0 ? bareName : std::string();
+  g_openedFaultErr = err;
+  g_openedFaultFds.clear();
 }
 
 void injectListingLeavesOut(const std::vector<std::string>& bareNames) {

@@ -26,6 +26,11 @@ bool callFaultMet();
 // off), as a disk that keeps failing on one name. The programs take the same from the
 // environment: OSK_NAME_FAULT="bareName:errno".
 void injectNameFault(const std::string& bareName, int err);
+// Fault injection for tests: the look at an open file (fstat) fails with `err` for every
+// file opened under a name whose last component is `bareName`, for as long as it is set
+// (an empty name turns it off), as a disk may answer a file it has just opened. The
+// programs take the same from the environment: OSK_OPENED_FAULT="bareName:errno".
+void injectOpenedFault(const std::string& bareName, int err);
 // For tests: `then` runs right after each look (stat or lstat) at a name whose last
 // component is `bareName`, for as long as it is set (an empty function turns it off):
 // another program's work between that look and this layer's next call.
