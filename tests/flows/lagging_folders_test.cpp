@@ -112,20 +112,6 @@ class LaggingFolders : public two_programs::Fixture {
     for (const char* name : {"z-S.DAT", "z-C.DAT"}) fs::copy_file(made / name, work / name);
   }
 
-  // A program killed while it held Z's save lock: its lock file stays.
-  void killedHoldingTheLock() {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      flow::InFolder in(work);
-      con::SaveLock held(scenario::commitRecordName("Z"));
-      ::_exit(9);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << status;
-    ASSERT_TRUE(fs::exists(work / ".Z-SAVE.lock"));
-  }
-
   // The files of the folder whose names begin with `prefix`, with their bytes.
   two_programs::Files filesOf(const std::string& prefix) const {
     two_programs::Files out;
@@ -133,17 +119,6 @@ class LaggingFolders : public two_programs::Fixture {
       const std::string n = e.path().filename().string();
       if (n.rfind(prefix, 0) == 0) out[n] = flow::readBytes(e.path());
     }
-    return out;
-  }
-  // The names among `before`'s, and those beginning with `prefix` now, whose files are
-  // not as they were: gone, come or changed.
-  std::set<std::string> changedSince(const two_programs::Files& before, const std::string& prefix) const {
-    const two_programs::Files now = filesOf(prefix);
-    std::set<std::string> out;
-    for (const auto& [name, bytes] : before)
-      if (!now.count(name) || now.at(name) != bytes) out.insert(name);
-    for (const auto& [name, bytes] : now)
-      if (!before.count(name)) out.insert(name);
     return out;
   }
 };
@@ -171,7 +146,7 @@ TEST_P(LaggingListing, ZIsNeverTakenForUpperZ) {
     SCOPED_TRACE(road.name);
     for (const auto& e : fs::directory_iterator(work)) fs::remove_all(e.path());
     carried::makeScenario(work);
-    ASSERT_NO_FATAL_FAILURE(killedHoldingTheLock());
+    ASSERT_NO_FATAL_FAILURE(two_programs::killedHoldingTheLock(work));
     copyInLowerZ();
     const two_programs::Files upper = filesOf("Z-");
     con::injectListingLeavesOut({"z-S.DAT", "z-C.DAT"});
@@ -186,7 +161,7 @@ TEST_P(LaggingListing, ZIsNeverTakenForUpperZ) {
     EXPECT_EQ(z.pause, road.pause);
     EXPECT_EQ(z.party, 1);
     EXPECT_EQ(z.gold[0], 777);
-    EXPECT_EQ(changedSince(upper, "Z-"), std::set<std::string>{});
+    EXPECT_EQ(two_programs::changed(upper, filesOf("Z-")), std::vector<std::string>{});
   }
 }
 

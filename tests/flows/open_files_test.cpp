@@ -39,26 +39,8 @@ constexpr const char8_t* kBeingSaved = u8"他のプログラムがＳＡＶＥ�
 using two_programs::Files;
 using two_programs::said;
 
-// Every regular file of the folder with its bytes; the save lock is left out (every
-// opening takes it).
-Files everything(const fs::path& work) {
-  Files out;
-  for (const auto& e : fs::directory_iterator(work))
-    if (fs::is_regular_file(fs::symlink_status(e.path())) && e.path().filename() != ".Z-SAVE.lock")
-      out[e.path().filename().string()] = flow::readBytes(e.path());
-  return out;
-}
-
-// The names of the files that differ between two states of the folder (one missing from
-// either included).
-std::vector<std::string> changed(const Files& a, const Files& b) {
-  std::vector<std::string> out;
-  for (const auto& [name, bytes] : a)
-    if (!b.count(name) || b.at(name) != bytes) out.push_back(name);
-  for (const auto& [name, bytes] : b)
-    if (!a.count(name)) out.push_back(name);
-  return out;
-}
+using two_programs::changed;
+using two_programs::everything;
 const std::vector<std::string> kNone;
 
 bool atTheFloorPrompt(const flow::Dump& d) {
@@ -78,14 +60,6 @@ class OpenFiles : public two_programs::Fixture {
     con::injectEveryCallFault(con::FileCall::Flock, 0);
     con::setSaveLockWait(3);
     Fixture::TearDown();
-  }
-  // The road run in this process; `afterChunkZero` runs where its first chunk ends.
-  two_programs::Stopped runRoad(bool editorRuns, const std::vector<std::string>& chunks,
-                                const std::function<void()>& afterChunkZero = [] {}) {
-    const auto between = [&](size_t i) {
-      if (i == 0) afterChunkZero();
-    };
-    return editorRuns ? editor(chunks, between) : player(chunks, between);
   }
 };
 

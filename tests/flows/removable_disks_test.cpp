@@ -44,15 +44,7 @@ bool refused(const two_programs::Stopped& r) { return two_programs::saidAny(r, k
 
 using two_programs::Files;
 
-// Every regular file of the folder with its bytes; the save lock is left out (every
-// opening takes it).
-Files everything(const fs::path& work) {
-  Files out;
-  for (const auto& e : fs::directory_iterator(work))
-    if (fs::is_regular_file(fs::symlink_status(e.path())) && e.path().filename() != ".Z-SAVE.lock")
-      out[e.path().filename().string()] = flow::readBytes(e.path());
-  return out;
-}
+using two_programs::everything;
 
 std::string folded(std::string s) {
   for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -77,13 +69,6 @@ class RemovableDisks : public two_programs::Fixture {
     con::injectEveryCallFault(con::FileCall::Fchmod, 0);
     con::injectCallFault(-1, 0);
     Fixture::TearDown();
-  }
-  two_programs::Stopped runRoad(bool editorRuns, const std::vector<std::string>& chunks,
-                                const std::function<void()>& afterChunkZero = [] {}) {
-    const auto between = [&](size_t i) {
-      if (i == 0) afterChunkZero();
-    };
-    return editorRuns ? editor(chunks, between) : player(chunks, between);
   }
   // Z's definition and roster as carried::read reads them, from copies under the exact
   // names of the one regular file that stands for each; none when not exactly one does.

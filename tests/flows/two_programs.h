@@ -5,6 +5,7 @@
 // read the scenario before the other's save and saves after it.
 #pragma once
 
+#include <cctype>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -124,6 +125,39 @@ inline bool atTheMenu(bool editorRuns, const Stopped& r) {
 
 // Files of a folder by name, with their bytes.
 using Files = std::map<std::string, std::vector<unsigned char>>;
+// Every regular file of the folder with its bytes (a link is none); the save lock is
+// left out (every opening takes it).
+inline Files everything(const fs::path& work) {
+  Files out;
+  for (const auto& e : fs::directory_iterator(work))
+    if (fs::is_regular_file(fs::symlink_status(e.path())) && e.path().filename() != ".Z-SAVE.lock")
+      out[e.path().filename().string()] = flow::readBytes(e.path());
+  return out;
+}
+// The names whose files differ between two states of a folder: gone, come or changed.
+inline std::vector<std::string> changed(const Files& a, const Files& b) {
+  std::vector<std::string> out;
+  for (const auto& [name, bytes] : a)
+    if (!b.count(name) || b.at(name) != bytes) out.push_back(name);
+  for (const auto& [name, bytes] : b)
+    if (!a.count(name)) out.push_back(name);
+  return out;
+}
+// A program killed while it held scenario `letter`'s save lock in `work`: its lock file
+// stays.
+inline void killedHoldingTheLock(const fs::path& work, const char* letter = "Z") {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    flow::InFolder in(work);
+    con::SaveLock held(scenario::commitRecordName(letter));
+    ::_exit(9);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << status;
+  ASSERT_TRUE(fs::exists(work / ("." + std::string(1, char(std::toupper(letter[0]))) + "-SAVE.lock")));
+}
+
 // The folder emptied, then holding exactly `files`.
 inline void putBack(const fs::path& work, const Files& files) {
   for (const auto& e : fs::directory_iterator(work)) fs::remove_all(e.path());
@@ -173,6 +207,15 @@ class Fixture : public player_flow::PlayerFlow {
   }
   Stopped player(const std::vector<std::string>& chunks, const std::function<void(size_t)>& between) {
     return runStopping(player::run, work, root, chunks, between);
+  }
+  // One program's road run in this process; `afterChunkZero` runs where its first chunk
+  // ends (the opening done, say).
+  Stopped runRoad(bool editorRuns, const std::vector<std::string>& chunks,
+                  const std::function<void()>& afterChunkZero = [] {}) {
+    const auto between = [&](size_t i) {
+      if (i == 0) afterChunkZero();
+    };
+    return editorRuns ? editor(chunks, between) : player(chunks, between);
   }
   void otherPlayer(const std::string& keys) { ASSERT_EQ(run(keys).status, 3); }
   void otherEditor(const std::string& keys) {
