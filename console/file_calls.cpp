@@ -35,6 +35,12 @@ bool endsWith(const std::string& s, const char* ending) {
 
 void fail(int number, const std::string& name) { throw FileError{number, name}; }
 
+void failLooking(int number, const std::string& name) {
+  FileError e{number, name};
+  e.looking = true;
+  throw e;
+}
+
 namespace {
 
 WriteFault g_fault;
@@ -98,14 +104,7 @@ void takeEveryCallFaults(const char* v) {
 
 void takeFaultFromEnvironment() {
   g_faultFromEnvironment = true;
-  if (const char* v = std::getenv("OSK_NAME_FAULT")) {
-    const char* colon = std::strrchr(v, ':');
-    const int err = colon ? std::atoi(colon + 1) : 0;
-    if (colon && colon != v && err > 0) {
-      g_nameFault.assign(v, colon);
-      g_nameFaultErr = err;
-    }
-  }
+  if (const char* v = std::getenv("OSK_NAME_FAULT")) takeNameAndError(v, g_nameFault, g_nameFaultErr);
   if (const char* every = std::getenv("OSK_EVERY_CALL_FAULT")) takeEveryCallFaults(every);
   if (const char* out = std::getenv("OSK_LISTING_LEAVES_OUT")) takeLeftOut(out);
   if (const char* opened = std::getenv("OSK_OPENED_FAULT")) takeNameAndError(opened, g_openedFault, g_openedFaultErr);
@@ -145,7 +144,10 @@ bool callFails(FileCall kind) {
 }
 
 namespace {
-const char* lastComponent(const char* path);
+const char* lastComponent(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash ? slash + 1 : path;
+}
 // An open file that the injected fault of its name follows (a number given again by a
 // later open is another file's).
 void noteOpened(const char* path, int fd) {
@@ -174,10 +176,6 @@ int sysUnlink(const char* path) { return callFails(FileCall::Unlink) ? -1 : ::un
 int sysRmdir(const char* path) { return callFails(FileCall::Unlink) ? -1 : ::rmdir(path); }
 int sysFlock(int fd, int op) { return callFails(FileCall::Flock) ? -1 : ::flock(fd, op); }
 namespace {
-const char* lastComponent(const char* path) {
-  const char* slash = std::strrchr(path, '/');
-  return slash ? slash + 1 : path;
-}
 // Whether a look at `path` meets the injected fault of its name (errno is set then).
 bool nameFails(const char* path) {
   if (g_nameFault.empty()) return false;

@@ -31,6 +31,9 @@ std::pair<std::string, std::string> splitName(const std::string& name);
 bool endsWith(const std::string& s, const char* ending);
 
 [[noreturn]] void fail(int number, const std::string& name);
+// The same for a look that could not tell whether the file is there (FileError's
+// `looking`): the disk's error, never a missing or a damaged file.
+[[noreturn]] void failLooking(int number, const std::string& name);
 // No such file or folder, or a name that cannot be one.
 bool isNameError(int err);
 // No such file: nothing under the name, or a folder on its way that is none. The one

@@ -37,11 +37,7 @@ std::vector<unsigned char> readBounded(const std::string& name, size_t maxBytes,
     // since: a name error (as some network and FUSE disks give for a file they have)
     // is the disk's then, and the file keeps its name. Every other error is numbered
     // alike for a read and a write, and is never a missing file.
-    if (!nameOnly && isNameError(e) && !isNoSuchFile(e)) {
-      FileError err{errnoToError(e, false), name};
-      err.looking = true;
-      throw err;
-    }
+    if (!nameOnly && isNameError(e) && !isNoSuchFile(e)) failLooking(errnoToError(e, false), name);
     fail(errnoToError(e, true), name);
   }
 
@@ -49,10 +45,9 @@ std::vector<unsigned char> readBounded(const std::string& name, size_t maxBytes,
   // disk's error, never a missing file (a FUSE or network disk may answer any error).
   struct stat st;
   if (sysFstat(fd, &st) != 0) {
-    FileError err{errnoToError(errno, false), name};
-    err.looking = true;
+    const int e = errno;
     ::close(fd);
-    throw err;
+    failLooking(errnoToError(e, false), name);
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);

@@ -51,9 +51,7 @@ bool sameFolded(std::string_view a, std::string_view b) {
 namespace {
 // A look that cannot tell whether the file is there: the disk's error.
 [[noreturn]] void lookFailed(int err, bool forReading, const std::string& name) {
-  FileError e{errnoToError(err, forReading), name};
-  e.looking = true;
-  throw e;
+  failLooking(errnoToError(err, forReading), name);
 }
 }  // namespace
 

@@ -278,7 +278,9 @@ void keepOwnerOf(int fd, const struct stat& old) {
   if (::geteuid() != 0) return;
   struct stat now;
   if (sysFstat(fd, &now) != 0 || (now.st_uid == old.st_uid && now.st_gid == old.st_gid)) return;
-  if (::fchown(fd, old.st_uid, old.st_gid) != 0) return;
+  // A disk that refuses (one that keeps no owners) leaves the file as it was made.
+  const int refused = ::fchown(fd, old.st_uid, old.st_gid);
+  static_cast<void>(refused);
 }
 
 }  // namespace

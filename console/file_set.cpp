@@ -223,15 +223,7 @@ std::string spellingTaken(const std::string& name, const FileNameRule& mayName) 
 // listing holds (another system may have left any), else `bare` itself. FileError when
 // the listing fails.
 std::string spellingIn(const std::string& folder, const std::string& bare, Listings& listings) {
-  if (!knownToFold(folder)) return bare;
-  std::vector<std::string_view> variants;
-  if (const int e = listings.caseVariants(folder, bare, variants); e != 0) fail(errnoToError(e, false), folder + bare);
-  std::string other;
-  for (std::string_view v : variants) {
-    if (v == bare) return bare;
-    if (sameFolded(v, bare)) other.assign(v);
-  }
-  return other.empty() ? bare : other;
+  return knownToFold(folder) ? splitName(listedSpelling(folder + bare, &listings)).second : bare;
 }
 
 // Finds each entry's target as a save of its name finds it, and checks that the record

@@ -70,17 +70,25 @@ double monotonicSeconds() {
 
 namespace fsys {
 
+namespace {
+// The lock file named after the record as typed: ".lock" for ".commit".
+std::string lockNamedAsTyped(const std::string& record) {
+  return (endsWith(record, kRecordEnding) ? record.substr(0, record.size() - std::strlen(kRecordEnding)) : record) +
+         kLockEnding;
+}
+}  // namespace
+
 std::string lockPathOf(const std::string& record) {
-  std::string path =
-      endsWith(record, kRecordEnding) ? record.substr(0, record.size() - std::strlen(kRecordEnding)) : record;
+  std::string path = lockNamedAsTyped(record);
   // One lock whatever letter case the owner part was typed in: on a disk that folds
   // letter case "z" and "Z" are one scenario, and each spelling of a name is a file of
   // its own to flock there (through FUSE), so two spellings of the lock would not
   // exclude each other. Where the disk tells them apart, the two share only the lock.
   const size_t bare = path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1;
-  for (size_t i = bare; i < path.size() && path[i] != '-'; ++i)
+  const size_t ending = path.size() - std::strlen(kLockEnding);
+  for (size_t i = bare; i < ending && path[i] != '-'; ++i)
     if (path[i] >= 'a' && path[i] <= 'z') path[i] = static_cast<char>(path[i] - 'a' + 'A');
-  return path + kLockEnding;
+  return path;
 }
 
 bool saveLockHeld(const std::string& record) { return g_locks.count(lockPathOf(record)) != 0; }
@@ -174,9 +182,7 @@ void removeStaleLock(const std::string& record, Listings* listings) {
   // the disk tells letter cases apart that is a file of its own, which goes like the
   // rest when no process holds it; where it folds, it is this lock's own file under
   // another spelling, and stays: the lock is used by its own name only.
-  const std::string earlier =
-      (endsWith(record, kRecordEnding) ? record.substr(0, record.size() - std::strlen(kRecordEnding)) : record) +
-      kLockEnding;
+  const std::string earlier = lockNamedAsTyped(record);
   if (earlier == path || !listings || g_locks.count(earlier)) return;
   const auto [folder, bare] = splitName(earlier);
   if (!listsExactly(folder, bare, *listings)) return;
