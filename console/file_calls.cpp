@@ -83,12 +83,12 @@ void takeLeftOut(const char* v) {
   }
 }
 
-constexpr int kCallKinds = static_cast<int>(FileCall::List) + 1;
+constexpr int kCallKinds = static_cast<int>(FileCall::Create) + 1;
 int g_everyCallFault[kCallKinds] = {};
 
 void takeEveryCallFaults(const char* v) {
-  static const char* const kNames[kCallKinds] = {"any",   "open", "read",  "write", "fsync", "rename", "link",
-                                                 "unlink", "flock", "fchmod", "close", "stat",  "list"};
+  static const char* const kNames[kCallKinds] = {"any",    "open",  "read",   "write", "fsync", "rename", "link",
+                                                 "unlink", "flock", "fchmod", "close", "stat",  "list",   "create"};
   while (*v) {
     const char* colon = std::strchr(v, ':');
     if (!colon) return;
@@ -157,8 +157,21 @@ void noteOpened(const char* path, int fd) {
 }
 }  // namespace
 
+namespace {
+// Whether this open would make a new file while the injected fault of creates is set
+// (errno is set then).
+bool createFails(const char* path, int flags) {
+  const int err = g_everyCallFault[static_cast<int>(FileCall::Create)];
+  if (err == 0 || (flags & O_CREAT) == 0) return false;
+  struct stat st;
+  if ((flags & O_EXCL) == 0 && ::lstat(path, &st) == 0) return false;
+  errno = err;
+  return true;
+}
+}  // namespace
+
 int sysOpen(const char* path, int flags, mode_t mode) {
-  if (callFails(FileCall::Open)) return -1;
+  if (callFails(FileCall::Open) || createFails(path, flags)) return -1;
   const int fd = ::open(path, flags, mode);
   noteOpened(path, fd);
   return fd;
@@ -300,19 +313,23 @@ bool Listings::has(const std::string& name) const {
   return false;
 }
 
-std::optional<bool> Listings::folds(const std::string& name) const {
-  for (const auto& [folder, answer] : folds_)
-    if (folder == name) return answer;
+std::optional<Fold> Listings::folds(const std::string& name, int* unasked) const {
+  for (const Asked& a : folds_)
+    if (a.folder == name) {
+      if (unasked) *unasked = a.unasked;
+      return a.answer;
+    }
   return std::nullopt;
 }
 
-void Listings::noteFolds(const std::string& name, bool answer) {
-  for (auto& [folder, known] : folds_)
-    if (folder == name) {
-      known = answer;
+void Listings::noteFolds(const std::string& name, Fold answer, int unasked) {
+  for (Asked& a : folds_)
+    if (a.folder == name) {
+      a.answer = answer;
+      a.unasked = unasked;
       return;
     }
-  folds_.emplace_back(name, answer);
+  folds_.push_back({name, answer, unasked});
 }
 
 void Listings::forget(const std::string& name) {

@@ -117,6 +117,10 @@ struct Leftover {
 // target: false when it is none. Only a name that begins with "." can be one.
 bool asLeftover(std::string_view entry, std::string& target, Leftover& out);
 
+// What the disk of a folder is known to do with letter case: folds it (one file for "z"
+// and "Z"), tells the spellings apart, or cannot be told.
+enum class Fold { No, Yes, Unknown };
+
 // The listings of one opening or save: each folder is listed once, at the first look
 // into it, and that listing serves every later look of the same operation (the letter
 // case rule for each missing name, the leftovers of each target). A name that appears
@@ -143,10 +147,11 @@ class Listings {
   // that failed is never at hand).
   bool has(const std::string& folder) const;
   // What the disk of `folder` answered this operation when asked whether it folds letter
-  // case (diskFoldsLetterCase); nothing when it was not asked. Kept when a listing is
-  // forgotten: the disk does not change.
-  std::optional<bool> folds(const std::string& folder) const;
-  void noteFolds(const std::string& folder, bool answer);
+  // case (diskFoldsLetterCase); nothing when it was not asked. Unknown: it could not be
+  // asked, `unasked` (when given) set to the errno of the create it refused. Kept when
+  // a listing is forgotten: the disk does not change.
+  std::optional<Fold> folds(const std::string& folder, int* unasked = nullptr) const;
+  void noteFolds(const std::string& folder, Fold answer, int unasked = 0);
   // The next look into `folder` lists it anew. The names of the earlier listing stay
   // valid while this object lives (a caller may still hold them).
   void forget(const std::string& folder);
@@ -168,8 +173,13 @@ class Listings {
     bool stale = false;  // forgotten: kept only for the names handed out
   };
   Folder& folder(const std::string& name);
+  struct Asked {
+    std::string folder;
+    Fold answer = Fold::Unknown;
+    int unasked = 0;
+  };
   std::deque<Folder> folders_;
-  std::vector<std::pair<std::string, bool>> folds_;
+  std::vector<Asked> folds_;
 };
 
 // `listings`, or else those of the operation under way while this process holds a
@@ -198,15 +208,18 @@ std::string resolveForReading(const std::string& name, Listings* listings, bool 
 // file made there under a temporary name of `bare`, found by a look under another
 // spelling, then removed (a listing may be older than the looks, as a share's is, and
 // proves nothing). Where no file may be made there (a folder that may not be written,
-// a full disk) it cannot be asked: false, and the exact names are used. Yes is
-// remembered for the process (knownToFold), no for the operation (`listings`). A call
-// that fails otherwise is FileError: it tells nothing either way.
-bool diskFoldsLetterCase(const std::string& folder, const std::string& bare, Listings& listings);
-enum class Fold { No, Yes };
+// a full disk) it cannot be asked: Unknown, never a disk that tells cases apart (the
+// create's errno is kept with the answer, Listings::folds). Yes is remembered for the
+// process (knownToFold), No and Unknown for the operation (`listings`). A call that
+// fails otherwise is FileError: it tells nothing either way.
+Fold diskFoldsLetterCase(const std::string& folder, const std::string& bare, Listings& listings);
 // Whether `bare` shows the disk of `folder` fold letter case: the exact name is there,
 // the listing at hand holds it only under one other spelling, and the disk answers that
-// it folds (diskFoldsLetterCase). FileError when a look, the listing or the question
-// fails.
+// it folds (diskFoldsLetterCase). No where nothing is under the exact name, or the
+// listing holds that name or several spellings of it. Unknown where the disk cannot be
+// asked, or where the look finds a name that the listing holds under no spelling at
+// all: that listing is older than the look (a share's) and shows nothing of the name.
+// FileError when a look, the listing or the question fails.
 Fold foldShownBy(const std::string& folder, const std::string& bare, Listings& listings);
 // Whether this process has seen the disk of `folder` fold letter case.
 bool knownToFold(const std::string& folder);

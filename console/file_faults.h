@@ -18,7 +18,7 @@ namespace con {
 // fileCallCount counts the calls so far (a folder listing makes three: the folder's
 // open, its fstat and the reading of its names). With `only`, `n` counts the calls of that kind alone (the first
 // rename from now, the third open).
-enum class FileCall { Any, Open, Read, Write, Fsync, Rename, Link, Unlink, Flock, Fchmod, Close, Stat, List };
+enum class FileCall { Any, Open, Read, Write, Fsync, Rename, Link, Unlink, Flock, Fchmod, Close, Stat, List, Create };
 void injectCallFault(long n, int err, FileCall only = FileCall::Any);
 bool callFaultMet();
 // Fault injection for tests: every look (stat or lstat) at a name whose last component
@@ -40,7 +40,9 @@ void injectAfterLook(const std::string& bareName, std::function<void()> then);
 // FAT disk keeps no hard links and no modes). One setting for each kind. The programs
 // take the same from the environment: OSK_EVERY_CALL_FAULT="kind:errno[,kind:errno...]"
 // with the kinds named open, read, write, fsync, rename, link, unlink, flock, fchmod,
-// close, stat, list.
+// close, stat, list and create. Create is every open that would make a new file (one
+// that must be new, or one whose name holds nothing yet), as a full disk or a folder
+// that may not be written refuses them while the files already there still open.
 void injectEveryCallFault(FileCall kind, int err);
 // For tests: every listing of a folder leaves out the names in `bareNames` (exact
 // names, the last component), for as long as they are set (an empty list turns it off),

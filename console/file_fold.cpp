@@ -37,18 +37,22 @@ std::set<std::string> g_foldingFolders;
 std::string folderKey(const std::string& folder) { return absoluteName(folder.empty() ? "." : folder); }
 
 // The one other spelling of `bare` in `listings`: empty when the listing holds the exact
-// name, none, or more than one (which no disk that folds can hold).
-std::string loneOtherSpelling(const std::string& folder, const std::string& bare, Listings& listings) {
+// name, none (`nowhere` set, when given), or more than one (which no disk that folds
+// can hold).
+std::string loneOtherSpelling(const std::string& folder, const std::string& bare, Listings& listings,
+                              bool* nowhere = nullptr) {
   std::vector<std::string_view> variants;
   if (const int e = listings.caseVariants(folder, bare, variants); e != 0) fail(errnoToError(e, false), folder + bare);
   std::string other;
   int others = 0;
+  if (nowhere) *nowhere = false;
   for (std::string_view v : variants) {
     if (!sameFolded(v, bare)) continue;
     if (v == bare) return {};
     other.assign(v);
     ++others;
   }
+  if (nowhere) *nowhere = others == 0;
   return others == 1 ? other : std::string();
 }
 
@@ -70,9 +74,11 @@ bool mayNotMake(int err) {
 // Asks the disk: a new file under a temporary name of `bare` (".<bare>.<pid>.<n>.tmp",
 // which the tidying of `bare` removes should the process be killed meanwhile), a look
 // under the name with every letter's case turned, the file removed under its own
-// spelling. Nothing is cached for a name never used: the look goes to the disk. False
-// where no file may be made (the folder may not be written, the disk is full).
-bool askDisk(const std::string& folder, const std::string& bare) {
+// spelling. Nothing is cached for a name never used: the look goes to the disk.
+// Unknown where no file may be made (the folder may not be written, the disk is full),
+// `unasked` set to the create's errno: that says nothing of letter case.
+Fold askDisk(const std::string& folder, const std::string& bare, int& unasked) {
+  unasked = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name =
         "." + bare + "." + std::to_string(::getpid()) + "." + std::to_string(nextTemporaryNumber()) + ".tmp";
@@ -83,7 +89,10 @@ bool askDisk(const std::string& folder, const std::string& bare) {
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      if (mayNotMake(errno)) return false;
+      if (mayNotMake(errno)) {
+        unasked = errno;
+        return Fold::Unknown;
+      }
       fail(errnoToError(errno, false), folder + bare);
     }
     ::close(fd);
@@ -91,11 +100,13 @@ bool askDisk(const std::string& folder, const std::string& bare) {
     struct stat st;
     const int looked = sysLstat(turned.c_str(), &st) == 0 ? 0 : errno;
     sysUnlink(made.c_str());
-    if (looked == 0) return S_ISREG(st.st_mode);
-    if (isNoSuchFile(looked)) return false;
+    if (looked == 0) return S_ISREG(st.st_mode) ? Fold::Yes : Fold::No;
+    if (isNoSuchFile(looked)) return Fold::No;
     fail(errnoToError(looked, false), folder + bare);
   }
-  return false;
+  // A hundred names of this process taken already: nothing was asked.
+  unasked = EEXIST;
+  return Fold::Unknown;
 }
 
 }  // namespace
@@ -104,12 +115,13 @@ bool knownToFold(const std::string& folder) {
   return !g_foldingFolders.empty() && g_foldingFolders.count(folderKey(folder)) != 0;
 }
 
-bool diskFoldsLetterCase(const std::string& folder, const std::string& bare, Listings& listings) {
-  if (knownToFold(folder)) return true;
-  if (const std::optional<bool> asked = listings.folds(folder)) return *asked;
-  const bool folds = askDisk(folder, bare);
-  listings.noteFolds(folder, folds);
-  if (folds) g_foldingFolders.insert(folderKey(folder));
+Fold diskFoldsLetterCase(const std::string& folder, const std::string& bare, Listings& listings) {
+  if (knownToFold(folder)) return Fold::Yes;
+  if (const std::optional<Fold> asked = listings.folds(folder)) return *asked;
+  int unasked = 0;
+  const Fold folds = askDisk(folder, bare, unasked);
+  listings.noteFolds(folder, folds, unasked);
+  if (folds == Fold::Yes) g_foldingFolders.insert(folderKey(folder));
   return folds;
 }
 
@@ -122,9 +134,11 @@ Fold foldShownBy(const std::string& folder, const std::string& bare, Listings& l
     fail(errnoToError(errno, false), path);
   }
   // Only a name the look finds and the listing holds under another spelling alone is
-  // worth asking the disk about; the answer is the disk's.
-  if (loneOtherSpelling(folder, bare, listings).empty()) return Fold::No;
-  return diskFoldsLetterCase(folder, bare, listings) ? Fold::Yes : Fold::No;
+  // worth asking the disk about; the answer is the disk's. A listing that holds the
+  // name under no spelling is older than the look, and shows nothing.
+  bool nowhere = false;
+  if (loneOtherSpelling(folder, bare, listings, &nowhere).empty()) return nowhere ? Fold::Unknown : Fold::No;
+  return diskFoldsLetterCase(folder, bare, listings);
 }
 
 std::string listedSpelling(const std::string& path, Listings* listings, bool list) {

@@ -233,8 +233,12 @@ std::string spellingIn(const std::string& folder, const std::string& bare, Listi
 // of ours. On a disk that folds letter case (a USB stick, a share), the record found
 // under the caller's name may have been written under another spelling of it, naming
 // its files so spelt: there they are the caller's own files, one file for both
-// spellings. That is learnt from the disk's own answer (FileError when a call fails),
-// never assumed; where the disk tells the spellings apart they are another owner's.
+// spellings. That is learnt from the disk's own answer, never assumed; where the disk
+// tells the spellings apart they are another owner's. Where it cannot be told (no file
+// may be made to ask the disk, or a listing older than the looks shows nothing of the
+// names), the record may be either: nothing of it is acted on, FileError with the
+// create's error (90 for a listing that lags) leaves every file for the next opening.
+// FileError too when a call fails.
 // Each file is then found as the readers find it, whatever spelling another system
 // left: the targets by the letter case rule, and on a disk that folds, the staged
 // files, the backups and the twin by the spelling the folder lists.
@@ -244,16 +248,8 @@ bool placeEntries(Record& r, const std::string& record, const FileNameRule& mayN
   const std::string& recordBase = split.second;
   Listings own;
   Listings& listings = listingsFor(nullptr, own);
-  auto folds = [&](const std::string& bare) { return foldShownBy(recordFolder, bare, listings) == Fold::Yes; };
-  std::optional<bool> recordFolded;
-  auto diskFolds = [&](const std::string& ours) {
-    if (knownToFold(recordFolder)) return true;
-    if (!recordFolded) recordFolded = folds(recordBase);
-    return *recordFolded || folds(ours);
-  };
-  if (!r.twin.empty() && !isTemporaryOf(r.twin, recordBase, ".set") &&
-      !(isTemporaryOfSpelling(r.twin, recordBase, ".set") && diskFolds(recordBase)))
-    return false;
+  // What the names alone tell comes first: a record no answer of the disk could make
+  // ours is never held up by a disk that cannot be asked.
   std::vector<std::string> names;
   for (const SetEntry& e : r.entries) names.push_back(e.name);
   std::sort(names.begin(), names.end());
@@ -261,12 +257,38 @@ bool placeEntries(Record& r, const std::string& record, const FileNameRule& mayN
   // The name each file is saved under here: the record's, or the caller's spelling of
   // it on a disk that folds letter case.
   std::vector<std::string> spelt;
+  bool otherSpellings = false;
   for (const SetEntry& e : r.entries) {
     if (!isBareName(e.name) || !defaultMayName(e.name)) return false;
     spelt.push_back(e.name);
     if (!mayName || mayName(e.name)) continue;
     spelt.back() = spellingTaken(e.name, mayName);
-    if (spelt.back().empty() || !diskFolds(spelt.back())) return false;
+    if (spelt.back().empty()) return false;
+    otherSpellings = true;
+  }
+  if (!r.twin.empty() && !isTemporaryOf(r.twin, recordBase, ".set")) {
+    if (!isTemporaryOfSpelling(r.twin, recordBase, ".set")) return false;
+    otherSpellings = true;
+  }
+  if (otherSpellings && !knownToFold(recordFolder)) {
+    // One answer of the disk's is enough: the record's own name or the caller's
+    // spelling of a file it names, listed under the record's spelling.
+    std::vector<std::string> shown{recordBase};
+    for (size_t i = 0; i < spelt.size(); ++i)
+      if (spelt[i] != r.entries[i].name) shown.push_back(spelt[i]);
+    bool unknown = false, folds = false;
+    for (const std::string& bare : shown) {
+      const Fold f = foldShownBy(recordFolder, bare, listings);
+      folds = f == Fold::Yes;
+      if (folds) break;
+      unknown = unknown || f == Fold::Unknown;
+    }
+    if (!folds) {
+      int unasked = 0;
+      const std::optional<Fold> asked = listings.folds(recordFolder, &unasked);
+      if (asked == Fold::No || !unknown) return false;
+      fail(asked == Fold::Unknown && unasked != 0 ? errnoToError(unasked, false) : kErrBeingSaved, record);
+    }
   }
   for (size_t i = 0; i < r.entries.size(); ++i) {
     SetEntry& e = r.entries[i];

@@ -177,22 +177,30 @@ bool listsExactly(const std::string& folder, const std::string& bare, Listings& 
 
 void removeStaleLock(const std::string& record, Listings* listings) {
   const std::string path = lockPathOf(record);
-  if (!g_locks.count(path)) removeIfUnheld(path);
+  const auto held = g_locks.find(path);
+  if (held == g_locks.end()) removeIfUnheld(path);
   // Earlier programs named the lock after the record as typed (".z-SAVE.lock"). Where
   // the disk tells letter cases apart that is a file of its own, which goes like the
   // rest when no process holds it; where it folds, it is this lock's own file under
-  // another spelling, and stays: the lock is used by its own name only.
+  // another spelling, and stays: the lock is used by its own name only. Where the disk
+  // cannot be asked it stays too: removed, it might be the very file this lock holds.
   const std::string earlier = lockNamedAsTyped(record);
   if (earlier == path || !listings || g_locks.count(earlier)) return;
   const auto [folder, bare] = splitName(earlier);
   if (!listsExactly(folder, bare, *listings)) return;
   try {
     // A folder that lists both spellings holds two files; else the disk is asked.
-    if (!listsExactly(folder, splitName(path).second, *listings) && diskFoldsLetterCase(folder, bare, *listings))
+    if (!listsExactly(folder, splitName(path).second, *listings) &&
+        diskFoldsLetterCase(folder, bare, *listings) != Fold::No)
       return;
   } catch (const FileError&) {
     return;
   }
+  // Nor is the file this process holds the lock on ever removed under another name.
+  struct stat ours, st;
+  if (held != g_locks.end() && sysFstat(held->second.fd, &ours) == 0 &&
+      (sysLstat(earlier.c_str(), &st) != 0 || (st.st_dev == ours.st_dev && st.st_ino == ours.st_ino)))
+    return;
   removeIfUnheld(earlier);
 }
 

@@ -144,9 +144,10 @@ std::string floorRefusal(State& s, int n, bool monsters, bool deleting) {
         SquareRefs r = squareRefs(*scratch, x, y);
         for (int ref : monsters ? r.monsters : r.items)
           if (ref >= n)
+            // The square north first, then east, as the map editor's header gives it.
             return line(monsters ? "地下%d階 (%d,%d) のモンスター%d番の参照があるので"
                                  : "地下%d階 (%d,%d) のアイテム%d番の参照があるので",
-                        f, x, y, ref) +
+                        f, y, x, ref) +
                    verb(deleting) + "できません";
       }
   }

@@ -1,7 +1,8 @@
 // How a folder is taken for one on a disk that folds letter case: only on the disk's own
 // answer. Here, on a folder that tells letter cases apart, a listing older than the looks
 // (a share's), or names that come or go between the looks (another program at work),
-// must never prove a fold; and a folder where no file may be made is never asked.
+// must never prove a fold; and a folder where no file may be made cannot be asked,
+// which leaves the fold unknown: never taken for a folder that tells cases apart.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -92,29 +93,51 @@ TEST_F(FoldProof, AListingThatLagsBehindTheLooksProvesNothing) {
   }
 }
 
-TEST_F(FoldProof, AFolderWhereNoFileMayBeMadeGoesByTheExactNames) {
+TEST_F(FoldProof, AFolderWhereNoFileMayBeMadeIsNeverTakenToTellCasesApart) {
   file_helpers::put(folder_ + "z-S.DAT", "z's");
   con::injectListingLeavesOut({"z-S.DAT"});
-  for (int err : {EACCES, EROFS, ENOSPC}) {
+  for (int err : {EACCES, EPERM, EROFS, ENOSPC, EDQUOT}) {
     SCOPED_TRACE(err);
     con::fsys::Listings listings;
-    std::vector<std::string_view> variants;
-    ASSERT_EQ(listings.caseVariants(folder_, "z-S.DAT", variants), 0);
+    listNow(listings);
     // The next open is the question's create.
     con::injectCallFault(0, err, con::FileCall::Open);
-    EXPECT_EQ(con::fsys::foldShownBy(folder_, "z-S.DAT", listings), Fold::No);
+    EXPECT_EQ(con::fsys::foldShownBy(folder_, "z-S.DAT", listings), Fold::Unknown);
     EXPECT_TRUE(con::callFaultMet());
     con::injectCallFault(-1, 0);
+    // The answer is kept for the operation with the create's error, and the looks still
+    // go by the exact name.
+    int unasked = 0;
+    EXPECT_EQ(listings.folds(folder_, &unasked), Fold::Unknown);
+    EXPECT_EQ(unasked, err);
+    const unsigned long calls = con::fileCallCount();
+    EXPECT_EQ(con::fsys::foldShownBy(folder_, "z-S.DAT", listings), Fold::Unknown);
+    EXPECT_EQ(con::fsys::listedSpelling(folder_ + "z-S.DAT", &listings), folder_ + "z-S.DAT");
+    EXPECT_LT(con::fileCallCount() - calls, 5u) << "asked again";
   }
   // Any other failure of the question is the disk's error: it tells nothing.
   con::fsys::Listings listings;
-  std::vector<std::string_view> variants;
-  ASSERT_EQ(listings.caseVariants(folder_, "z-S.DAT", variants), 0);
+  listNow(listings);
   con::injectCallFault(0, EIO, con::FileCall::Open);
   EXPECT_THROW(con::fsys::foldShownBy(folder_, "z-S.DAT", listings), con::FileError);
   con::injectCallFault(-1, 0);
   con::injectListingLeavesOut({});
   EXPECT_FALSE(con::fsys::knownToFold(folder_));
+}
+
+// A name the look finds and the listing holds under no spelling at all: the listing is
+// older than the look and shows nothing either way, and the disk is not asked.
+TEST_F(FoldProof, ANameTheListingHoldsUnderNoSpellingShowsNothing) {
+  file_helpers::put(folder_ + "Y-S.DAT", "Y's");
+  con::injectListingLeavesOut({"Y-S.DAT"});
+  con::fsys::Listings listings;
+  listNow(listings);
+  con::injectEveryCallFault(con::FileCall::Create, EIO);
+  EXPECT_EQ(con::fsys::foldShownBy(folder_, "Y-S.DAT", listings), Fold::Unknown);
+  con::injectEveryCallFault(con::FileCall::Create, 0);
+  con::injectListingLeavesOut({});
+  EXPECT_FALSE(listings.folds(folder_));
+  EXPECT_EQ(con::fsys::listedSpelling(folder_ + "Y-S.DAT", &listings), folder_ + "Y-S.DAT");
 }
 
 }  // namespace

@@ -205,14 +205,14 @@ TEST_F(ItemTest, WhatPlayNeverMeetsFollowsAndNeverRefuses) {
 }
 
 TEST_F(ItemTest, AFloorThatNamesAMovedItemRefusesTheOperation) {
-  // Floor 3 holds a search square with item 50.
+  // Floor 3 holds a search square with item 50, 4 east and 7 north: named north first.
   s->F = {};
   s->F[4][7][0] = 5000 + 11;
   scenario::writeFloorFile(*s, 3);
   auto before = s->I;
   EXPECT_FALSE(item("J\r40\r66\r2Y"));
   EXPECT_EQ(s->I, before);
-  EXPECT_NE(con::rowText(21).find(flow::sjis(u8"地下3階 (4,7) のアイテム50番")), std::string::npos);
+  EXPECT_NE(con::rowText(21).find(flow::sjis(u8"地下3階 (7,4) のアイテム50番")), std::string::npos);
   // Items above every floor reference move freely.
   EXPECT_FALSE(item("J\r60\r66\r2Y"));
   EXPECT_EQ(s->IX[60][0], "I61");

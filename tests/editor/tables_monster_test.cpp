@@ -273,7 +273,7 @@ TEST_F(MonsterTest, FloorsPastTheFloorCountNeverRefuse) {
   s->S[scenario::codes::kSFloors] = 10;
   const auto names = s->MX;
   EXPECT_FALSE(monst("J\r3\r66\r2Y"));
-  EXPECT_NE(con::rowText(21).find(flow::sjis(u8"地下10階 (4,14) のモンスター5番の参照があるので削除できません")),
+  EXPECT_NE(con::rowText(21).find(flow::sjis(u8"地下10階 (14,4) のモンスター5番の参照があるので削除できません")),
             std::string::npos);
   EXPECT_EQ(s->MX, names);
 }
@@ -305,7 +305,7 @@ TEST_F(MonsterTest, AFloorInUseThatCannotBeLookedAtIsNoMissingOne) {
   }
   // Nothing failing, floor 10 names monster 5 as before.
   EXPECT_FALSE(monst("J\r3\r66\r2Y"));
-  EXPECT_NE(con::rowText(21).find(flow::sjis(u8"地下10階 (4,14) のモンスター5番の参照があるので削除できません")),
+  EXPECT_NE(con::rowText(21).find(flow::sjis(u8"地下10階 (14,4) のモンスター5番の参照があるので削除できません")),
             std::string::npos);
 }
 

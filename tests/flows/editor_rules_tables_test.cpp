@@ -149,7 +149,7 @@ TEST_F(EditorTablesFlow, DeletingKeepsEveryReferenceOrIsRefused) {
                    "4J{enter}51{enter}66{enter}2Y0{enter}");
   ASSERT_EQ(r.status, 0) << r.stderrText;
   ASSERT_EQ(r.snaps.size(), 1u);
-  EXPECT_TRUE(r.snaps[0].rowHas(21, u8"地下2階 (3,4) のモンスター40番の参照があるので削除できません"));
+  EXPECT_TRUE(r.snaps[0].rowHas(21, u8"地下2階 (4,3) のモンスター40番の参照があるので削除できません"));
   Definition d = definition();
   Roster c = roster();
   EXPECT_EQ(d.MX(50, 0), "M52");

@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -566,7 +568,7 @@ void PrintTo(const Case& c, std::ostream* os) {
       << (c.editorRuns ? "the editor opens" : "the player opens");
 }
 
-class ExfatDiskCopiedStoppedSave : public ExfatDisk, public ::testing::WithParamInterface<Case> {
+class ExfatDiskStoppedSave : public ExfatDisk {
  protected:
   // `name` renamed to `to` on this disk, which takes a rename that only changes the
   // letter case through a name of its own in between.
@@ -592,8 +594,13 @@ class ExfatDiskCopiedStoppedSave : public ExfatDisk, public ::testing::WithParam
     for (const std::string& n : respelt)
       ASSERT_NE(std::find(listing.begin(), listing.end(), lower(n)), listing.end()) << lower(n) << ":" << shown(listing);
   }
-
+  // Either the opening finished the save whole, or it refused with `message` and left
+  // every file as it was, and the next opening (the disk answering again) finishes it.
+  void finishedOrLeftAsItWas(bool editorRuns, const two_programs::Stopped& r, const char8_t* message,
+                             const two_programs::Files& before, const std::function<void()>& putRight);
 };
+
+class ExfatDiskCopiedStoppedSave : public ExfatDiskStoppedSave, public ::testing::WithParamInterface<Case> {};
 
 // The stopped save copied in lower case: only Z-S.DAT and Z-C.DAT (the hidden files as
 // they were), or every name of the save (the record, the staged roster, the backups,
@@ -659,6 +666,157 @@ TEST_F(SpeltDataFilesStoppedSave, EachProgramsOpeningFinishesItWhole) {
     EXPECT_FALSE(refused(r)) << sayings(r);
     Looks{work, root}.finished();
     EXPECT_TRUE(fs::exists(work / "Z-s.dat") && fs::exists(work / "Z-c.dat")) << shown(names(work));
+  }
+}
+
+// ---- stopped saves where the disk cannot tell ---------------------------------------
+
+// Every file of the folder with its bytes, the save lock under any spelling aside (an
+// opening takes it and lets it go).
+two_programs::Files filesOf(const fs::path& work) {
+  two_programs::Files out;
+  const std::vector<std::string> listing = names(work).value();
+  for (const std::string& n : listing)
+    if (upper(n).find("-SAVE.LOCK") == std::string::npos && fs::is_regular_file(fs::symlink_status(work / n)))
+      out[n] = flow::readBytes(work / n);
+  return out;
+}
+
+void ExfatDiskStoppedSave::finishedOrLeftAsItWas(bool editorRuns, const two_programs::Stopped& r,
+                                                 const char8_t* message, const two_programs::Files& before,
+                                                 const std::function<void()>& putRight) {
+  ASSERT_TRUE(names(work)) << "the disk no longer answers";
+  const Looks looks{work, root};
+  if (two_programs::atTheMenu(editorRuns, r)) {
+    EXPECT_FALSE(refused(r)) << sayings(r);
+    looks.finished();
+    return;
+  }
+  EXPECT_TRUE(two_programs::said(r, message)) << sayings(r);
+  EXPECT_EQ(two_programs::changed(before, filesOf(work)), std::vector<std::string>{}) << shown(names(work));
+  putRight();
+  aMomentLater();
+  const two_programs::Stopped again = open(editorRuns, "z");
+  EXPECT_TRUE(two_programs::atTheMenu(editorRuns, again)) << sayings(again);
+  EXPECT_FALSE(refused(again)) << sayings(again);
+  looks.finished();
+}
+
+// The stopped save copied in lower case (as above), the killed editor's lock with it, on a
+// stick where no file can be made (full to its last entry, or a folder that may not be
+// written): the disk cannot be asked whether it folds letter case. Opened as "z", the
+// save is never taken for another scenario's and thrown away: it is finished whole, or
+// the opening says the disk's message and leaves every file as it was, and the next
+// opening, the disk writable again, finishes it whole.
+struct UnaskedCase {
+  Copied copied;
+  bool editorRuns;
+  int err;
+};
+void PrintTo(const UnaskedCase& c, std::ostream* os) {
+  PrintTo(Case{c.copied, c.editorRuns}, os);
+  *os << ", creates refused with " << c.err;
+}
+
+class ExfatDiskUnaskedStoppedSave : public ExfatDiskStoppedSave, public ::testing::WithParamInterface<UnaskedCase> {
+ protected:
+  void TearDown() override {
+    con::injectEveryCallFault(con::FileCall::Create, 0);
+    ExfatDiskStoppedSave::TearDown();
+  }
+};
+
+TEST_P(ExfatDiskUnaskedStoppedSave, IsFinishedWholeOrLeftAsItWasWithTheDisksMessage) {
+  const UnaskedCase& c = GetParam();
+  ASSERT_TRUE(stopTheSave(work));
+  ASSERT_NO_FATAL_FAILURE(two_programs::killedHoldingTheLock(work));
+  ASSERT_NO_FATAL_FAILURE(copyInLowerCase(c.copied));
+  const two_programs::Files before = filesOf(work);
+  con::injectEveryCallFault(con::FileCall::Create, c.err);
+  const two_programs::Stopped r = open(c.editorRuns, "z");
+  con::injectEveryCallFault(con::FileCall::Create, 0);
+  finishedOrLeftAsItWas(c.editorRuns, r, c.err == ENOSPC ? u8"ＤＩＳＫにスペースがないです" : u8"ＤＩＳＫが書き込み禁止です",
+                        before, [] {});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ExfatDiskUnaskedStoppedSave,
+    ::testing::Values(UnaskedCase{Copied::DataFilesOnly, false, ENOSPC}, UnaskedCase{Copied::DataFilesOnly, true, ENOSPC},
+                      UnaskedCase{Copied::EveryName, false, EACCES}, UnaskedCase{Copied::EveryName, true, EACCES},
+                      UnaskedCase{Copied::DataFilesOnly, true, EACCES}, UnaskedCase{Copied::EveryName, false, ENOSPC}),
+    [](const ::testing::TestParamInfo<UnaskedCase>& i) {
+      return std::string(i.param.copied == Copied::DataFilesOnly ? "DataFilesLowerCase" : "EveryNameLowerCase") +
+             (i.param.editorRuns ? "EditorOpens" : "PlayerOpens") + (i.param.err == ENOSPC ? "DiskFull" : "MayNotWrite");
+    });
+
+// The stopped save put on the stick after the listing the opening gets (a share lists a
+// folder as it was a while ago): every hidden name of the save, or every name of it,
+// left out of the listings while a look at each finds it. Opened as "z", the save is
+// finished whole, or the opening says that a save is under way and leaves every file as
+// it was, and an opening with a fresh listing finishes it whole.
+struct LateCase {
+  Copied copied;
+  bool everyName;  // the data files left out too
+  bool editorRuns;
+};
+void PrintTo(const LateCase& c, std::ostream* os) {
+  PrintTo(Case{c.copied, c.editorRuns}, os);
+  *os << (c.everyName ? ", every name listed late" : ", the hidden names listed late");
+}
+
+class ExfatDiskStoppedSaveListedLate : public ExfatDiskStoppedSave, public ::testing::WithParamInterface<LateCase> {
+ protected:
+  void TearDown() override {
+    con::injectListingLeavesOut({});
+    ExfatDiskStoppedSave::TearDown();
+  }
+};
+
+TEST_P(ExfatDiskStoppedSaveListedLate, IsFinishedWholeOrLeftForAFreshListing) {
+  const LateCase& c = GetParam();
+  ASSERT_TRUE(stopTheSave(work));
+  ASSERT_NO_FATAL_FAILURE(copyInLowerCase(c.copied));
+  std::vector<std::string> late;
+  const std::vector<std::string> listing = names(work).value();
+  for (const std::string& n : listing)
+    if (n[0] == '.' || c.everyName) late.push_back(n);
+  const two_programs::Files before = filesOf(work);
+  con::injectListingLeavesOut(late);
+  const two_programs::Stopped r = open(c.editorRuns, "z");
+  finishedOrLeftAsItWas(c.editorRuns, r, kBeingSaved, before, [] { con::injectListingLeavesOut({}); });
+}
+
+INSTANTIATE_TEST_SUITE_P(, ExfatDiskStoppedSaveListedLate,
+                         ::testing::Values(LateCase{Copied::DataFilesOnly, false, false},
+                                           LateCase{Copied::DataFilesOnly, false, true},
+                                           LateCase{Copied::EveryName, false, false}, LateCase{Copied::EveryName, false, true},
+                                           LateCase{Copied::DataFilesOnly, true, false},
+                                           LateCase{Copied::EveryName, true, true}),
+                         [](const ::testing::TestParamInfo<LateCase>& i) {
+                           return std::string(i.param.copied == Copied::DataFilesOnly ? "DataFilesLowerCase"
+                                                                                      : "EveryNameLowerCase") +
+                                  (i.param.everyName ? "EveryNameLate" : "HiddenNamesLate") +
+                                  (i.param.editorRuns ? "EditorOpens" : "PlayerOpens");
+                         });
+
+// Z on the stick with the empty lock an earlier build made for a name typed "z"
+// (".z-SAVE.lock": on this disk the one file of ".Z-SAVE.lock" too), where no file can be
+// made: each program's opening as "z" ends at its menu, the stick still answers, and Z's
+// files stay byte for byte. The lock is never taken for a file of its own and removed
+// while it is held.
+TEST_F(ExfatDisk, AnEarlierLowerCaseLockIsLeftAloneWhereTheDiskCannotBeAsked) {
+  carried::makeScenario(work);
+  std::ofstream(work / ".z-SAVE.lock").close();
+  const two_programs::Files before = filesOf(work);
+  for (const bool editorRuns : {false, true}) {
+    SCOPED_TRACE(editorRuns ? "the editor's 2z" : "the player's z");
+    con::injectEveryCallFault(con::FileCall::Create, ENOSPC);
+    const two_programs::Stopped r = open(editorRuns, "z");
+    con::injectEveryCallFault(con::FileCall::Create, 0);
+    ASSERT_TRUE(names(work)) << "the disk no longer answers";
+    EXPECT_TRUE(two_programs::atTheMenu(editorRuns, r)) << sayings(r);
+    EXPECT_EQ(two_programs::changed(before, filesOf(work)), std::vector<std::string>{}) << shown(names(work));
+    aMomentLater();
   }
 }
 
