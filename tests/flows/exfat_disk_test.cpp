@@ -3,6 +3,7 @@
 // device and the exFAT tools), unmounted whatever happens; skipped with the reason
 // elsewhere. Such a disk folds letter case (one file for "z-S.DAT" and "Z-S.DAT"),
 // keeps no hard links and no modes.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -817,6 +818,53 @@ TEST_F(ExfatDisk, AnEarlierLowerCaseLockIsLeftAloneWhereTheDiskCannotBeAsked) {
     EXPECT_TRUE(two_programs::atTheMenu(editorRuns, r)) << sayings(r);
     EXPECT_EQ(two_programs::changed(before, filesOf(work)), std::vector<std::string>{}) << shown(names(work));
     aMomentLater();
+  }
+}
+
+// The same on a real stick full to its last entry: a file takes every free cluster, then
+// empty files fill each folder's entries, so that no file can be made there. Each
+// program's opening as "z" leaves its stopped save as it was (or finishes it whole), and
+// once the stick has room again the next opening finishes it whole.
+TEST_F(ExfatDiskStoppedSave, AStoppedSaveOnAStickFullToItsLastEntryIsNeverThrownAway) {
+  const fs::path folders[] = {mnt_ / "player", mnt_ / "editor"};
+  for (const fs::path& folder : folders) {
+    fs::create_directories(folder);
+    work = folder;
+    ASSERT_TRUE(stopTheSave(work));
+    ASSERT_NO_FATAL_FAILURE(two_programs::killedHoldingTheLock(work));
+    ASSERT_NO_FATAL_FAILURE(copyInLowerCase(Copied::DataFilesOnly));
+  }
+  {
+    std::ofstream filler(mnt_ / "filler", std::ios::binary);
+    const std::string block(1 << 16, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+    }
+  }
+  for (const fs::path& folder : folders) {
+    int made = 0;
+    for (;; ++made) {
+      const std::string name = (folder / ("FILL" + std::to_string(made))).string();
+      const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+      if (fd < 0) {
+        ASSERT_EQ(errno, ENOSPC) << name;
+        break;
+      }
+      ::close(fd);
+    }
+    ASSERT_GT(made, 0);
+  }
+  two_programs::Files before[2];
+  for (int i = 0; i < 2; ++i) before[i] = filesOf(folders[i]);
+  two_programs::Stopped opened[2];
+  for (int i = 0; i < 2; ++i) {
+    work = folders[i];
+    opened[i] = open(i == 1, "z");
+  }
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i == 1 ? "the editor's 2z" : "the player's z");
+    work = folders[i];
+    finishedOrLeftAsItWas(i == 1, opened[i], u8"ＤＩＳＫにスペースがないです", before[i],
+                          [&] { fs::remove(mnt_ / "filler"); });
   }
 }
 
