@@ -271,8 +271,8 @@ bool placeEntries(Record& r, const std::string& record, const FileNameRule& mayN
     otherSpellings = true;
   }
   if (otherSpellings && !knownToFold(recordFolder)) {
-    // One answer of the disk's is enough: the record's own name or the caller's
-    // spelling of a file it names, listed under the record's spelling.
+    // One answer of the disk's is enough, shown by the record's own name or by the
+    // caller's spelling of any file it names.
     std::vector<std::string> shown{recordBase};
     for (size_t i = 0; i < spelt.size(); ++i)
       if (spelt[i] != r.entries[i].name) shown.push_back(spelt[i]);

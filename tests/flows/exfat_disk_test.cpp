@@ -569,6 +569,10 @@ void PrintTo(const Case& c, std::ostream* os) {
       << (c.editorRuns ? "the editor opens" : "the player opens");
 }
 
+// The parts of a case's test name.
+std::string copiedName(Copied c) { return c == Copied::DataFilesOnly ? "DataFilesLowerCase" : "EveryNameLowerCase"; }
+std::string openerName(bool editorRuns) { return editorRuns ? "EditorOpens" : "PlayerOpens"; }
+
 class ExfatDiskStoppedSave : public ExfatDisk {
  protected:
   // `name` renamed to `to` on this disk, which takes a rename that only changes the
@@ -642,9 +646,7 @@ INSTANTIATE_TEST_SUITE_P(, ExfatDiskCopiedStoppedSave,
                          ::testing::Values(Case{Copied::DataFilesOnly, false}, Case{Copied::DataFilesOnly, true},
                                            Case{Copied::EveryName, false}, Case{Copied::EveryName, true}),
                          [](const ::testing::TestParamInfo<Case>& i) {
-                           return std::string(i.param.copied == Copied::DataFilesOnly ? "DataFilesLowerCase"
-                                                                                      : "EveryNameLowerCase") +
-                                  (i.param.editorRuns ? "EditorOpens" : "PlayerOpens");
+                           return copiedName(i.param.copied) + openerName(i.param.editorRuns);
                          });
 
 // ---- data files spelt otherwise, on a local folder --------------------------------
@@ -746,8 +748,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UnaskedCase{Copied::EveryName, false, EACCES}, UnaskedCase{Copied::EveryName, true, EACCES},
                       UnaskedCase{Copied::DataFilesOnly, true, EACCES}, UnaskedCase{Copied::EveryName, false, ENOSPC}),
     [](const ::testing::TestParamInfo<UnaskedCase>& i) {
-      return std::string(i.param.copied == Copied::DataFilesOnly ? "DataFilesLowerCase" : "EveryNameLowerCase") +
-             (i.param.editorRuns ? "EditorOpens" : "PlayerOpens") + (i.param.err == ENOSPC ? "DiskFull" : "MayNotWrite");
+      return copiedName(i.param.copied) + openerName(i.param.editorRuns) +
+             (i.param.err == ENOSPC ? "DiskFull" : "MayNotWrite");
     });
 
 // The stopped save put on the stick after the listing the opening gets (a share lists a
@@ -794,10 +796,9 @@ INSTANTIATE_TEST_SUITE_P(, ExfatDiskStoppedSaveListedLate,
                                            LateCase{Copied::DataFilesOnly, true, false},
                                            LateCase{Copied::EveryName, true, true}),
                          [](const ::testing::TestParamInfo<LateCase>& i) {
-                           return std::string(i.param.copied == Copied::DataFilesOnly ? "DataFilesLowerCase"
-                                                                                      : "EveryNameLowerCase") +
+                           return copiedName(i.param.copied) +
                                   (i.param.everyName ? "EveryNameLate" : "HiddenNamesLate") +
-                                  (i.param.editorRuns ? "EditorOpens" : "PlayerOpens");
+                                  openerName(i.param.editorRuns);
                          });
 
 // Z on the stick with the empty lock an earlier build made for a name typed "z"
